@@ -1,0 +1,37 @@
+// Window registry and thread message queues of the Win32 stand-in (internal; not for the
+// system). Window creation registers here; FindWindowW and PostMessageW read it.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+#include <string_view>
+
+struct Win32WindowInfo {
+  std::u16string className;
+  ATOM classAtom = 0;     // set once window classes are registered by atom
+  std::u16string title;
+  HWND parent = nullptr;  // FindWindowW sees top-level windows only
+  DWORD threadId = 0;     // thread whose queue gets posted messages; 0 = the registering one
+};
+
+struct Win32PostedMessage {
+  HWND hwnd;
+  UINT message;
+  WPARAM wParam;
+  LPARAM lParam;
+};
+
+HWND win32WindowRegister(Win32WindowInfo info);
+bool win32WindowUnregister(HWND hwnd);
+bool win32WindowSetTitle(HWND hwnd, std::u16string_view title);
+bool win32WindowGetInfo(HWND hwnd, Win32WindowInfo* out);
+// Top-level window matching the class (name or atom) and title, case-insensitively; NULL
+// for either means any. The newest window is searched first, as it is on top.
+HWND win32WindowFind(LPCWSTR className, LPCWSTR title);
+
+// Thread message queues, posted messages only. False (with ERROR_NOT_ENOUGH_QUOTA) when
+// the queue is full.
+bool win32QueuePost(DWORD threadId, const Win32PostedMessage& message);
+// Takes the oldest posted message of the thread; false when there is none.
+bool win32QueueTake(DWORD threadId, Win32PostedMessage* out);

@@ -1,0 +1,211 @@
+#include "app_main.h"
+
+#include "app_events.h"
+#include "app_windows.h"
+#include "link_glue.h"
+#include "user_settings.h"
+
+#include "blk_registry.h"
+#include "mem.h"
+#include "os_system.h"
+#include "queues.h"
+#include "ruk_file.h"
+#include "wave_services.h"
+
+#include <gdiplus.h>
+
+#include <locale.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+
+#include <initializer_list>
+
+HANDLE instanceMutex = nullptr;
+WCHAR pendingPatchPath[kPathUnits];
+int pendingPatchFlag = 0;
+WCHAR pendingActionListPath[kPathUnits];
+int pendingActionListFlag = 0;
+
+namespace {
+
+CosEventConsumerWin32* appEventConsumer = nullptr;
+
+// GDI+ lives from before the entry until process exit.
+ULONG_PTR gdiplusToken = 0;
+void gdiplusStop() { Gdiplus::GdiplusShutdown(gdiplusToken); }
+struct GdiplusSession {
+    GdiplusSession() {
+        Gdiplus::GdiplusStartupInput input;
+        if (Gdiplus::GdiplusStartup(&gdiplusToken, &input, nullptr) == Gdiplus::Ok)
+            atexit(gdiplusStop);
+    }
+} gdiplusSession;
+
+// The split buffers are process-wide, used by one caller at a time.
+WCHAR splitDrive[kPathUnits];
+WCHAR splitDir[kPathUnits];
+WCHAR splitName[kPathUnits];
+WCHAR splitExt[kPathUnits];
+
+void releaseInstanceMutex() {
+    if (!instanceMutex) return;
+    ReleaseMutex(instanceMutex);
+    CloseHandle(instanceMutex);
+    instanceMutex = nullptr;
+}
+
+// Start-up cannot go on: say why, give back what was taken and end.
+[[noreturn]] void appAbortStart(const char* message) {
+    fputs(message, stderr);
+    appReleaseQueues();
+    releaseInstanceMutex();
+    exit(1);
+}
+
+void bulkTransferEnded() {
+    appFlags &= ~(kAppTransferFinished | kAppBulkTransfer);
+    if (appSystem) appSystem->flushEvents();
+    synthWindowSetTracking();
+}
+
+}  // namespace
+
+void appSetBaseFolder() {
+    WCHAR path[kPathUnits];
+    DWORD n = GetModuleFileNameW(nullptr, path, kPathUnits);
+    if (n == 0 || n >= (DWORD)kPathUnits) path[0] = 0;
+    rukPathSplit(splitDrive, splitDir, splitName, splitExt, path);
+    swprintf(baseFolder, kPathUnits, TEXT("%ls%ls"), splitDrive, splitDir);
+}
+
+int appCreateQueues() {
+    rukFileNodes = {nullptr, nullptr};
+    commandQueue = (WemQue*)memCalloc(sizeof(WemQue), "WemQue");
+    outgoingParamQueue = (midiQ*)memCalloc(sizeof(midiQ), "midiQ");
+    incomingParamQueue = (midiQ*)memCalloc(sizeof(midiQ), "midiQ");
+    waveCommandQueue = (WemQue*)memCalloc(sizeof(WemQue), "WemQue");
+    appHostBigEndian = 0;
+    appFlags = kAppViewOptions;
+    if (!commandQueue || !outgoingParamQueue || !incomingParamQueue || !waveCommandQueue) return -1;
+    return 0;
+}
+
+void appReleaseQueues() {
+    for (void** q : {(void**)&commandQueue, (void**)&outgoingParamQueue, (void**)&incomingParamQueue,
+                     (void**)&waveCommandQueue}) {
+        if (*q) memFree(*q);
+        *q = nullptr;
+    }
+    rukListFreeAll(&rukFileNodes);
+}
+
+int appLoadResources() {
+    // The pack and the string tables are read by the file layer; until it
+    // exists there is nothing to load and start-up goes on.
+    return 0;
+}
+
+void appInitSystem() {
+    if (!appSystem) {
+        appSystem = new CosSystemWin32;
+        appSystem->init();
+    }
+    appSetBaseFolder();
+    appEventConsumer = new CosEventConsumerWin32(appOnSystemEvent, nullptr);
+    appSystem->addEventConsumer(appEventConsumer);
+}
+
+int appParseCommandLine(int argc, char** argv) {
+    WCHAR wide[kPathUnits];
+    for (int i = 1; i < argc; ++i) {
+        if (!argv[i] || argv[i][0] == '-') continue;
+        setlocale(LC_ALL, "Japanese");
+        size_t n = mbstowcs(wide, argv[i], kPathUnits);
+        if (n == (size_t)-1 || n >= (size_t)kPathUnits) continue;  // bad encoding or too long
+        if (rukPathSplit(splitDrive, splitDir, splitName, splitExt, wide) != 0) continue;
+        if (splitExt[0] != '.') continue;
+        if (wcsncmp(splitExt + 1, TEXT("k3e"), 3) == 0) {
+            wcscpy(pendingPatchPath, wide);
+            pendingPatchFlag = 1;
+        } else if (wcsncmp(splitExt + 1, TEXT("k3a"), 3) == 0) {
+            wcscpy(pendingActionListPath, wide);
+            pendingActionListFlag = 1;
+        }
+    }
+    return 0;
+}
+
+uint64_t appGetTicks() { return appSystem ? appSystem->getTime() : (uint64_t)GetTickCount(); }
+
+void appMainLoopPass() {
+    synthWindowLoop();
+    alistWindowLoop();
+    waveWindowLoop();
+    systemWindowLoop();
+    titleWindowLoop();
+    naviWindowLoop();
+    settingWindowLoop();
+    appLoadQueuedActionList();
+    loadingWindowLoop();
+
+    if (appFlags & kAppTransferFinished) {
+        bulkTransferEnded();
+    } else if ((appFlags & kAppBulkTransfer) && appGetTicks() >= transferStartMs + kTransferTimeoutMs) {
+        transferTimedOut = 1;
+        bulkTransferEnded();
+    }
+}
+
+void runMainLoop() {
+    for (;;) appMainLoopPass();
+}
+
+void shutdownEditor() {
+    userSettingsSave();
+    waveWindowDestroy();
+    alistWindowClose();
+    synthWindowClose();
+    titleWindowClose();
+    naviWindowClose();
+    settingWindowClose();
+    loadingWindowClose();
+    systemWindowClose();
+    blkRegClear();
+    releaseDevices();
+    delete appEventConsumer;
+    appEventConsumer = nullptr;
+    if (appSystem) {
+        appSystem->term();
+        delete appSystem;
+        appSystem = nullptr;
+    }
+    appReleaseQueues();
+    memReport();
+    releaseInstanceMutex();
+    exit(0);
+}
+
+int appMain(int argc, char** argv) {
+    memLockCreate();
+    instanceMutex = CreateMutexW(nullptr, TRUE, TEXT("ORVA"));
+    if (!instanceMutex) {
+        memLockDelete();
+        return 0;
+    }
+    if (WaitForSingleObject(instanceMutex, 0) == WAIT_TIMEOUT) {
+        releaseInstanceMutex();
+        memLockDelete();
+        return 0;
+    }
+    if (appCreateQueues() != 0) appAbortStart("editor: not enough memory for the queues.\n");
+    appSetBaseFolder();
+    if (appLoadResources() == -1)
+        appAbortStart("editor: the resource pack \"resource/pack.bin\" is missing or damaged; "
+                      "reinstall the editor.\n");
+    appInitSystem();
+    userSettingsLoad();
+    titleWindowOpen();
+    appParseCommandLine(argc, argv);
+    runMainLoop();
+}

@@ -1,0 +1,33 @@
+// The editor's entry, start-up order, main loop and shutdown.
+#pragma once
+
+#include <windows.h>
+#include <stdint.h>
+
+#include "app_state.h"
+
+extern HANDLE instanceMutex;
+extern WCHAR pendingPatchPath[kPathUnits];
+extern int pendingPatchFlag;
+extern WCHAR pendingActionListPath[kPathUnits];
+extern int pendingActionListFlag;
+
+// Returns 0 at once when another editor runs; otherwise never returns.
+int appMain(int argc, char** argv);
+
+void appSetBaseFolder();
+// 0, or -1 when a queue cannot be allocated.
+int appCreateQueues();
+void appReleaseQueues();
+// -1 when the resource pack cannot be opened, else 0.
+int appLoadResources();
+void appInitSystem();
+int appParseCommandLine(int argc, char** argv);
+
+// Milliseconds of the OS system object's clock (the tick count before it exists).
+uint64_t appGetTicks();
+
+// One pass of the main loop: every window loop, then the bulk-transfer checks.
+void appMainLoopPass();
+[[noreturn]] void runMainLoop();
+[[noreturn]] void shutdownEditor();

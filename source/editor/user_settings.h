@@ -1,0 +1,5 @@
+// The per-user settings file "user".
+#pragma once
+
+int userSettingsLoad();
+void userSettingsSave();
