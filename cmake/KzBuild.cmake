@@ -45,3 +45,37 @@ function(kz_folder_tests prefix)
     kz_add_test(${prefix}_${stem} SOURCES ${t} ${F_EXTRA} LIBS ${F_LIBS})
   endforeach()
 endfunction()
+
+# Fuzz targets need clang's libFuzzer: the sanitizer tree (clang) instruments all code
+# for it, builds every target and runs each briefly as a test.
+if(KZ_SANITIZE AND CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+  set(KZ_FUZZ ON)
+  add_compile_options(-fsanitize=fuzzer-no-link)
+else()
+  set(KZ_FUZZ OFF)
+endif()
+
+# kz_add_fuzz(<name> SOURCES <files...> LIBS <targets...> [RUNS <n>])
+function(kz_add_fuzz name)
+  cmake_parse_arguments(F "" "RUNS" "SOURCES;LIBS" ${ARGN})
+  if(NOT KZ_FUZZ)
+    return()
+  endif()
+  if(NOT F_RUNS)
+    set(F_RUNS 20000)
+  endif()
+  add_executable(${name} ${F_SOURCES})
+  target_link_libraries(${name} PRIVATE ${F_LIBS})
+  target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+  add_test(NAME ${name}.smoke COMMAND ${name} -runs=${F_RUNS} -seed=1)
+endfunction()
+
+# kz_add_bench(<name> SOURCES <files...> LIBS <targets...>): a Google Benchmark program,
+# built with everything else and run by hand.
+function(kz_add_bench name)
+  cmake_parse_arguments(B "" "" "SOURCES;LIBS" ${ARGN})
+  find_package(benchmark REQUIRED)
+  add_executable(${name} ${B_SOURCES})
+  target_link_libraries(${name} PRIVATE ${B_LIBS} benchmark::benchmark benchmark::benchmark_main)
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
+endfunction()
