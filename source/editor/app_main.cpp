@@ -6,11 +6,15 @@
 #include "user_settings.h"
 
 #include "blk_registry.h"
+#include "lang_strings.h"
+#include "link_manager.h"
 #include "mem.h"
+#include "os_language.h"
 #include "os_system.h"
 #include "queues.h"
 #include "ruk_file.h"
 #include "wave_services.h"
+#include "zan_array.h"
 
 #include <gdiplus.h>
 
@@ -97,12 +101,56 @@ void appReleaseQueues() {
         if (*q) memFree(*q);
         *q = nullptr;
     }
-    rukListFreeAll(&rukFileNodes);
+    while (rukFileNodes.head) rukNodeFree((rukNode*)rukFileNodes.head, &rukFileNodes);
+    appStringTable = nullptr;
+    appStringCount = 0;
+    packResolved = 0;
+    delete appLinkManager;
+    appLinkManager = nullptr;
 }
 
+namespace {
+
+// Opens the language table of `code` as a file node; a table that does not
+// open or is damaged leaves no node behind, so that the table that does load
+// is always the second node.
+bool openStringTable(LPCWSTR code) {
+    WCHAR name[64];
+    if (swprintf(name, 64, TEXT("language/STRING_TABLE_%ls.zar"), code) < 0) return false;
+    rukNode* node = rukNodeOpenFile(TEXT("rb"), name);
+    if (!node) return false;
+    rukFile* f = rukNodeFile(node);
+    int count = 0;
+    const uint8_t* records = zanOpenStringTable(f->data, f->size, &count);
+    if (!records) {
+        rukNodeFree(node, &rukFileNodes);
+        return false;
+    }
+    appStringTable = records;
+    appStringCount = count;
+    return true;
+}
+
+}  // namespace
+
 int appLoadResources() {
-    // The pack and the string tables are read by the file layer; until it
-    // exists there is nothing to load and start-up goes on.
+    if (!appLinkManager) appLinkManager = new CLinkManager;
+    packResolved = 0;
+    appStringTable = nullptr;
+    appStringCount = 0;
+    rukNode* pack = rukNodeOpenFile(TEXT("rb"), TEXT("resource/pack.bin"));
+    if (!pack) return -1;
+    // A damaged pack is a missing one: nothing in it can be trusted.
+    rukFile* f = rukNodeFile(pack);
+    if (!packIsValid(f->data, f->size)) {
+        rukNodeFree(pack, &rukFileNodes);
+        return -1;
+    }
+    loadDefaultPatch();
+    if (!openStringTable(languageCode())) {
+        languageCodeSet(TEXT("en"));
+        openStringTable(TEXT("en"));  // without it every string reads "DUMMY"
+    }
     return 0;
 }
 

@@ -57,3 +57,21 @@ void titleWindowLoop() {
 }
 
 void appLoadQueuedActionList() {}
+
+int synthRefreshRequest = 0;
+int synthTitleRequest = 0;
+int synthReloadRequest = 0;
+
+sWin* appDialogParent() { return nullptr; }
+sWin* appMessageParent() { return nullptr; }
+
+int appWindowMessageBox(sWin*, LPCWSTR, int) { return 0; }
+int appWindowOpenFileDialog(sWin*, LPWSTR buffer, int capacity, const char*, LPCWSTR) {
+    if (buffer && capacity > 0) buffer[0] = 0;
+    return 0;
+}
+int appWindowSaveFileDialog(sWin*, LPWSTR buffer, int capacity, LPCWSTR, const char*, const char*, LPCWSTR) {
+    if (buffer && capacity > 0) buffer[0] = 0;
+    return 0;
+}
+int appWindowFolderDialog(sWin*, LPWSTR, int, LPCWSTR) { return 0; }

@@ -3,6 +3,8 @@
 
 #include <windows.h>
 
+#define WINGDIPAPI WINAPI
+
 namespace Gdiplus {
 
 enum Status {
@@ -59,5 +61,111 @@ struct GdiplusStartupOutput {
 Status WINAPI GdiplusStartup(ULONG_PTR* token, const GdiplusStartupInput* input,
                              GdiplusStartupOutput* output);
 VOID WINAPI GdiplusShutdown(ULONG_PTR token);
+
+// --- Flat API: graphics over bitmaps, pens, solid fills, matrices, image attributes ---
+
+typedef float REAL;
+typedef DWORD ARGB;
+
+enum Unit { UnitWorld = 0, UnitDisplay = 1, UnitPixel = 2, UnitPoint = 3, UnitInch = 4 };
+typedef Unit GpUnit;
+enum SmoothingMode {
+  SmoothingModeInvalid = -1,
+  SmoothingModeDefault = 0,
+  SmoothingModeHighSpeed = 1,
+  SmoothingModeHighQuality = 2,
+  SmoothingModeNone = 3,
+  SmoothingModeAntiAlias = 4
+};
+enum InterpolationMode {
+  InterpolationModeInvalid = -1,
+  InterpolationModeDefault = 0,
+  InterpolationModeLowQuality = 1,
+  InterpolationModeHighQuality = 2,
+  InterpolationModeBilinear = 3,
+  InterpolationModeBicubic = 4,
+  InterpolationModeNearestNeighbor = 5,
+  InterpolationModeHighQualityBilinear = 6,
+  InterpolationModeHighQualityBicubic = 7
+};
+enum MatrixOrder { MatrixOrderPrepend = 0, MatrixOrderAppend = 1 };
+typedef MatrixOrder GpMatrixOrder;
+enum ColorAdjustType {
+  ColorAdjustTypeDefault = 0,
+  ColorAdjustTypeBitmap = 1,
+  ColorAdjustTypeBrush = 2,
+  ColorAdjustTypePen = 3,
+  ColorAdjustTypeText = 4
+};
+enum ColorMatrixFlags { ColorMatrixFlagsDefault = 0, ColorMatrixFlagsSkipGrays = 1, ColorMatrixFlagsAltGray = 2 };
+
+struct ColorMatrix {
+  REAL m[5][5];
+};
+
+typedef Status GpStatus;
+typedef BOOL(CALLBACK* DrawImageAbort)(VOID*);
+
+// Opaque objects of the flat API.
+class GpImage {
+ public:
+  virtual ~GpImage() = default;
+};
+class GpBitmap : public GpImage {};
+class GpGraphics {};
+class GpBrush {
+ public:
+  virtual ~GpBrush() = default;
+};
+class GpSolidFill : public GpBrush {};
+class GpPen {};
+class GpMatrix {};
+class GpImageAttributes {};
+
+namespace DllExports {
+extern "C" {
+
+GpStatus WINGDIPAPI GdipCreateBitmapFromGdiDib(const BITMAPINFO* gdiBitmapInfo, VOID* gdiBitmapData,
+                                               GpBitmap** bitmap);
+GpStatus WINGDIPAPI GdipDisposeImage(GpImage* image);
+GpStatus WINGDIPAPI GdipGetImageGraphicsContext(GpImage* image, GpGraphics** graphics);
+GpStatus WINGDIPAPI GdipDeleteGraphics(GpGraphics* graphics);
+GpStatus WINGDIPAPI GdipSetSmoothingMode(GpGraphics* graphics, SmoothingMode smoothingMode);
+GpStatus WINGDIPAPI GdipSetInterpolationMode(GpGraphics* graphics, InterpolationMode interpolationMode);
+
+GpStatus WINGDIPAPI GdipCreatePen1(ARGB color, REAL width, GpUnit unit, GpPen** pen);
+GpStatus WINGDIPAPI GdipDeletePen(GpPen* pen);
+GpStatus WINGDIPAPI GdipDrawLine(GpGraphics* graphics, GpPen* pen, REAL x1, REAL y1, REAL x2, REAL y2);
+GpStatus WINGDIPAPI GdipDrawLineI(GpGraphics* graphics, GpPen* pen, INT x1, INT y1, INT x2, INT y2);
+
+GpStatus WINGDIPAPI GdipCreateSolidFill(ARGB color, GpSolidFill** brush);
+GpStatus WINGDIPAPI GdipDeleteBrush(GpBrush* brush);
+GpStatus WINGDIPAPI GdipFillRectangle(GpGraphics* graphics, GpBrush* brush, REAL x, REAL y, REAL width,
+                                      REAL height);
+GpStatus WINGDIPAPI GdipFillRectangleI(GpGraphics* graphics, GpBrush* brush, INT x, INT y, INT width,
+                                       INT height);
+
+GpStatus WINGDIPAPI GdipCreateMatrix(GpMatrix** matrix);
+GpStatus WINGDIPAPI GdipDeleteMatrix(GpMatrix* matrix);
+GpStatus WINGDIPAPI GdipTranslateMatrix(GpMatrix* matrix, REAL offsetX, REAL offsetY, GpMatrixOrder order);
+GpStatus WINGDIPAPI GdipRotateMatrix(GpMatrix* matrix, REAL angle, GpMatrixOrder order);
+GpStatus WINGDIPAPI GdipScaleMatrix(GpMatrix* matrix, REAL scaleX, REAL scaleY, GpMatrixOrder order);
+GpStatus WINGDIPAPI GdipSetWorldTransform(GpGraphics* graphics, GpMatrix* matrix);
+GpStatus WINGDIPAPI GdipResetWorldTransform(GpGraphics* graphics);
+
+GpStatus WINGDIPAPI GdipCreateImageAttributes(GpImageAttributes** imageattr);
+GpStatus WINGDIPAPI GdipDisposeImageAttributes(GpImageAttributes* imageattr);
+GpStatus WINGDIPAPI GdipSetImageAttributesColorKeys(GpImageAttributes* imageattr, ColorAdjustType type,
+                                                    BOOL enableFlag, ARGB colorLow, ARGB colorHigh);
+GpStatus WINGDIPAPI GdipSetImageAttributesColorMatrix(GpImageAttributes* imageattr, ColorAdjustType type,
+                                                      BOOL enableFlag, const ColorMatrix* colorMatrix,
+                                                      const ColorMatrix* grayMatrix, ColorMatrixFlags flags);
+GpStatus WINGDIPAPI GdipDrawImageRectRect(GpGraphics* graphics, GpImage* image, REAL dstx, REAL dsty,
+                                          REAL dstwidth, REAL dstheight, REAL srcx, REAL srcy, REAL srcwidth,
+                                          REAL srcheight, GpUnit srcUnit, const GpImageAttributes* imageAttributes,
+                                          DrawImageAbort callback, VOID* callbackData);
+
+}  // extern "C"
+}  // namespace DllExports
 
 }  // namespace Gdiplus

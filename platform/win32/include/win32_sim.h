@@ -23,3 +23,12 @@ void win32SimSleepUs(uint64_t us);
 // --- GDI+ --------------------------------------------------------------------------
 // True while at least one GdiplusStartup has not been matched by GdiplusShutdown.
 bool win32SimGdiplusStarted();
+
+// --- Locale, registry, user folders -----------------------------------------------
+// The locale GetUserDefaultLCID answers; 0 goes back to the LANG environment.
+void win32SimSetUserDefaultLCID(uint32_t lcid);
+// The registry store keeps its keys in memory under test (KZ_TEST_TMP set) and in
+// "$XDG_CONFIG_HOME/kz03-win32/registry" for programs. A test may name a file of its
+// own (loaded at once, written after every change) or pass NULL for memory only.
+void win32SimRegistryUseFile(const char* hostPath);
+#include <win32_sim_desktop.h>

@@ -6,6 +6,9 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
+
+struct Win32WindowState;  // the desktop's per-window state (win32_desktop.h)
 
 struct Win32WindowInfo {
   std::u16string className;
@@ -13,6 +16,7 @@ struct Win32WindowInfo {
   std::u16string title;
   HWND parent = nullptr;  // FindWindowW sees top-level windows only
   DWORD threadId = 0;     // thread whose queue gets posted messages; 0 = the registering one
+  Win32WindowState* ui = nullptr;  // set for windows made by CreateWindowExW
 };
 
 struct Win32PostedMessage {
@@ -35,3 +39,13 @@ HWND win32WindowFind(LPCWSTR className, LPCWSTR title);
 bool win32QueuePost(DWORD threadId, const Win32PostedMessage& message);
 // Takes the oldest posted message of the thread; false when there is none.
 bool win32QueueTake(DWORD threadId, Win32PostedMessage* out);
+// The oldest posted message of the thread that the filter accepts, taken out of the queue
+// when remove is set; false when there is none.
+bool win32QueueFind(DWORD threadId, bool (*accept)(const Win32PostedMessage&, const void*),
+                    const void* context, bool remove, Win32PostedMessage* out);
+// Drops every posted message for the window (it is being destroyed).
+void win32QueueDropWindow(HWND hwnd);
+// The desktop state of a window made by CreateWindowExW; null for other handles.
+Win32WindowState* win32WindowState(HWND hwnd);
+// Every registered window in creation order.
+std::vector<HWND> win32WindowAll();

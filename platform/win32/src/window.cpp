@@ -139,3 +139,52 @@ BOOL WINAPI PostMessageW(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam) {
   }
   return win32QueuePost(threadId, {hWnd, Msg, wParam, lParam}) ? TRUE : FALSE;
 }
+
+bool win32QueueFind(DWORD threadId, bool (*accept)(const Win32PostedMessage&, const void*),
+                    const void* context, bool remove, Win32PostedMessage* out) {
+  // The filter may look windows up, so it runs on a copy, outside the lock. Only the
+  // queue's own thread takes messages out, so the position found stays right.
+  Registry& r = registry();
+  std::deque<Win32PostedMessage> copy;
+  {
+    std::lock_guard<std::mutex> guard(r.lock);
+    auto it = r.queues.find(threadId);
+    if (it == r.queues.end()) return false;
+    copy = it->second;
+  }
+  for (size_t i = 0; i < copy.size(); ++i) {
+    if (!accept(copy[i], context)) continue;
+    *out = copy[i];
+    if (remove) {
+      std::lock_guard<std::mutex> guard(r.lock);
+      auto& queue = r.queues[threadId];
+      if (i < queue.size()) queue.erase(queue.begin() + static_cast<std::ptrdiff_t>(i));
+    }
+    return true;
+  }
+  return false;
+}
+
+void win32QueueDropWindow(HWND hwnd) {
+  Registry& r = registry();
+  std::lock_guard<std::mutex> guard(r.lock);
+  for (auto& q : r.queues) {
+    auto& d = q.second;
+    for (auto m = d.begin(); m != d.end();) m = m->hwnd == hwnd ? d.erase(m) : m + 1;
+  }
+}
+
+Win32WindowState* win32WindowState(HWND hwnd) {
+  Registry& r = registry();
+  std::lock_guard<std::mutex> guard(r.lock);
+  auto it = r.windows.find(key(hwnd));
+  return it == r.windows.end() ? nullptr : it->second.ui;
+}
+
+std::vector<HWND> win32WindowAll() {
+  Registry& r = registry();
+  std::lock_guard<std::mutex> guard(r.lock);
+  std::vector<HWND> all;
+  for (auto& w : r.windows) all.push_back(reinterpret_cast<HWND>(w.first));
+  return all;
+}

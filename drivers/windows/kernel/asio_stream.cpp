@@ -1,0 +1,523 @@
+#include "asio_stream.h"
+
+#include "device_context.h"
+#include "settings.h"
+
+#include <string.h>
+
+AsioStreamGroup gAsioGroup;
+
+namespace {
+
+ULONG nowMs() { return static_cast<ULONG>(KeQueryInterruptTime() / 10000); }
+
+// Tokens name held events: nonzero, never a kernel address.
+ULONGLONG gNextToken = 0x1000;
+ULONGLONG newToken() { return gNextToken += 0x10; }
+HeldEvent gFirstEvent;
+PFILE_OBJECT gFirstOwner = NULL;
+
+NTSTATUS referenceEvent(ULONGLONG handle, PKEVENT* out) {
+  PVOID object = NULL;
+  const NTSTATUS st = ObReferenceObjectByHandle(reinterpret_cast<HANDLE>(static_cast<ULONG_PTR>(handle)),
+                                                SYNCHRONIZE, *ExEventObjectType, UserMode, &object, NULL);
+  if (!NT_SUCCESS(st)) return st;
+  *out = static_cast<PKEVENT>(object);
+  return STATUS_SUCCESS;
+}
+
+void dropEvent(HeldEvent* e) {
+  if (e->event) ObDereferenceObject(e->event);
+  e->event = NULL;
+  e->token = 0;
+}
+
+// The unit's stream belongs to the handle that first took it; others are refused.
+bool ownedBy(AsioDirectStream* s, PFILE_OBJECT file) { return !s->owner || s->owner == file; }
+bool claim(AsioDirectStream* s, PFILE_OBJECT file) {
+  if (!ownedBy(s, file)) return false;
+  s->owner = file;
+  return true;
+}
+void releaseOwnerIfIdle(AsioDirectStream* s) {
+  if (!s->registered && !s->unitEvent.event && !s->pendingMap && s->attachState == 0) s->owner = NULL;
+}
+
+void restartHalfClock(AsioDirectStream* s) {
+  KIRQL irql;
+  KeAcquireSpinLock(&s->positionLock, &irql);
+  s->currentHalf = 1;
+  s->halfStartMs = nowMs();
+  KeReleaseSpinLock(&s->positionLock, irql);
+  s->positionFrames = s->halfFrames;
+  s->framesPerMs = s->ctx->sampleRate / 1000;
+}
+
+void setPosition(AsioDirectStream* s, ULONG p) {
+  s->positionFrames = p;
+  KIRQL irql;
+  KeAcquireSpinLock(&s->positionLock, &irql);
+  s->currentHalf = p >= s->halfFrames ? 1 : 0;
+  s->halfStartMs = nowMs();
+  KeReleaseSpinLock(&s->positionLock, irql);
+}
+
+bool isRunning(AsioDirectStream* s) { return s && s->attachState == 4; }
+
+void unregister(AsioDirectStream* s) {
+  if (!s->registered) return;
+  s->registered = false;
+  IsochEngine* e = &s->ctx->engine;
+  if (e->router.clients > 0 && --e->router.clients == 0) {
+    e->router.stream = NULL;
+    engineCommandA(e, 1);
+  }
+  settingsStreamStopped();
+}
+
+bool registerStream(AsioDirectStream* s) {
+  if (s->registered) return true;
+  IsochEngine* e = &s->ctx->engine;
+  e->router.stream = s;
+  if (e->router.clients++ == 0 && engineCommandA(e, 0) == 0) {
+    e->router.clients = 0;
+    e->router.stream = NULL;
+    return false;
+  }
+  s->registered = true;
+  settingsStreamStarted();
+  return true;
+}
+
+void completeMap(AsioDirectStream* s, NTSTATUS st) {
+  KIRQL irql;
+  KeAcquireSpinLock(&s->requestLock, &irql);
+  PIRP irp = s->pendingMap;
+  s->pendingMap = NULL;
+  if (irp) IoSetCancelRoutine(irp, NULL);
+  s->buffer = NULL;
+  s->halfFrames = s->totalFrames = 0;
+  s->positionFrames = 0;
+  KeReleaseSpinLock(&s->requestLock, irql);
+  if (irp) {
+    if (irp->MdlAddress) MmUnmapLockedPages(irp->MdlAddress->MappedSystemVa, irp->MdlAddress);
+    irp->IoStatus.Status = st;
+    irp->IoStatus.Information = 0;
+    IoCompleteRequest(irp, IO_NO_INCREMENT);
+  }
+}
+
+DRIVER_CANCEL cancelMap;
+void cancelMap(PDEVICE_OBJECT device, PIRP irp) {
+  IoReleaseCancelSpinLock(irp->CancelIrql);
+  AdapterExtension* ext = adapterExtension(device);
+  if (!ext || !ext->context) return;
+  AsioDirectStream* s = &ext->context->direct;
+  KIRQL irql;
+  KeAcquireSpinLock(&s->requestLock, &irql);
+  const bool ours = s->pendingMap == irp;
+  if (ours) {
+    s->pendingMap = NULL;
+    s->buffer = NULL;
+    s->halfFrames = s->totalFrames = 0;
+  }
+  KeReleaseSpinLock(&s->requestLock, irql);
+  if (!ours) return;
+  irp->IoStatus.Status = STATUS_CANCELLED;
+  irp->IoStatus.Information = 0;
+  IoCompleteRequest(irp, IO_NO_INCREMENT);
+}
+
+UCHAR* channelBlock(AsioDirectStream* s, ULONG channel) {
+  return s->buffer + ULONG_PTR{channel} * s->totalFrames * s->sampleBytes;
+}
+
+}  // namespace
+
+void asioGroupCreate() {
+  memset(&gAsioGroup, 0, sizeof(gAsioGroup));
+  KeInitializeSpinLock(&gAsioGroup.lock);
+  KeInitializeSpinLock(&gAsioGroup.positionLock);
+  gFirstEvent = HeldEvent{};
+  gFirstOwner = NULL;
+}
+
+void asioInitialise(AsioDirectStream* s, DeviceContext* ctx, ULONG slot) {
+  memset(s, 0, sizeof(*s));
+  s->ctx = ctx;
+  s->slot = slot < kKxwmMaxUnits ? slot : 0;
+  KeInitializeSpinLock(&s->positionLock);
+  KeInitializeSpinLock(&s->requestLock);
+  s->framesPerMs = ctx->sampleRate / 1000;
+}
+
+NTSTATUS asioAttach(AsioDirectStream* s, PFILE_OBJECT file, const KxwmAttachRecord& r) {
+  KIRQL irql;
+  if (r.isMaster) {
+    if (gAsioGroup.masterOwner && gAsioGroup.masterOwner != file) return STATUS_UNSUCCESSFUL;
+    PKEVENT event = NULL;
+    if (!NT_SUCCESS(referenceEvent(r.eventHandle, &event))) return STATUS_UNSUCCESSFUL;
+    KeAcquireSpinLock(&gAsioGroup.lock, &irql);
+    PKEVENT old = gAsioGroup.switchEvent;
+    gAsioGroup.allStarted = 0;
+    gAsioGroup.switchEvent = event;
+    KeAcquireSpinLockAtDpcLevel(&gAsioGroup.positionLock);
+    gAsioGroup.half = 1;
+    gAsioGroup.halfTimeMs = nowMs();
+    KeReleaseSpinLockFromDpcLevel(&gAsioGroup.positionLock);
+    gAsioGroup.masterAttached = 1;
+    gAsioGroup.masterOwner = file;
+    KeReleaseSpinLock(&gAsioGroup.lock, irql);
+    if (old) ObDereferenceObject(old);
+    return STATUS_SUCCESS;
+  }
+  if (!claim(s, file)) return STATUS_UNSUCCESSFUL;
+  s->attachState = 1;
+  if (!registerStream(s)) {
+    releaseOwnerIfIdle(s);
+    return STATUS_UNSUCCESSFUL;
+  }
+  restartHalfClock(s);
+  KeAcquireSpinLock(&gAsioGroup.lock, &irql);
+  gAsioGroup.units[s->slot] = s;
+  KeReleaseSpinLock(&gAsioGroup.lock, irql);
+  return STATUS_SUCCESS;
+}
+
+NTSTATUS asioDetach(AsioDirectStream* s, PFILE_OBJECT file, const KxwmDetachRecord& r) {
+  KIRQL irql;
+  if (r.isMaster) {
+    if (gAsioGroup.masterOwner && gAsioGroup.masterOwner != file) return STATUS_ACCESS_DENIED;
+    KeAcquireSpinLock(&gAsioGroup.lock, &irql);
+    gAsioGroup.masterAttached = 0;
+    gAsioGroup.allStarted = 0;
+    PKEVENT old = gAsioGroup.switchEvent;
+    gAsioGroup.switchEvent = NULL;
+    gAsioGroup.masterOwner = NULL;
+    KeReleaseSpinLock(&gAsioGroup.lock, irql);
+    if (old) ObDereferenceObject(old);
+    return STATUS_SUCCESS;
+  }
+  if (!ownedBy(s, file)) return STATUS_ACCESS_DENIED;
+  KeAcquireSpinLock(&gAsioGroup.lock, &irql);
+  if (gAsioGroup.units[s->slot] == s) gAsioGroup.units[s->slot] = NULL;
+  s->attachState = 0;
+  KeReleaseSpinLock(&gAsioGroup.lock, irql);
+  unregister(s);
+  releaseOwnerIfIdle(s);
+  return STATUS_SUCCESS;
+}
+
+NTSTATUS asioOpenStream(AsioDirectStream* s, PFILE_OBJECT file, KxwmStreamRecord* r) {
+  r->token1 = 0;
+  r->token2 = 0;
+  if (!claim(s, file)) return STATUS_INVALID_PARAMETER;
+  if (r->withFirst == 1) {
+    if (gFirstEvent.event) return STATUS_INVALID_PARAMETER;
+    PKEVENT e = NULL;
+    if (!NT_SUCCESS(referenceEvent(r->handle1, &e))) return STATUS_INVALID_PARAMETER;
+    gFirstEvent.event = e;
+    gFirstEvent.token = newToken();
+    gFirstOwner = file;
+    gAsioGroup.firstEvent = e;
+    r->token1 = gFirstEvent.token;
+  }
+  if (s->unitEvent.event) return STATUS_INVALID_PARAMETER;
+  PKEVENT e = NULL;
+  if (!NT_SUCCESS(referenceEvent(r->handle2, &e))) return STATUS_INVALID_PARAMETER;
+  s->unitEvent.event = e;
+  s->unitEvent.token = newToken();
+  r->token2 = s->unitEvent.token;
+  return STATUS_SUCCESS;
+}
+
+NTSTATUS asioCloseStream(AsioDirectStream* s, PFILE_OBJECT file, KxwmStreamRecord* r) {
+  if (!ownedBy(s, file)) return STATUS_ACCESS_DENIED;
+  if (r->withFirst == 1) {
+    if (gFirstEvent.event && gFirstEvent.token == r->token1) {
+      dropEvent(&gFirstEvent);
+      gAsioGroup.firstEvent = NULL;
+      gFirstOwner = NULL;
+    }
+    KIRQL irql;
+    KeAcquireSpinLock(&gAsioGroup.lock, &irql);
+    gAsioGroup.clientCount = gAsioGroup.sampleRate = 0;
+    gAsioGroup.bufferFrames = 0;
+    gAsioGroup.bufferSize = AsioBufferSize{};
+    KeReleaseSpinLock(&gAsioGroup.lock, irql);
+    r->token1 = 0;
+  }
+  if (s->unitEvent.event && s->unitEvent.token == r->token2) dropEvent(&s->unitEvent);
+  r->token2 = 0;
+  releaseOwnerIfIdle(s);
+  return STATUS_SUCCESS;
+}
+
+NTSTATUS asioMapBuffer(AsioDirectStream* s, PFILE_OBJECT file, PIRP irp, ULONG bufferFrames) {
+  if (!claim(s, file)) return STATUS_ACCESS_DENIED;
+  // A map still pending is completed before a new one is taken.
+  completeMap(s, STATUS_SUCCESS);
+  UCHAR* view = static_cast<UCHAR*>(MmMapLockedPagesSpecifyCache(
+      irp->MdlAddress, KernelMode, MmCached, NULL, FALSE, NormalPagePriority | MdlMappingNoExecute));
+  if (!view) return STATUS_INSUFFICIENT_RESOURCES;
+  const ULONG sampleBytes = gSettings.current.sample32 ? 4 : 2;
+  const AsioBufferSize size = kxwmBufferSize(s->ctx->sampleRate, gSettings.current);
+  KIRQL irql;
+  KeAcquireSpinLock(&s->requestLock, &irql);
+  s->sampleBytes = sampleBytes;
+  s->halfFrames = bufferFrames;
+  s->totalFrames = 2 * bufferFrames;
+  s->positionFrames = 0;
+  s->buffer = view;
+  memset(view, 0, ULONG_PTR{4} * s->totalFrames * sampleBytes);
+  s->pendingMap = irp;
+  IoMarkIrpPending(irp);
+  IoSetCancelRoutine(irp, cancelMap);
+  const bool cancelled = irp->Cancel && IoSetCancelRoutine(irp, NULL);
+  if (cancelled) {
+    s->pendingMap = NULL;
+    s->buffer = NULL;
+    s->halfFrames = s->totalFrames = 0;
+  }
+  KeReleaseSpinLock(&s->requestLock, irql);
+  if (cancelled) {
+    irp->IoStatus.Status = STATUS_CANCELLED;
+    irp->IoStatus.Information = 0;
+    IoCompleteRequest(irp, IO_NO_INCREMENT);
+    return STATUS_PENDING;
+  }
+  KeAcquireSpinLock(&gAsioGroup.lock, &irql);
+  gAsioGroup.bufferFrames = bufferFrames;
+  gAsioGroup.bufferSize = size;
+  KeReleaseSpinLock(&gAsioGroup.lock, irql);
+  return STATUS_PENDING;
+}
+
+NTSTATUS asioStop(AsioDirectStream* s, PFILE_OBJECT file) {
+  if (!ownedBy(s, file)) return STATUS_ACCESS_DENIED;
+  KIRQL irql;
+  KeAcquireSpinLock(&gAsioGroup.lock, &irql);
+  gAsioGroup.bufferFrames = 0;
+  gAsioGroup.bufferSize = AsioBufferSize{};
+  KeReleaseSpinLock(&gAsioGroup.lock, irql);
+  completeMap(s, STATUS_SUCCESS);
+  unregister(s);
+  releaseOwnerIfIdle(s);
+  return STATUS_SUCCESS;
+}
+
+void asioGetPosition(KxwmPositionRecord* r) {
+  KIRQL irql;
+  KeAcquireSpinLock(&gAsioGroup.lock, &irql);
+  KeAcquireSpinLockAtDpcLevel(&gAsioGroup.positionLock);
+  const ULONG half = gAsioGroup.half, halfTime = gAsioGroup.halfTimeMs;
+  KeReleaseSpinLockFromDpcLevel(&gAsioGroup.positionLock);
+  KeReleaseSpinLock(&gAsioGroup.lock, irql);
+  r->switchTimeMs = r->callerTimeMs + halfTime - nowMs();
+  r->currentHalf = half ? 1 : 0;
+}
+
+void asioSyncTime(AsioDirectStream* s, ULONG value) {
+  s->syncOffset = 0;
+  if (value == 1) s->syncOffset = static_cast<LONG>(engineFrameNumber(&s->ctx->engine) - nowMs());
+}
+
+void asioSetClientInfo(ULONG clientCount, ULONG sampleRate) {
+  KIRQL irql;
+  KeAcquireSpinLock(&gAsioGroup.lock, &irql);
+  gAsioGroup.clientCount = clientCount;
+  gAsioGroup.sampleRate = sampleRate;
+  KeReleaseSpinLock(&gAsioGroup.lock, irql);
+}
+
+void asioGetClientInfo(KxwmClientInfo* r) {
+  KIRQL irql;
+  KeAcquireSpinLock(&gAsioGroup.lock, &irql);
+  r->clientCount = gAsioGroup.clientCount;
+  r->sampleRate = gAsioGroup.sampleRate;
+  r->bufferFrames = gAsioGroup.bufferFrames;
+  r->bufferSize = gAsioGroup.bufferSize;
+  KeReleaseSpinLock(&gAsioGroup.lock, irql);
+}
+
+void asioCleanup(AsioDirectStream* s, PFILE_OBJECT file) {
+  if (gFirstOwner == file) {
+    dropEvent(&gFirstEvent);
+    gAsioGroup.firstEvent = NULL;
+    gFirstOwner = NULL;
+  }
+  if (gAsioGroup.masterOwner == file) {
+    KxwmDetachRecord master{0, 1, 0};
+    asioDetach(s, file, master);
+  }
+  if (s->owner != file) return;
+  KxwmDetachRecord unit{0, 0, 0};
+  asioDetach(s, file, unit);
+  completeMap(s, STATUS_SUCCESS);
+  unregister(s);
+  dropEvent(&s->unitEvent);
+  s->owner = NULL;
+}
+
+void asioRelease(AsioDirectStream* s) {
+  if (!s->ctx) return;
+  KIRQL irql;
+  KeAcquireSpinLock(&gAsioGroup.lock, &irql);
+  if (gAsioGroup.units[s->slot] == s) gAsioGroup.units[s->slot] = NULL;
+  KeReleaseSpinLock(&gAsioGroup.lock, irql);
+  completeMap(s, STATUS_SUCCESS);
+  dropEvent(&s->unitEvent);
+  s->owner = NULL;
+}
+
+// --- Engine side -----------------------------------------------------------------------
+void asioServiceTick(AsioDirectStream* s) {
+  // A running stream only notes its frame and position; that needs no group lock.
+  if (s->attachState == 4) {
+    s->relFrame = static_cast<LONG>(engineFrameNumber(&s->ctx->engine)) - s->syncOffset;
+    s->lastPosition = s->positionFrames;
+    return;
+  }
+  KeAcquireSpinLockAtDpcLevel(&gAsioGroup.lock);
+  s->relFrame = static_cast<LONG>(engineFrameNumber(&s->ctx->engine)) - s->syncOffset;
+  ULONG state = s->attachState;
+  if (state == 1 && !gAsioGroup.masterAttached) {
+    KeReleaseSpinLockFromDpcLevel(&gAsioGroup.lock);
+    return;
+  }
+  if (state == 1) state = 3;
+  if (state == 2) {
+    AsioDirectStream* running = NULL;
+    for (AsioDirectStream* u : gAsioGroup.units)
+      if (u && u != s && isRunning(u)) {
+        running = u;
+        break;
+      }
+    if (running && s->totalFrames) {
+      LONGLONG p = LONGLONG{running->lastPosition} +
+                   LONGLONG{s->relFrame - running->relFrame} * s->framesPerMs;
+      const LONGLONG total = s->totalFrames;
+      if (p < 0) p += ((-p + total - 1) / total) * total;
+      else p %= total;
+      setPosition(s, static_cast<ULONG>(p));
+    }
+    s->attachState = 4;
+    s->lastPosition = s->positionFrames;
+    KeReleaseSpinLockFromDpcLevel(&gAsioGroup.lock);
+    return;
+  }
+  if (state == 3) {
+    if (gAsioGroup.allStarted) {
+      const LONG diff = s->relFrame - gAsioGroup.startFrame;
+      if (diff >= 0) {
+        s->attachState = 4;
+        if (s->totalFrames)
+          s->positionFrames = static_cast<ULONG>((s->positionFrames + ULONGLONG(diff) * s->framesPerMs) % s->totalFrames);
+      } else {
+        s->attachState = 3;
+      }
+    } else {
+      bool all = true;
+      for (AsioDirectStream* u : gAsioGroup.units)
+        if (u && u != s && u->attachState != 3 && u->attachState != 4) all = false;
+      if (all) {
+        gAsioGroup.allStarted = 1;
+        gAsioGroup.startFrame = s->relFrame;
+        s->attachState = 4;
+      } else {
+        s->attachState = 3;
+      }
+    }
+  } else if (state != 4) {
+    KeReleaseSpinLockFromDpcLevel(&gAsioGroup.lock);
+    return;
+  }
+  s->lastPosition = s->positionFrames;
+  KeReleaseSpinLockFromDpcLevel(&gAsioGroup.lock);
+}
+
+// Channel copies wrap at the end of the block: each runs in up to two spans.
+void asioPutInput(AsioDirectStream* s, const LONG* slots, ULONG frames) {
+  if (!s->buffer || !s->totalFrames || s->attachState != 4) return;
+  for (ULONG ch = 0; ch < 2; ++ch) {
+    UCHAR* block = channelBlock(s, ch);
+    ULONG pos = s->positionFrames % s->totalFrames;
+    ULONG done = 0;
+    while (done < frames) {
+      const ULONG span = frames - done < s->totalFrames - pos ? frames - done : s->totalFrames - pos;
+      if (s->sampleBytes == 4) {
+        LONG* out = reinterpret_cast<LONG*>(block) + pos;
+        if (slots) {
+          const LONG* in = slots + 2 * done + ch;
+          for (ULONG f = 0; f < span; ++f) out[f] = in[2 * f] >> 8;
+        } else {
+          memset(out, 0, span * 4);
+        }
+      } else {
+        SHORT* out = reinterpret_cast<SHORT*>(block) + pos;
+        for (ULONG f = 0; f < span; ++f) out[f] = slots ? static_cast<SHORT>(slots[2 * (done + f) + ch] >> 16) : 0;
+      }
+      done += span;
+      pos = (pos + span) % s->totalFrames;
+    }
+  }
+}
+
+void asioGetOutput(AsioDirectStream* s, LONG* acc, ULONG frames, bool mix) {
+  if (!s->buffer || !s->totalFrames || s->attachState != 4) return;
+  for (ULONG ch = 0; ch < 2; ++ch) {
+    const UCHAR* block = channelBlock(s, 2 + ch);
+    ULONG pos = s->positionFrames % s->totalFrames;
+    ULONG done = 0;
+    while (done < frames) {
+      const ULONG span = frames - done < s->totalFrames - pos ? frames - done : s->totalFrames - pos;
+      LONG* a = acc + 2 * done + ch;
+      if (s->sampleBytes == 4) {
+        const LONG* in = reinterpret_cast<const LONG*>(block) + pos;
+        for (ULONG f = 0; f < span; ++f) a[2 * f] = mix ? a[2 * f] + in[f] : in[f];
+      } else {
+        const SHORT* in = reinterpret_cast<const SHORT*>(block) + pos;
+        for (ULONG f = 0; f < span; ++f) a[2 * f] = (mix ? a[2 * f] : 0) + LONG{in[f]} * 256;
+      }
+      done += span;
+      pos = (pos + span) % s->totalFrames;
+    }
+  }
+}
+
+void asioAdvance(AsioDirectStream* s, ULONG n) {
+  if (!s->totalFrames || s->attachState != 4) return;
+  s->positionFrames = static_cast<ULONG>((ULONGLONG{s->positionFrames} + n) % s->totalFrames);
+  const ULONG half = s->positionFrames >= s->halfFrames ? 1 : 0;
+  // Only this path changes the half while the stream runs.
+  if (half == s->currentHalf) return;
+  KeAcquireSpinLockAtDpcLevel(&s->positionLock);
+  const ULONG into = half ? s->positionFrames - s->halfFrames : s->positionFrames;
+  const ULONG offset = s->framesPerMs ? into / s->framesPerMs : 0;
+  s->currentHalf = half;
+  s->halfStartMs = nowMs() - offset;
+  const ULONG myHalf = s->currentHalf, myStart = s->halfStartMs;
+  KeReleaseSpinLockFromDpcLevel(&s->positionLock);
+  ++s->switches;
+  KeAcquireSpinLockAtDpcLevel(&gAsioGroup.lock);
+  bool others = false;
+  for (AsioDirectStream* u : gAsioGroup.units)
+    if (u && u != s && isRunning(u) && u->currentHalf != myHalf) others = true;
+  PKEVENT signal = NULL;
+  if (!others && gAsioGroup.half != myHalf) {
+    KeAcquireSpinLockAtDpcLevel(&gAsioGroup.positionLock);
+    gAsioGroup.half = myHalf;
+    gAsioGroup.halfTimeMs = myStart;
+    KeReleaseSpinLockFromDpcLevel(&gAsioGroup.positionLock);
+    signal = gAsioGroup.switchEvent;
+  }
+  if (signal) KeSetEvent(signal, IO_NO_INCREMENT, FALSE);
+  KeReleaseSpinLockFromDpcLevel(&gAsioGroup.lock);
+}
+
+void asioRealign(AsioDirectStream* s) {
+  KIRQL irql;
+  KeAcquireSpinLock(&gAsioGroup.lock, &irql);
+  if (s->attachState == 3 || s->attachState == 4) s->attachState = 2;
+  KeReleaseSpinLock(&gAsioGroup.lock, irql);
+}

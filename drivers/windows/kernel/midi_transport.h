@@ -1,0 +1,69 @@
+// The MIDI transport: USB-MIDI packets between the bulk pipes and the driver's MIDI
+// users (the MIDI miniport's streams and the control codes).
+#pragma once
+
+#include "kxwm_defs.h"
+#include "usb_device.h"
+#include "usb_midi.h"
+
+struct DeviceContext;
+
+constexpr ULONG kMidiRingEntries = 10240;
+constexpr ULONG kMidiTransfers = 512;
+constexpr ULONG kMidiClientRing = 10240;
+constexpr ULONG kMidiMaxOpens = 4;
+constexpr LONG kMidiRestartTicks = 100;
+
+struct MidiTransfer {
+  PIRP irp;
+  URB urb;  // a bulk request
+  UCHAR* buffer;
+  bool busy;
+};
+
+struct MidiClient {
+  MidiClient* next;
+  ULONGLONG id;
+  PFILE_OBJECT owner;
+  bool delivering;
+  PKEVENT event;
+  ULONG readPos, writePos;
+  UCHAR ring[kMidiClientRing];
+};
+
+struct MidiPipe {
+  bool stopped, stopping;
+  KEVENT drained;
+  KSPIN_LOCK lock;
+  UsbPipe* pipe;
+  MidiTransfer* pool;  // kMidiTransfers
+  LONG outstanding;
+  LONG stoppedTicks;
+  bool restartRequested;
+};
+
+struct MidiTransport {
+  DeviceContext* ctx;
+  MidiPipe out, in;
+  ULONG ringRead, ringWrite;
+  ULONG ring[kMidiRingEntries];
+  LONG outOpens, inOpens;
+  MidiClient* clients;
+  ULONGLONG nextClientId;
+  KEVENT restartOut, restartIn;
+};
+
+void midiInitialise(MidiTransport* t, DeviceContext* ctx);
+NTSTATUS midiCreatePools(MidiTransport* t);
+void midiFreePools(MidiTransport* t);
+void midiStart(MidiTransport* t);
+void midiStop(MidiTransport* t);
+void midiRestartPipe(MidiTransport* t, bool output);
+void midiTick(MidiTransport* t);
+bool midiBusy(MidiTransport* t);
+// A control code of the MIDI family; the record lies in the system buffer.
+NTSTATUS midiControl(MidiTransport* t, PIRP irp, ULONG code, PVOID buffer, ULONG inLength,
+                     ULONG outLength);
+void midiCleanup(MidiTransport* t, PFILE_OBJECT file);
+// Takes up to `size` bytes from a client's ring.
+ULONG midiReadClient(MidiTransport* t, ULONGLONG id, UCHAR* out, ULONG size);

@@ -1,0 +1,35 @@
+// The USB device layer: synchronous URBs, configuration, pipes and bus queries.
+#pragma once
+
+#include <usbdi.h>
+
+struct UsbPipe {
+  USBD_PIPE_HANDLE handle;
+  USHORT maxPacket;
+  UCHAR endpoint;
+  bool present;
+};
+
+struct UsbDevice {
+  PDEVICE_OBJECT lower;  // the bus's device object under ours
+  bool configured;
+  bool highSpeed;
+  UsbPipe isoOut, isoIn, bulkOut, bulkIn;
+};
+
+NTSTATUS usbSubmitSync(UsbDevice* usb, PURB urb);
+// Sends the URB on a driver-owned IRP; the completion routine runs on success, error
+// and cancel. Returns the status of IoCallDriver.
+NTSTATUS usbSubmitAsync(UsbDevice* usb, PIRP irp, PURB urb, PIO_COMPLETION_ROUTINE done,
+                        PVOID context);
+// Asks the bus for the speed and selects the configuration: at high speed with the audio
+// and MIDI interfaces, at full speed with none (the device is then not configured).
+NTSTATUS usbConfigure(UsbDevice* usb);
+// Asks the bus driver whether the device runs at high speed.
+bool usbQueryHighSpeed(UsbDevice* usb);
+NTSTATUS usbResetPipe(UsbDevice* usb, UsbPipe* pipe);
+NTSTATUS usbAbortPipe(UsbDevice* usb, UsbPipe* pipe);
+ULONG usbFrameNumber(UsbDevice* usb);
+NTSTATUS usbVendorRequest(UsbDevice* usb, USHORT value);
+// The host controller's name into `name` (zeroed by the caller) of `length` bytes.
+NTSTATUS usbControllerName(UsbDevice* usb, PUSB_HUB_NAME name, ULONG length);

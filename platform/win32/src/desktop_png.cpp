@@ -1,0 +1,90 @@
+// Pictures of what windows show: the test-control read-back and PNG files, written on
+// every present when a folder is named.
+#include "win32_desktop.h"
+
+#include <win32_sim.h>
+
+#include <png.h>
+#include <stdio.h>
+#include <stdlib.h>
+
+#include <string>
+
+namespace {
+
+std::string& pngFolder() {
+  static std::string* folder = [] {
+    const char* env = getenv("KZ_WIN32_PNG_DIR");
+    return new std::string(env ? env : "");
+  }();
+  return *folder;
+}
+
+}  // namespace
+
+bool win32SimWritePngPixels(const uint32_t* pixels, int width, int height, const char* path) {
+  if (!pixels || width <= 0 || height <= 0 || !path) return false;
+  FILE* f = fopen(path, "wb");
+  if (!f) return false;
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png ? png_create_info_struct(png) : nullptr;
+  if (!info) {
+    png_destroy_write_struct(&png, nullptr);
+    fclose(f);
+    return false;
+  }
+  std::vector<png_byte> row(static_cast<size_t>(width) * 3);
+  if (setjmp(png_jmpbuf(png))) {
+    png_destroy_write_struct(&png, &info);
+    fclose(f);
+    return false;
+  }
+  png_init_io(png, f);
+  png_set_IHDR(png, info, width, height, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  png_set_compression_level(png, 1);
+  png_write_info(png, info);
+  for (int y = 0; y < height; ++y) {
+    const uint32_t* src = pixels + static_cast<size_t>(y) * width;
+    for (int x = 0; x < width; ++x) {
+      row[x * 3] = static_cast<png_byte>(src[x] >> 16);
+      row[x * 3 + 1] = static_cast<png_byte>(src[x] >> 8);
+      row[x * 3 + 2] = static_cast<png_byte>(src[x]);
+    }
+    png_write_row(png, row.data());
+  }
+  png_write_end(png, nullptr);
+  png_destroy_write_struct(&png, &info);
+  return fclose(f) == 0;
+}
+
+bool win32SimWindowPixels(HWND hwnd, std::vector<uint32_t>* pixels, int* width, int* height) {
+  Win32WindowState* w = win32WindowState(hwnd);
+  if (!w || !pixels || !width || !height) return false;
+  win32SyncPixels(w);
+  *pixels = w->pixels;
+  for (uint32_t& p : *pixels) p &= 0xFFFFFF;
+  *width = w->pixelWidth;
+  *height = w->pixelHeight;
+  return true;
+}
+
+bool win32SimWritePng(HWND hwnd, const char* path) {
+  std::vector<uint32_t> px;
+  int w = 0, h = 0;
+  return win32SimWindowPixels(hwnd, &px, &w, &h) && win32SimWritePngPixels(px.data(), w, h, path);
+}
+
+void win32SimSetPngFolder(const char* folder) { pngFolder() = folder ? folder : ""; }
+
+void win32PresentWindow(HWND hwnd) {
+  const std::string& folder = pngFolder();
+  if (folder.empty() || !hwnd) return;
+  Win32WindowInfo info;
+  if (!win32WindowGetInfo(hwnd, &info)) return;
+  std::string name;
+  for (char16_t c : info.className) name += (c < 128 && c > 32 && c != '/') ? static_cast<char>(c) : '_';
+  char suffix[32];
+  snprintf(suffix, sizeof suffix, "-%lx.png", static_cast<unsigned long>(reinterpret_cast<uintptr_t>(hwnd)));
+  win32SimWritePng(hwnd, (folder + "/" + name + suffix).c_str());
+}

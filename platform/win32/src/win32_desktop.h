@@ -1,0 +1,111 @@
+// The headless desktop of the Win32 stand-in (internal; not for the system): per-window
+// state, the desktop's input state and the helpers shared by the user32 files.
+#pragma once
+
+#include <windows.h>
+
+#include "win32_window.h"
+
+#include <cstdint>
+#include <deque>
+#include <string>
+#include <vector>
+
+struct Win32Class {
+  std::u16string name;
+  ATOM atom = 0;
+  UINT style = 0;
+  WNDPROC proc = nullptr;
+  HCURSOR cursor = nullptr;
+  HBRUSH background = nullptr;
+  HICON icon = nullptr;
+};
+
+struct Win32WindowState {
+  HWND hwnd = nullptr;
+  Win32Class cls;
+  WNDPROC proc = nullptr;
+  DWORD style = 0;
+  DWORD exStyle = 0;
+  RECT rect = {};  // outer rectangle: screen pixels, or the parent's client pixels for a child
+  HWND parent = nullptr;
+  HMENU menu = nullptr;
+  LONG_PTR userData = 0;
+  LONG_PTR id = 0;
+  bool enabled = true;
+  bool invalid = false;
+  bool destroying = false;
+  UINT showCmd = SW_SHOWNORMAL;  // normal, minimized or maximized placement
+  RECT normalRect = {};
+  POINT maxPosition = {-1, -1};
+  HDC dc = nullptr;
+  // What the window shows: the client area, top-down 0x00RRGGBB, grown with the client.
+  std::vector<uint32_t> pixels;
+  int pixelWidth = 0;
+  int pixelHeight = 0;
+  // Dialog boxes.
+  DLGPROC dlgProc = nullptr;
+  bool dialogEnded = false;
+  INT_PTR dialogResult = 0;
+  int dialogTemplate = 0;
+  // Controls: list entries and selection, check state, text limit.
+  std::vector<std::u16string> items;
+  int selection = -1;
+  int checked = 0;
+  int textLimit = 30000;
+};
+
+struct Win32InputMessage {
+  HWND hwnd;
+  UINT message;
+  WPARAM wParam;
+  LPARAM lParam;
+  DWORD time;
+  POINT pt;
+  int keyVk;      // key whose state changes when the message is taken, or 0
+  bool keyDown;
+  int sideVk = 0;  // the sided key (VK_LSHIFT...) that changes with it, or 0
+  bool sideDown = false;
+};
+
+// Desktop-wide state: main-thread use only, as the platform's UI is.
+struct Win32Desktop {
+  std::vector<RECT> monitors{{0, 0, 1920, 1080}};
+  POINT cursor = {0, 0};
+  HCURSOR cursorShape = nullptr;
+  int cursorCount = 0;
+  BYTE keys[256] = {};       // GetKeyState: as of the last message taken
+  BYTE asyncKeys[256] = {};  // GetAsyncKeyState: now
+  bool sidedModifiers = true;
+  HWND capture = nullptr;
+  HWND focus = nullptr;
+  HWND active = nullptr;
+  std::vector<HWND> zorder;  // top-level windows, topmost first
+  std::deque<Win32InputMessage> input;
+  bool quit = false;
+  int quitCode = 0;
+  UINT lastClickMessage = 0;
+  HWND lastClickWindow = nullptr;
+  DWORD lastClickTime = 0;
+  POINT lastClickPoint = {};
+  std::vector<Win32Class> classes;
+};
+
+Win32Desktop& win32Desktop();
+// The top-level window that holds the window.
+HWND win32TopLevel(HWND hwnd);
+// The client rectangle in screen pixels.
+RECT win32ClientScreenRect(Win32WindowState* w);
+// The non-client sizes our rule gives a style: frame, caption and menu bar.
+void win32NonClient(DWORD style, bool menu, int* frameX, int* frameY, int* caption, int* menuBar);
+// Resizes the window's picture to its client size (keeping what fits).
+void win32SyncPixels(Win32WindowState* w);
+// Sends a message to the window procedure directly; 0 for an unknown window.
+LRESULT win32Send(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+// Activation change with WM_NCACTIVATE and WM_ACTIVATE in the platform's order.
+void win32Activate(HWND hwnd, WORD how);
+// Writes the window's picture to PNG when a folder is named (set or by environment).
+void win32PresentWindow(HWND hwnd);
+// Runs while a modal loop waits: performs the next scripted step, or reports that the
+// test has no answer for the dialog. False when nothing more can happen.
+bool win32ModalIdle(HWND dialog);

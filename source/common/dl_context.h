@@ -1,0 +1,158 @@
+// The display list: drawing calls shaped like OpenGL 1.x are recorded as nodes of the
+// current drawing context and drawn by the GDI renderer at the end of the frame. Nodes,
+// contexts and texture records come from a separate 64 MiB node heap.
+#pragma once
+
+#include <windows.h>
+#include <gdiplus.h>
+#include <stdint.h>
+
+class CosWinWin32;
+
+// --- Node heap ------------------------------------------------------------------------
+// A chain of nodes, each a 12-byte header {next, extent, in use} and its data. The header
+// holds offsets into the region, so it keeps the 32-bit layout on the 64-bit build.
+const uint32_t kZliHeapSize = 64u * 1024 * 1024;
+struct ZliNodeHeader {
+    uint32_t next;    // offset of the next node, or kZliNone
+    uint32_t extent;  // bytes including this header
+    uint32_t inUse;
+};
+const uint32_t kZliNone = 0xFFFFFFFF;
+static_assert(sizeof(ZliNodeHeader) == 12, "the chain keeps its 12-byte headers");
+
+void* zliHeapMalloc(size_t size);
+void zliHeapFree(void* p);
+// Frees several blocks and merges the chain once (the renderer's end of frame).
+void zliHeapFreeMany(void* const* blocks, size_t count);
+// Bytes in use, the rover's offset and the region's start (for inspection).
+uint32_t zliHeapInUse();
+uint32_t zliHeapRoverOffset();
+const uint8_t* zliHeapBase();
+
+// --- Display list ------------------------------------------------------------------------
+enum DlOpcode : uint32_t {
+    eDL_VIEWPORT = 1,
+    eDL_BEGIN,
+    eDL_VERTEX,
+    eDL_CLEAR,
+    eDL_CLEARCOLOR,
+    eDL_COLOR,
+    eDL_BINDTEXTURE,
+    eDL_TRANSLATE,
+    eDL_ROTATE,
+    eDL_SCALE,
+    eDL_TEXCOORD,
+    eDL_RASTERPOS,
+    eDL_END,
+    eDL_MATRIXMODE,
+    eDL_LOADIDENTITY,
+    eDL_LOADMATRIX,
+    eDL_ORTHO,
+    eDL_PUSHMATRIX,
+    eDL_POPMATRIX,
+    eDL_ENABLE,
+    eDL_DISABLE,
+    eDL_BITMAP,
+    eDL_VIEWSPACE,
+};
+
+// One recorded call: list links as heap offsets, the opcode, then its operands (pointer
+// operands are copied in with memcpy, so no operand needs more than 4-byte alignment).
+struct DlNode {
+    uint32_t next;
+    uint32_t prev;
+    uint32_t opcode;
+    uint8_t* operands() { return reinterpret_cast<uint8_t*>(this + 1); }
+};
+static_assert(sizeof(DlNode) == 12, "compact node header");
+
+struct DlTexture;
+
+struct DlRect {
+    int left, top, right, bottom, width, height;
+};
+
+struct DlContext {
+    HDC windowDc;
+    CosWinWin32* window;
+    HDC backDc;
+    HBITMAP backBitmap;
+    HGDIOBJ backOld;
+    BITMAPINFO backInfo;
+    uint32_t* backBits;
+    DlRect view;
+    HDC layerDc;
+    HBITMAP layerBitmap;
+    HGDIOBJ layerOld;
+    BITMAPINFO layerInfo;
+    uint32_t* layerBits;
+    Gdiplus::GpBitmap* layerImage;
+    Gdiplus::GpGraphics* graphics;
+    DlRect layer;
+    uint32_t firstNode, lastNode;  // heap offsets, kZliNone when empty
+    DlTexture* firstTexture;
+    DlTexture* lastTexture;
+    DlTexture* bound;
+    int uploadFormat;  // 1: RGB pixels, 4: RGBA pixels
+};
+
+struct DlTexture {
+    DlTexture* next;
+    DlTexture* prev;
+    DlContext* owner;
+    HBITMAP dib;
+    BITMAPINFO info;
+    uint32_t* bits;
+    int width, height;
+    int hasAlpha;
+    const void* source;
+    Gdiplus::GpBitmap* image;
+};
+
+extern DlContext* dlCurrentContext;
+void dlMakeCurrent(DlContext* context);
+void dlSetUploadFormat(int format);
+DlNode* dlNodeAt(uint32_t offset);
+
+DlContext* osGDICreateContext(HDC windowDc, CosWinWin32* window);
+void osGDIDestroyContext(DlContext* context);
+void osGDIGenTexture(DlTexture** texture);
+void osGDIDeleteTexture(DlTexture** texture);
+void osGDIBindTexture(DlTexture* texture);
+void osGDITexImage(int width, int height, const void* pixels);
+
+void osGDIViewport(int x, int y, int width, int height);
+void osGDIBegin(int mode);
+void osGDIVertex2f(float x, float y);
+void osGDIVertex2i(int x, int y);
+void osGDIClear();
+void osGDIClearColor(float r, float g, float b, float a);
+void osGDIColor4ub(uint8_t r, uint8_t g, uint8_t b, uint8_t a);
+void osGDIColor4f(float r, float g, float b, float a);
+void osGDIColor3f(float r, float g, float b);
+void osGDITranslatef(float x, float y, float z);
+void osGDIRotatef(float angle, float x, float y, float z);
+void osGDIScalef(float x, float y, float z);
+void osGDITexCoord2f(float u, float v);
+void osGDIRasterPos2f(float x, float y);
+void osGDIEndPrim();
+void osGDIMatrixMode(int mode);
+void osGDILoadIdentity();
+void osGDILoadMatrixf(const float* matrix);
+void osGDIOrtho(double left, double right, double bottom, double top, double zNear, double zFar);
+void osGDIPushMatrix();
+void osGDIPopMatrix();
+void osGDIEnable(int capability);
+void osGDIDisable(int capability);
+void osGDIBitmap(int width, int height, float xOrigin, float yOrigin, float xAdvance, float yAdvance,
+                 const uint8_t* rows);
+void osGDIViewSpace(int windowSpace);
+
+// Renders the current context's list into its back buffer, shows it and frees the nodes.
+void osGDIEnd();
+
+void osMatrixIdentity(float* m);
+// T[4i+j] = sum over k of M[4i+k] * MV[4k+j].
+void osMatrixMultiply(float* t, const float* m, const float* mv);
+void osMatrixTransform(const float* t, float x, float y, float* outX, float* outY);

@@ -1,0 +1,30 @@
+// The ".zar" archive and string table reader on arbitrary bytes.
+#include "lang_strings.h"
+#include "zan_array.h"
+
+#include <stddef.h>
+#include <stdint.h>
+
+#include <vector>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    if (size > 1 << 20) return 0;
+    std::vector<uint8_t> copy(data, data + size);
+    CzanArray archive(copy.data(), (uint32_t)size);
+    if (archive.open()) {
+        uint32_t objects = archive.objectCount();
+        for (uint32_t k = 0; k < objects && k < 64; ++k) {
+            archive.objectData(k);
+            for (uint32_t e = 0; e < 4; ++e)
+                for (uint32_t f = 0; f < 4; ++f) archive.pointerTarget(k, e, f);
+        }
+    }
+    int count = 0;
+    appStringTable = zanOpenStringTable(copy.data(), (uint32_t)size, &count);
+    appStringCount = count;
+    for (int n = -1; n <= count && n < 300; ++n)
+        if (wcslen(getString(n)) > (size_t)kStringUnits) __builtin_trap();
+    appStringTable = nullptr;
+    appStringCount = 0;
+    return 0;
+}
