@@ -163,7 +163,7 @@ NTSTATUS startDevice(PDEVICE_OBJECT device, PIRP irp, PRESOURCELIST resources) {
     } else {
       auto* midi = new (NonPagedPoolNx, kKxwmPoolTag) MidiFactory;
       ctx->factories[0] = midi;
-      ok = midi && installSubdevice(midi, device, irp, u"Midi1-1", CLSID_PortMidi, CLSID_PortMidi,
+      ok = midi && installSubdevice(midi, device, irp, TEXT("Midi1-1"), CLSID_PortMidi, CLSID_PortMidi,
                                     adapterUnknown, resources, IID_IPortMidi, false, false);
       if (ok) {
         midiStart(&ctx->midi);
@@ -175,7 +175,7 @@ NTSTATUS startDevice(PDEVICE_OBJECT device, PIRP irp, PRESOURCELIST resources) {
     if (ok) {
       topology = new (NonPagedPoolNx, kKxwmPoolTag) TopologyFactory(ctx->topologyValue);
       ctx->factories[1] = topology;
-      ok = topology && installSubdevice(topology, device, irp, u"Topology", CLSID_PortTopology,
+      ok = topology && installSubdevice(topology, device, irp, TEXT("Topology"), CLSID_PortTopology,
                                         CLSID_PortTopology, adapterUnknown, resources,
                                         IID_IPortTopology, false, true);
     }
@@ -186,7 +186,7 @@ NTSTATUS startDevice(PDEVICE_OBJECT device, PIRP irp, PRESOURCELIST resources) {
         auto* wave = new (NonPagedPoolNx, kKxwmPoolTag) WaveFactory(i == 1);
         ctx->factories[2 + i] = wave;
         WCHAR name[21];
-        referenceName(name, i == 0 ? u"WaveOut" : u"WaveIn", 1);
+        referenceName(name, i == 0 ? TEXT("WaveOut") : TEXT("WaveIn"), 1);
         ok = wave && installSubdevice(wave, device, irp, name, CLSID_PortWaveCyclic,
                                       CLSID_PortWaveCyclic, adapterUnknown, resources,
                                       IID_IPortWaveCyclic, false, true);

@@ -41,7 +41,7 @@ NTSTATUS readInfPath(DeviceContext* ctx, UCHAR* out, ULONG outLength) {
   NTSTATUS st = STATUS_INVALID_HANDLE;
   if (info) {
     UNICODE_STRING name;
-    RtlInitUnicodeString(&name, u"InfPath");
+    RtlInitUnicodeString(&name, TEXT("InfPath"));
     ULONG got = 0;
     if (NT_SUCCESS(ZwQueryValueKey(key, &name, KeyValuePartialInformation, info, size, &got))) {
       const ULONG data = info->DataLength;
@@ -77,7 +77,7 @@ void controllerName(DeviceContext* ctx, ControllerName* out) {
     ExFreePoolWithTag(name, kKxwmPoolTag);
   }
   if (!ok) {
-    static const WCHAR kNone[] = u"NoHostName";
+    static const WCHAR kNone[] = TEXT("NoHostName");
     memcpy(out->name, kNone, sizeof(kNone));
     out->byteLength = 20;
   }
@@ -113,7 +113,7 @@ bool isMidiCode(ULONG code) {
 
 NTSTATUS controlDeviceCreate(DeviceContext* ctx) {
   for (ULONG unit = 1; unit <= kKxwmMaxUnits; ++unit) {
-    formatName(ctx->deviceName, u"\\Device\\", unit);
+    formatName(ctx->deviceName, TEXT("\\Device\\"), unit);
     UNICODE_STRING name;
     RtlInitUnicodeString(&name, ctx->deviceName);
     PDEVICE_OBJECT dev = NULL;
@@ -130,7 +130,7 @@ NTSTATUS controlDeviceCreate(DeviceContext* ctx) {
     ctx->controlDevice = dev;
     ctx->unit = unit;
     if (ctx->usb.highSpeed) {
-      formatName(ctx->linkName, u"\\DosDevices\\", unit);
+      formatName(ctx->linkName, TEXT("\\DosDevices\\"), unit);
       UNICODE_STRING link;
       RtlInitUnicodeString(&link, ctx->linkName);
       ctx->linkCreated = NT_SUCCESS(IoCreateSymbolicLink(&link, &name));

@@ -6,11 +6,11 @@
 // The driver is built once per model: 1103 (the KZ-03) by default, 1127 for the
 // companion device whose ASIO driver and settings panel share the control interface.
 #if defined(KXWM_MODEL_1127)
-#define KXWM_DRIVER_NAME u"Kxwm1127"
-#define KXWM_INFO_NODE u"KXID0127"
+#define KXWM_DRIVER_NAME TEXT("Kxwm1127")
+#define KXWM_INFO_NODE TEXT("KXID0127")
 #else
-#define KXWM_DRIVER_NAME u"Kxwm1103"
-#define KXWM_INFO_NODE u"KXID0103"
+#define KXWM_DRIVER_NAME TEXT("Kxwm1103")
+#define KXWM_INFO_NODE TEXT("KXID0103")
 #endif
 constexpr ULONG kKxwmPoolTag = 0x72436350;    // "PcCr"
 constexpr ULONG kKxwmMaxUnits = 4;

@@ -9,8 +9,8 @@ namespace {
 
 constexpr ULONG kReadTag = 0x67655258;  // "XReg"
 
-const WCHAR* const kDelayNames[kRateDefaultCount] = {u"As32", u"As44", u"As48", u"As88",
-                                                     u"As96", u"As176", u"As192"};
+const WCHAR* const kDelayNames[kRateDefaultCount] = {TEXT("As32"), TEXT("As44"), TEXT("As48"), TEXT("As88"),
+                                                     TEXT("As96"), TEXT("As176"), TEXT("As192")};
 
 void initAttributes(OBJECT_ATTRIBUTES* oa, UNICODE_STRING* name, HANDLE root) {
   InitializeObjectAttributes(oa, name, OBJ_CASE_INSENSITIVE | OBJ_KERNEL_HANDLE, root, NULL);
@@ -25,12 +25,12 @@ HANDLE openCommon() {
   RtlInitUnicodeString(&name, gServiceKeyPath);
   initAttributes(&oa, &name, NULL);
   if (!NT_SUCCESS(ZwOpenKey(&service, KEY_ALL_ACCESS, &oa))) return NULL;
-  RtlInitUnicodeString(&name, u"Parameters");
+  RtlInitUnicodeString(&name, TEXT("Parameters"));
   initAttributes(&oa, &name, service);
   ULONG disposition;
   if (NT_SUCCESS(ZwCreateKey(&parameters, KEY_ALL_ACCESS, &oa, 0, NULL, REG_OPTION_NON_VOLATILE,
                              &disposition))) {
-    RtlInitUnicodeString(&name, u"Common");
+    RtlInitUnicodeString(&name, TEXT("Common"));
     initAttributes(&oa, &name, parameters);
     if (!NT_SUCCESS(ZwCreateKey(&common, KEY_ALL_ACCESS, &oa, 0, NULL, REG_OPTION_NON_VOLATILE,
                                 &disposition)))
@@ -45,8 +45,8 @@ HANDLE openDriverInfo() {
   UNICODE_STRING name;
   OBJECT_ATTRIBUTES oa;
   HANDLE key = NULL;
-  RtlInitUnicodeString(&name, u"\\Registry\\Machine\\SOFTWARE\\Classes\\CLSID\\"
-                              u"{1C8A6AA7-9A48-4c8c-A990-EEA1B42D1D93}\\" KXWM_INFO_NODE);
+  RtlInitUnicodeString(&name, TEXT("\\Registry\\Machine\\SOFTWARE\\Classes\\CLSID\\")
+                              TEXT("{1C8A6AA7-9A48-4c8c-A990-EEA1B42D1D93}\\") KXWM_INFO_NODE);
   initAttributes(&oa, &name, NULL);
   return NT_SUCCESS(ZwOpenKey(&key, KEY_ALL_ACCESS, &oa)) ? key : NULL;
 }
@@ -125,9 +125,9 @@ void settingsLoad() {
   settingsDefaults(&fresh);
   HANDLE common = openCommon();
   ULONG v;
-  if (readDword(common, u"BufSize2", &v)) fresh.BufSize2 = kxwmClampLevel(v & 0xFFFF);
-  if (readDword(common, u"AsioSmaller", &v)) fresh.AsioSmaller = (v & 0xFFFF) ? 1 : 0;
-  if (readDword(common, u"MidiInLite", &v)) fresh.MidiInLite = v & 0xFFFF;
+  if (readDword(common, TEXT("BufSize2"), &v)) fresh.BufSize2 = kxwmClampLevel(v & 0xFFFF);
+  if (readDword(common, TEXT("AsioSmaller"), &v)) fresh.AsioSmaller = (v & 0xFFFF) ? 1 : 0;
+  if (readDword(common, TEXT("MidiInLite"), &v)) fresh.MidiInLite = v & 0xFFFF;
 
   KIRQL irql;
   KeAcquireSpinLock(&gSettings.lock, &irql);
@@ -185,9 +185,9 @@ void settingsPersist() {
   const ULONG smaller = gSettings.pending.AsioSmaller ? 1 : 0;
   const ULONG lite = gSettings.pending.MidiInLite & 0xFFFF;
   KeReleaseSpinLock(&gSettings.lock, irql);
-  writeDword(common, u"BufSize2", level);
-  writeDword(common, u"AsioSmaller", smaller);
-  writeDword(common, u"MidiInLite", lite);
+  writeDword(common, TEXT("BufSize2"), level);
+  writeDword(common, TEXT("AsioSmaller"), smaller);
+  writeDword(common, TEXT("MidiInLite"), lite);
   ZwClose(common);
 }
 

@@ -16,6 +16,10 @@ typedef long long LONGLONG;
 typedef unsigned long long ULONGLONG;
 typedef unsigned char BOOLEAN;
 typedef char16_t WCHAR;
+// TEXT("x") is u"x": the build is always a wide (UNICODE) build. The same
+// definition as the user-mode headers, so both may be included together.
+#define KZ_WIN32_WIDE_(quote) u##quote
+#define TEXT(quote) KZ_WIN32_WIDE_(quote)
 typedef int32_t INT32;
 typedef uint32_t UINT32;
 typedef int64_t INT64;
