@@ -3,6 +3,7 @@
 #include <sysex.h>
 #include <tav_packet.h>
 #include <tav_system.h>
+#include <link_test_support.h>
 
 #include <benchmark/benchmark.h>
 
@@ -11,19 +12,8 @@
 namespace {
 
 // A port that takes long messages without a device or a pause.
-class NullPort : public CtavDeviceI {
+class CountingPort : public NullPort {
 public:
-    int openIn() override { return 1; }
-    int openOut() override { return 1; }
-    int disconnectIn() override { return 1; }
-    int closeOut() override { return 1; }
-    int copyName(WCHAR* dst) override {
-        dst[0] = 0;
-        return 1;
-    }
-    int usable() override { return 1; }
-    int setPause() override { return 1; }
-    int sendRequestQueue(const SysExEntry*, int) override { return 1; }
     int sendSysEx(const uint8_t*, int length) override {
         bytes += length;
         return 1;
@@ -32,7 +22,7 @@ public:
 };
 
 void BM_SendPatchImage(benchmark::State& state) {
-    NullPort port;
+    CountingPort port;
     currentMidiOut = &port;
     for (int i = 0; i < kParamCells; ++i) paramImageCurrent.cells[i] = i % 3;
     for (auto _ : state) sendPatchImage(&paramImageCurrent, 1);

@@ -1,6 +1,6 @@
 #include "link_send.h"
 
-#include "kz_ids.h"
+#include "link_test_support.h"
 
 #include <gtest/gtest.h>
 
@@ -9,20 +9,9 @@
 
 namespace {
 
-using Bytes = std::vector<uint8_t>;
-
 // A port that records every long message instead of sending it.
-class RecordingPort : public CtavDeviceI {
+class RecordingPort : public NullPort {
 public:
-    int openIn() override { return 1; }
-    int openOut() override { return 1; }
-    int disconnectIn() override { return 1; }
-    int closeOut() override { return 1; }
-    int copyName(WCHAR* dst) override {
-        dst[0] = 0;
-        return 1;
-    }
-    int usable() override { return 1; }
     int setPause() override {
         pause = kPauseNormalMs;
         return 1;
@@ -68,17 +57,6 @@ protected:
     }
     RecordingPort port;
 };
-
-Bytes dataSet(Bytes address, Bytes data) {
-    Bytes m = {0xF0, kzManufacturerId, 0x10, 0x00, 0x00, 0x41, 0x12};
-    m.insert(m.end(), address.begin(), address.end());
-    m.insert(m.end(), data.begin(), data.end());
-    unsigned sum = 0;
-    for (size_t i = 7; i < m.size(); ++i) sum += m[i];
-    m.push_back(uint8_t((128 - sum % 128) % 128));
-    m.push_back(0xF7);
-    return m;
-}
 
 }  // namespace
 

@@ -1,6 +1,6 @@
 #include "sysex.h"
 
-#include "kz_ids.h"
+#include "link_test_support.h"
 
 #include <gtest/gtest.h>
 
@@ -8,25 +8,10 @@
 
 namespace {
 
-using Bytes = std::vector<uint8_t>;
-
 Bytes parameter(int32_t id, int32_t category, int32_t value) {
     uint8_t m[32] = {};
     const int n = sysexBuildParameter(m, id, category, value);
     return Bytes(m, m + n);
-}
-
-Bytes head(uint8_t command) { return {0xF0, kzManufacturerId, 0x10, 0x00, 0x00, 0x41, command}; }
-
-Bytes dataSet(Bytes address, Bytes data) {
-    Bytes m = head(0x12);
-    m.insert(m.end(), address.begin(), address.end());
-    m.insert(m.end(), data.begin(), data.end());
-    unsigned sum = 0;
-    for (size_t i = 7; i < m.size(); ++i) sum += m[i];
-    m.push_back(uint8_t((128 - sum % 128) % 128));
-    m.push_back(0xF7);
-    return m;
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 #include "tav_packet.h"
 
-#include "kz_ids.h"
+#include "link_test_support.h"
 #include "tav_system.h"
 
 #include <gtest/gtest.h>
@@ -10,19 +10,7 @@
 
 namespace {
 
-using Bytes = std::vector<uint8_t>;
 using Packet = std::tuple<int32_t, int32_t, int32_t>;
-
-Bytes dataSet(Bytes address, Bytes data) {
-    Bytes m = {0xF0, kzManufacturerId, 0x10, 0x00, 0x00, 0x41, 0x12};
-    m.insert(m.end(), address.begin(), address.end());
-    m.insert(m.end(), data.begin(), data.end());
-    unsigned sum = 0;
-    for (size_t i = 7; i < m.size(); ++i) sum += m[i];
-    m.push_back(uint8_t((128 - sum % 128) % 128));
-    m.push_back(0xF7);
-    return m;
-}
 
 std::vector<Packet> parse(const Bytes& m, int* result = nullptr) {
     PacketList list;

@@ -96,6 +96,20 @@ std::vector<const Win32MidiPort*> win32MidiPresentPorts(Win32Midi& m) {
 
 bool win32MidiPortDead(Win32Midi& m, const Win32MidiPort* port) { return port->instrument && m.unplugged; }
 
+MMRESULT win32MidiPrepareHeader(LPMIDIHDR pmh, UINT cbmh) {
+    if (!pmh || cbmh < sizeof(MIDIHDR) || !pmh->lpData || pmh->dwBufferLength == 0)
+        return MMSYSERR_INVALPARAM;
+    pmh->dwFlags |= MHDR_PREPARED;
+    return MMSYSERR_NOERROR;
+}
+
+MMRESULT win32MidiUnprepareHeader(LPMIDIHDR pmh, UINT cbmh) {
+    if (!pmh || cbmh < sizeof(MIDIHDR)) return MMSYSERR_INVALPARAM;
+    if (pmh->dwFlags & MHDR_INQUEUE) return MIDIERR_STILLPLAYING;
+    pmh->dwFlags &= ~DWORD(MHDR_PREPARED);
+    return MMSYSERR_NOERROR;
+}
+
 void win32MidiDeliver(const Win32MidiPort* port, const uint8_t* bytes, size_t n) {
     if (!bytes || n == 0) return;
     Win32Midi& m = win32Midi();

@@ -129,20 +129,14 @@ MMRESULT WINAPI midiOutPrepareHeader(HMIDIOUT hmo, LPMIDIHDR pmh, UINT cbmh) {
     Win32Midi& m = win32Midi();
     std::lock_guard<std::mutex> g(m.lock);
     if (!findOut(m, hmo)) return MMSYSERR_INVALHANDLE;
-    if (!pmh || cbmh < sizeof(MIDIHDR) || !pmh->lpData || pmh->dwBufferLength == 0)
-        return MMSYSERR_INVALPARAM;
-    pmh->dwFlags |= MHDR_PREPARED;
-    return MMSYSERR_NOERROR;
+    return win32MidiPrepareHeader(pmh, cbmh);
 }
 
 MMRESULT WINAPI midiOutUnprepareHeader(HMIDIOUT hmo, LPMIDIHDR pmh, UINT cbmh) {
     Win32Midi& m = win32Midi();
     std::lock_guard<std::mutex> g(m.lock);
     if (!findOut(m, hmo)) return MMSYSERR_INVALHANDLE;
-    if (!pmh || cbmh < sizeof(MIDIHDR)) return MMSYSERR_INVALPARAM;
-    if (pmh->dwFlags & MHDR_INQUEUE) return MIDIERR_STILLPLAYING;
-    pmh->dwFlags &= ~DWORD(MHDR_PREPARED);
-    return MMSYSERR_NOERROR;
+    return win32MidiUnprepareHeader(pmh, cbmh);
 }
 
 MMRESULT WINAPI midiOutShortMsg(HMIDIOUT hmo, DWORD dwMsg) {

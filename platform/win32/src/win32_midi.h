@@ -63,6 +63,9 @@ void win32MidiPost(std::function<void()> task);
 // The present ports of one direction (both directions list the same pairs).
 std::vector<const Win32MidiPort*> win32MidiPresentPorts(Win32Midi& m);
 bool win32MidiPortDead(Win32Midi& m, const Win32MidiPort* port);
+// Header preparation is the same for inputs and outputs once the handle is known.
+MMRESULT win32MidiPrepareHeader(LPMIDIHDR pmh, UINT cbmh);
+MMRESULT win32MidiUnprepareHeader(LPMIDIHDR pmh, UINT cbmh);
 // Hands one complete message to the input side of a port (called without the lock).
 void win32MidiDeliver(const Win32MidiPort* port, const uint8_t* bytes, size_t n);
 // Hands an outgoing byte stream to the port's peer (called without the lock).
