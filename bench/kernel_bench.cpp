@@ -1,5 +1,8 @@
-// CPU time per second of streamed audio through the kernel driver's engine and router
-// (with the simulated bus and unit), as a fraction of real time.
+// CPU time per second of streamed audio through the kernel driver's engine and router,
+// as a fraction of real time: the driver's own part (its completion routines with the
+// router and the resubmissions, and the service timer, metered by the kernel stand-in)
+// apart from the simulated bus and unit, which step every microframe and take the
+// submitted requests.
 #include <benchmark/benchmark.h>
 
 #include <synchapi.h>
@@ -48,13 +51,20 @@ void BM_StreamOneSecond(benchmark::State& state) {
   KxwmMapInput map{0, 1024, 0};
   wdmSimDeviceIoControl(ctx->controlDevice, IOCTL_KXWM_ASIO_MAP_BUFFER, &map, sizeof(map), buffer.data(),
                         static_cast<ULONG>(buffer.size() * 4), &bytes, &file);
-  double cpu = 0;
+  wdmSimAdvanceMs(100);  // past the start and the alignment
+  double cpu = 0, own = 0;
   for (auto _ : state) {
+    wdmSimDriverMeter(true);
     const double before = cpuSeconds();
     wdmSimAdvanceMs(1000);
     cpu += cpuSeconds() - before;
+    own += static_cast<double>(wdmSimDriverTime().ns) * 1e-9;
   }
-  state.counters["fraction_of_realtime"] = cpu / static_cast<double>(state.iterations());
+  wdmSimDriverMeter(false);
+  const double n = static_cast<double>(state.iterations());
+  state.counters["fraction_of_realtime"] = cpu / n;
+  state.counters["driver_fraction"] = own / n;  // the target: under 0.001
+  state.counters["simulation_fraction"] = (cpu - own) / n;
   if (state.range(1)) {
     // The router alone: one second of microframe packets into and out of the client.
     const ULONG perPacket = rate / 8000;

@@ -43,6 +43,13 @@ struct IsoOutPacket {
   std::vector<int32_t> slots;  // the 32-bit sample slots as sent
 };
 
+// One isochronous OUT transfer as the host submitted it.
+struct IsoOutTransfer {
+  uint32_t startFrame;
+  uint32_t packets;
+  uint32_t bytes;
+};
+
 struct VendorRequest {
   uint8_t request;
   uint16_t value;
@@ -97,6 +104,10 @@ class SimUsbUnit {
   int emptyInPackets = 0;  // the next n IN packets are empty
   bool stallIn = false;
   bool loseCompletions = false;  // isochronous transfers then never complete
+  // Frames by which the first transfer of an IN or OUT stream (sent as soon as possible,
+  // with nothing scheduled on its pipe) starts later than the next frame.
+  uint32_t inStartDelay = 0, outStartDelay = 0;
+  std::vector<IsoOutTransfer> outTransfers;  // recorded with outPackets
   bool bulkOutFails = false;
   std::vector<uint32_t> midiFromHost;
   std::function<void(uint32_t packet)> onMidiFromHost;  // the instrument's end

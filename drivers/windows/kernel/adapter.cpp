@@ -161,7 +161,7 @@ NTSTATUS startDevice(PDEVICE_OBJECT device, PIRP irp, PRESOURCELIST resources) {
     if (!NT_SUCCESS(midiCreatePools(&ctx->midi))) {
       ok = false;
     } else {
-      auto* midi = new (NonPagedPoolNx, kKxwmPoolTag) MidiFactory;
+      auto* midi = new (NonPagedPoolNx, kKxwmPoolTag) MidiFactory(ctx);
       ctx->factories[0] = midi;
       ok = midi && installSubdevice(midi, device, irp, TEXT("Midi1-1"), CLSID_PortMidi, CLSID_PortMidi,
                                     adapterUnknown, resources, IID_IPortMidi, false, false);

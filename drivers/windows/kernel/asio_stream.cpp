@@ -437,57 +437,101 @@ void asioServiceTick(AsioDirectStream* s) {
 }
 
 // Channel copies wrap at the end of the block: each runs in up to two spans.
+namespace {
+constexpr LONG kSampleMin = -8388608, kSampleMax = 8388607;
+
+// The stream's position, reduced into the buffer (the engine keeps it so).
+ULONG bufferPosition(const AsioDirectStream* s) {
+  return s->positionFrames < s->totalFrames ? s->positionFrames : s->positionFrames % s->totalFrames;
+}
+
+// Samples are nearly always in range: one test, taken rarely, is cheaper per sample
+// than clamping both ends.
+inline LONG renderSlot(LONG v) {
+  if (static_cast<ULONG>(v) + 0x800000u > 0xFFFFFFu) v = v < 0 ? kSampleMin : kSampleMax;
+  return static_cast<LONG>(static_cast<ULONG>(v) << 8);
+}
+}  // namespace
+
+// Both channels in one pass, split only where the buffer wraps: this runs for every
+// packet at DISPATCH_LEVEL.
 void asioPutInput(AsioDirectStream* s, const LONG* slots, ULONG frames) {
   if (!s->buffer || !s->totalFrames || s->attachState != 4) return;
-  for (ULONG ch = 0; ch < 2; ++ch) {
-    UCHAR* block = channelBlock(s, ch);
-    ULONG pos = s->positionFrames % s->totalFrames;
-    ULONG done = 0;
-    while (done < frames) {
-      const ULONG span = frames - done < s->totalFrames - pos ? frames - done : s->totalFrames - pos;
-      if (s->sampleBytes == 4) {
-        LONG* out = reinterpret_cast<LONG*>(block) + pos;
-        if (slots) {
-          const LONG* in = slots + 2 * done + ch;
-          for (ULONG f = 0; f < span; ++f) out[f] = in[2 * f] >> 8;
-        } else {
-          memset(out, 0, span * 4);
+  UCHAR* const left = channelBlock(s, 0);
+  UCHAR* const right = channelBlock(s, 1);
+  ULONG pos = bufferPosition(s);
+  ULONG done = 0;
+  while (done < frames) {
+    const ULONG span = frames - done < s->totalFrames - pos ? frames - done : s->totalFrames - pos;
+    const LONG* in = slots ? slots + 2 * done : NULL;
+    if (s->sampleBytes == 4) {
+      LONG* l = reinterpret_cast<LONG*>(left) + pos;
+      LONG* r = reinterpret_cast<LONG*>(right) + pos;
+      if (in) {
+        // Pointer steps, not 32-bit index arithmetic: the loop then needs no widening.
+        const LONG* frame = in;
+        for (ULONG f = 0; f < span; ++f, frame += 2) {
+          l[f] = frame[0] >> 8;
+          r[f] = frame[1] >> 8;
         }
       } else {
-        SHORT* out = reinterpret_cast<SHORT*>(block) + pos;
-        for (ULONG f = 0; f < span; ++f) out[f] = slots ? static_cast<SHORT>(slots[2 * (done + f) + ch] >> 16) : 0;
+        memset(l, 0, span * 4);
+        memset(r, 0, span * 4);
       }
-      done += span;
-      pos = (pos + span) % s->totalFrames;
+    } else {
+      SHORT* l = reinterpret_cast<SHORT*>(left) + pos;
+      SHORT* r = reinterpret_cast<SHORT*>(right) + pos;
+      for (ULONG f = 0; f < span; ++f) {
+        l[f] = in ? static_cast<SHORT>(in[2 * f] >> 16) : 0;
+        r[f] = in ? static_cast<SHORT>(in[2 * f + 1] >> 16) : 0;
+      }
     }
+    done += span;
+    pos += span;
+    if (pos == s->totalFrames) pos = 0;
   }
 }
 
-void asioGetOutput(AsioDirectStream* s, LONG* acc, ULONG frames, bool mix) {
-  if (!s->buffer || !s->totalFrames || s->attachState != 4) return;
-  for (ULONG ch = 0; ch < 2; ++ch) {
-    const UCHAR* block = channelBlock(s, 2 + ch);
-    ULONG pos = s->positionFrames % s->totalFrames;
-    ULONG done = 0;
-    while (done < frames) {
-      const ULONG span = frames - done < s->totalFrames - pos ? frames - done : s->totalFrames - pos;
-      LONG* a = acc + 2 * done + ch;
-      if (s->sampleBytes == 4) {
-        const LONG* in = reinterpret_cast<const LONG*>(block) + pos;
-        for (ULONG f = 0; f < span; ++f) a[2 * f] = mix ? a[2 * f] + in[f] : in[f];
-      } else {
-        const SHORT* in = reinterpret_cast<const SHORT*>(block) + pos;
-        for (ULONG f = 0; f < span; ++f) a[2 * f] = (mix ? a[2 * f] : 0) + LONG{in[f]} * 256;
+// The router's one stream is the whole mix: its samples are clamped and shifted into the
+// render slots here; a stream that does not run gives silence.
+void asioGetOutput(AsioDirectStream* s, LONG* slots, ULONG frames) {
+  if (!s->buffer || !s->totalFrames || s->attachState != 4) {
+    memset(slots, 0, ULONG_PTR{frames} * 8);
+    return;
+  }
+  const UCHAR* const left = channelBlock(s, 2);
+  const UCHAR* const right = channelBlock(s, 3);
+  ULONG pos = bufferPosition(s);
+  ULONG done = 0;
+  while (done < frames) {
+    const ULONG span = frames - done < s->totalFrames - pos ? frames - done : s->totalFrames - pos;
+    LONG* out = slots + 2 * done;
+    if (s->sampleBytes == 4) {
+      const LONG* l = reinterpret_cast<const LONG*>(left) + pos;
+      const LONG* r = reinterpret_cast<const LONG*>(right) + pos;
+      for (ULONG f = 0; f < span; ++f, out += 2) {
+        out[0] = renderSlot(l[f]);
+        out[1] = renderSlot(r[f]);
       }
-      done += span;
-      pos = (pos + span) % s->totalFrames;
+    } else {
+      const SHORT* l = reinterpret_cast<const SHORT*>(left) + pos;
+      const SHORT* r = reinterpret_cast<const SHORT*>(right) + pos;
+      for (ULONG f = 0; f < span; ++f, out += 2) {
+        out[0] = static_cast<LONG>(static_cast<ULONG>(LONG{l[f]}) << 16);
+        out[1] = static_cast<LONG>(static_cast<ULONG>(LONG{r[f]}) << 16);
+      }
     }
+    done += span;
+    pos += span;
+    if (pos == s->totalFrames) pos = 0;
   }
 }
 
 void asioAdvance(AsioDirectStream* s, ULONG n) {
   if (!s->totalFrames || s->attachState != 4) return;
-  s->positionFrames = static_cast<ULONG>((ULONGLONG{s->positionFrames} + n) % s->totalFrames);
+  ULONGLONG p = ULONGLONG{s->positionFrames} + n;
+  if (p >= s->totalFrames) p %= s->totalFrames;
+  s->positionFrames = static_cast<ULONG>(p);
   const ULONG half = s->positionFrames >= s->halfFrames ? 1 : 0;
   // Only this path changes the half while the stream runs.
   if (half == s->currentHalf) return;

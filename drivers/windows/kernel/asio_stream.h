@@ -70,6 +70,8 @@ void asioRelease(AsioDirectStream* s);
 // Engine side (DISPATCH_LEVEL).
 void asioServiceTick(AsioDirectStream* s);
 void asioPutInput(AsioDirectStream* s, const LONG* slots, ULONG frames);
-void asioGetOutput(AsioDirectStream* s, LONG* accumulators, ULONG frames, bool mix);
+// Render slots of `frames` frames: the output channels clamped to 24 bits and shifted
+// into the upper bits, silence while the stream does not run.
+void asioGetOutput(AsioDirectStream* s, LONG* slots, ULONG frames);
 void asioAdvance(AsioDirectStream* s, ULONG frames);
 void asioRealign(AsioDirectStream* s);

@@ -83,8 +83,10 @@ void controllerName(DeviceContext* ctx, ControllerName* out) {
   }
 }
 
-// Codes without a sender among the deliverables: index checks and the no-ops.
-NTSTATUS otherStreamCode(ULONG code, const UCHAR* in, ULONG inLength) {
+// Codes without a sender among the deliverables: index checks, the no-ops and the
+// queued streams. STATUS_PENDING when the request was queued.
+NTSTATUS otherStreamCode(DeviceContext* ctx, PIRP irp, ULONG code, UCHAR* in, ULONG inLength,
+                         ULONG outLength) {
   if (code >= 0x222230 && code <= 0x222240 && (code & 3) == 0) return STATUS_SUCCESS;
   switch (code) {
     case 0x222078: case 0x22207c: case 0x222080: case 0x2220c4: case 0x2220c8:
@@ -101,7 +103,8 @@ NTSTATUS otherStreamCode(ULONG code, const UCHAR* in, ULONG inLength) {
   ULONG index;
   memcpy(&index, in + at, 4);
   if (index != 0) return STATUS_INVALID_PARAMETER;
-  // The queued and pin-side stream kinds are not built yet.
+  if (first) return queuedControl(&ctx->queued, irp, code, in, inLength, outLength);
+  // The pin-side stream kind is not built yet.
   return STATUS_NOT_IMPLEMENTED;
 }
 
@@ -155,6 +158,7 @@ void controlDeviceDelete(DeviceContext* ctx) {
 
 void controlCleanup(DeviceContext* ctx, PFILE_OBJECT file) {
   asioCleanup(&ctx->direct, file);
+  queuedCleanup(&ctx->queued, file);
   if (ctx->midiStarted) midiCleanup(&ctx->midi, file);
 }
 
@@ -397,7 +401,10 @@ NTSTATUS controlDispatch(DeviceContext* ctx, PIRP irp) {
     case 0x222148:
     case 0x2223e8:
       return done(STATUS_INVALID_PARAMETER);
-    default:
-      return done(otherStreamCode(code, buffer, buffer ? inLength : 0));
+    default: {
+      const NTSTATUS st = otherStreamCode(ctx, irp, code, buffer, buffer ? inLength : 0, buffer ? outLength : 0);
+      if (st == STATUS_PENDING) return st;
+      return done(st);
+    }
   }
 }

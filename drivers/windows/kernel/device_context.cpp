@@ -59,6 +59,7 @@ DeviceContext* contextCreate(PDRIVER_OBJECT driver, PDEVICE_OBJECT pdo, PDEVICE_
   KeInitializeTimerEx(&ctx->timer, NotificationEvent);
   KeInitializeDpc(&ctx->timerDpc, serviceTimerDpc, ctx);
   ctx->usb.lower = pdo;
+  queuedInitialise(&ctx->queued, ctx);
   return ctx;
 }
 
@@ -92,6 +93,7 @@ void contextRelease(DeviceContext* ctx) {
     delete f;
     f = NULL;
   }
+  queuedRelease(&ctx->queued);
   asioRelease(&ctx->direct);
   engineFree(&ctx->engine);
   midiFreePools(&ctx->midi);

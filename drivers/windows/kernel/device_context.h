@@ -6,6 +6,7 @@
 #include "isoch_engine.h"
 #include "kxwm_defs.h"
 #include "midi_transport.h"
+#include "queued_stream.h"
 #include "usb_device.h"
 
 enum DeviceState : LONG {
@@ -62,6 +63,7 @@ struct DeviceContext {
   MidiTransport midi;
   IsochEngine engine;
   AsioDirectStream direct;
+  QueuedStreams queued;
   // Service timer and the engine thread.
   KTIMER timer;
   KDPC timerDpc;

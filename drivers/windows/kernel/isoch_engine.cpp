@@ -8,8 +8,6 @@
 
 namespace {
 
-constexpr LONG kSampleMin = -8388608, kSampleMax = 8388607;
-
 IO_COMPLETION_ROUTINE renderComplete;
 IO_COMPLETION_ROUTINE captureComplete;
 
@@ -108,16 +106,6 @@ bool submitRender(IsochEngine* e, TransferObject* t, ULONG frames, ULONG packets
 
 bool submitCapture(IsochEngine* e, TransferObject* t) {
   return submit(e, t, e->packetsPerTransfer, e->packetsPerTransfer * e->capture.slotBytes, false, NULL);
-}
-
-// Mixed output into slots: clamped to 24 bits, shifted into the upper bits.
-void writeRender(LONG* slots, ULONG frames) {
-  for (ULONG i = 0; i < 2 * frames; ++i) {
-    LONG v = slots[i];
-    if (v < kSampleMin) v = kSampleMin;
-    if (v > kSampleMax) v = kSampleMax;
-    slots[i] = static_cast<LONG>(static_cast<ULONG>(v) << 8);
-  }
 }
 
 ULONG renderPacketFrames(IsochEngine* e) {
@@ -317,8 +305,10 @@ NTSTATUS captureComplete(PDEVICE_OBJECT, PIRP irp, PVOID context) {
             if (packets == 0) packets = 1;
             TransferObject* r = takeTransfer(&e->render);
             if (r) {
-              const ULONG frames = static_cast<ULONG>(ULONGLONG{e->framesPerTransfer} * packets /
-                                                      e->packetsPerTransfer) / 2;
+              // Silence of the nominal count: packets of the rate's frames, as the unit
+              // expects them.
+              ULONG frames = static_cast<ULONG>(ULONGLONG{e->rate} * packets / (e->highSpeed ? 8000 : 1000));
+              if (frames > e->framesPerTransfer) frames = e->framesPerTransfer;
               memset(r->buffer, 0, frames * 8);
               submitRender(e, r, frames, packets);
             }
@@ -329,12 +319,9 @@ NTSTATUS captureComplete(PDEVICE_OBJECT, PIRP irp, PVOID context) {
     if (normal) {
       TransferObject* r = e->render.present ? takeTransfer(&e->render) : NULL;
       LONG* render = r ? reinterpret_cast<LONG*>(r->buffer) : NULL;
-      if (render) memset(render, 0, e->framesPerTransfer * 8);
+      // The router writes every frame of the packets: no clearing first.
       const ULONG frames = processCapture(e, t, render);
-      if (r) {
-        writeRender(render, frames);
-        submitRender(e, r, frames, e->packetsPerTransfer);
-      }
+      if (r) submitRender(e, r, frames, e->packetsPerTransfer);
       if (!e->error) {
         resent = true;
         submitCapture(e, t);
@@ -365,7 +352,6 @@ NTSTATUS renderComplete(PDEVICE_OBJECT, PIRP irp, PVOID context) {
       TransferObject* r = takeTransfer(&e->render);
       if (r) {
         auto* render = reinterpret_cast<LONG*>(r->buffer);
-        memset(render, 0, e->framesPerTransfer * 8);
         ULONG total = 0;
         for (ULONG i = 0; i < packets; ++i) {
           e->router.frame = startFrame + (e->highSpeed ? i / 8 : i);
@@ -374,7 +360,6 @@ NTSTATUS renderComplete(PDEVICE_OBJECT, PIRP irp, PVOID context) {
           routerPacket(e, NULL, render + 2 * total, frames);
           total += frames;
         }
-        writeRender(render, total);
         if (submitRender(e, r, total, packets)) resetWatchdog(e);
       }
     }
@@ -386,18 +371,27 @@ NTSTATUS renderComplete(PDEVICE_OBJECT, PIRP irp, PVOID context) {
 }  // namespace
 
 void StreamRouter::packet(const LONG* captured, LONG* render, ULONG frames) {
-  AsioDirectStream* s = stream;
-  if (!s || !clients) return;
-  asioServiceTick(s);
-  asioPutInput(s, captured, frames);
-  if (render) asioGetOutput(s, render, frames, false);
-  asioAdvance(s, frames);
+  AsioDirectStream* s = clients ? stream : NULL;
+  if (s) {
+    asioServiceTick(s);
+    asioPutInput(s, captured, frames);
+  }
+  if (render) {
+    if (s)
+      asioGetOutput(s, render, frames);
+    else
+      memset(render, 0, ULONG_PTR{frames} * 8);
+  }
+  // The queued streams add to the direct stream's mix.
+  if (clients && queued) queuedPacket(queued, captured, render, frames);
+  if (s) asioAdvance(s, frames);
 }
 
 void engineInitialise(IsochEngine* e, DeviceContext* ctx, ULONG rate) {
   memset(e, 0, sizeof(*e));
   e->ctx = ctx;
   e->rate = rate;
+  e->router.queued = &ctx->queued;
   e->samplesPerPacket = 44;
   e->watchdogEnabled = false;
   KeInitializeSpinLock(&e->watchdogLock);

@@ -8,6 +8,7 @@
 
 struct DeviceContext;
 struct AsioDirectStream;
+struct QueuedStreams;
 struct IsochQueue;
 
 constexpr ULONG kRenderTransfers = 32;
@@ -43,14 +44,15 @@ struct IsochQueue {
 // Carries samples between the transfers and the registered direct stream: its input
 // channels take captured frames, its output channels are mixed into render frames.
 struct StreamRouter {
-  AsioDirectStream* stream;  // the one client kind built so far
+  AsioDirectStream* stream;
+  QueuedStreams* queued;  // the unit's queued render and capture streams
   ULONG clients;
   ULONG startFrame;
   ULONG frame;  // the engine's frame counter: one per USB frame
   void clearPositions() { startFrame = frame = 0; }
   bool hasClients() const { return clients > 0; }
   // One packet: `captured` (interleaved 32-bit slots, or NULL for silence) goes to the
-  // input channels, the mixed output goes to `render` (NULL: discarded); n frames.
+  // input channels, the mix goes to `render` as finished slots (NULL: discarded); n frames.
   void packet(const LONG* captured, LONG* render, ULONG frames);
 };
 

@@ -178,6 +178,11 @@ NTSTATUS inComplete(PDEVICE_OBJECT, PIRP irp, PVOID context) {
   if (!ok && !p->stopping) p->stopped = true;
   PKEVENT signals[8];
   int signalCount = 0;
+  struct Notice {
+    PPORTMIDI port;
+    PSERVICEGROUP group;
+  } notify[kMidiMaxOpens];
+  int notifyCount = 0;
   if (ok) {
     const ULONG packets = x->urb.UrbBulkOrInterruptTransfer.TransferBufferLength / 4;
     for (ULONG i = 0; i < packets; ++i) {
@@ -194,6 +199,12 @@ NTSTATUS inComplete(PDEVICE_OBJECT, PIRP irp, PVOID context) {
         ClientSink sink(c);
         usbMidiDepacketize(packet, &sink);
         if (c->event && signalCount < 8) signals[signalCount++] = c->event;
+        if (c->port) {
+          bool seen = false;
+          for (int k = 0; k < notifyCount; ++k)
+            seen = seen || (notify[k].port == c->port && notify[k].group == c->group);
+          if (!seen && notifyCount < static_cast<int>(kMidiMaxOpens)) notify[notifyCount++] = {c->port, c->group};
+        }
       }
     }
   }
@@ -202,6 +213,8 @@ NTSTATUS inComplete(PDEVICE_OBJECT, PIRP irp, PVOID context) {
   const bool again = !p->stopping && !p->stopped;
   KeReleaseSpinLock(&p->lock, irql);
   for (int i = 0; i < signalCount; ++i) KeSetEvent(signals[i], IO_NO_INCREMENT, FALSE);
+  // The port and the group outlive the streams (the miniport holds them).
+  for (int i = 0; i < notifyCount; ++i) notify[i].port->Notify(notify[i].group);
   if (drained) KeSetEvent(&p->drained, IO_NO_INCREMENT, FALSE);
   if (again) pumpIn(t);
   return STATUS_MORE_PROCESSING_REQUIRED;
@@ -282,6 +295,32 @@ void detachClient(MidiTransport* t, MidiClient** link) {
   ExFreePoolWithTag(c, kKxwmPoolTag);
   if (t->inOpens > 0) --t->inOpens;
   resolutionDrop();
+}
+
+bool openOutput(MidiTransport* t) {
+  if (t->outOpens >= static_cast<LONG>(kMidiMaxOpens)) return false;
+  ++t->outOpens;
+  resolutionUse();
+  return true;
+}
+
+// A new input client with an empty ring and delivery off, appended to the list.
+MidiClient* addClient(MidiTransport* t, PFILE_OBJECT owner) {
+  if (t->inOpens >= static_cast<LONG>(kMidiMaxOpens)) return NULL;
+  auto* c = static_cast<MidiClient*>(ExAllocatePoolWithTag(NonPagedPoolNx, sizeof(MidiClient), kKxwmPoolTag));
+  if (!c) return NULL;
+  ++t->inOpens;
+  resolutionUse();
+  memset(c, 0, offsetof(MidiClient, ring));
+  c->owner = owner;
+  KIRQL irql;
+  KeAcquireSpinLock(&t->in.lock, &irql);
+  c->id = t->nextClientId++;
+  MidiClient** link = &t->clients;
+  while (*link) link = &(*link)->next;
+  *link = c;
+  KeReleaseSpinLock(&t->in.lock, irql);
+  return c;
 }
 
 struct OutRecord {
@@ -404,9 +443,7 @@ NTSTATUS midiControl(MidiTransport* t, PIRP irp, ULONG code, PVOID system, ULONG
       if (!need(8, 8)) return STATUS_BUFFER_TOO_SMALL;
       ULONG result = 0;
       NTSTATUS st = STATUS_INVALID_HANDLE;
-      if (t->outOpens < static_cast<LONG>(kMidiMaxOpens)) {
-        ++t->outOpens;
-        resolutionUse();
+      if (openOutput(t)) {
         result = 1;
         st = STATUS_SUCCESS;
       }
@@ -448,10 +485,7 @@ NTSTATUS midiControl(MidiTransport* t, PIRP irp, ULONG code, PVOID system, ULONG
       return STATUS_SUCCESS;
     }
     case IOCTL_KXWM_MIDI_OUT_CLOSE:
-      if (t->outOpens > 0) {
-        --t->outOpens;
-        resolutionDrop();
-      }
+      midiCloseOutput(t);
       return STATUS_SUCCESS;
     case IOCTL_KXWM_MIDI_IN_ATTACH: {
       if (!need(24, 24)) return STATUS_BUFFER_TOO_SMALL;
@@ -463,27 +497,12 @@ NTSTATUS midiControl(MidiTransport* t, PIRP irp, ULONG code, PVOID system, ULONG
                                                 SYNCHRONIZE, *ExEventObjectType, irp->RequestorMode,
                                                 &object, NULL)))
         return STATUS_INVALID_HANDLE;
-      if (t->inOpens >= static_cast<LONG>(kMidiMaxOpens)) {
-        ObDereferenceObject(object);
-        return STATUS_INVALID_HANDLE;
-      }
-      auto* c = static_cast<MidiClient*>(ExAllocatePoolWithTag(NonPagedPoolNx, sizeof(MidiClient), kKxwmPoolTag));
+      MidiClient* c = addClient(t, file);
       if (!c) {
         ObDereferenceObject(object);
         return STATUS_INVALID_HANDLE;
       }
-      ++t->inOpens;
-      resolutionUse();
-      memset(c, 0, offsetof(MidiClient, ring));
-      c->id = t->nextClientId++;
-      c->owner = file;
       c->event = static_cast<PKEVENT>(object);
-      KIRQL irql;
-      KeAcquireSpinLock(&t->in.lock, &irql);
-      MidiClient** link = &t->clients;
-      while (*link) link = &(*link)->next;
-      *link = c;
-      KeReleaseSpinLock(&t->in.lock, irql);
       const ULONG result = 1;
       memcpy(buffer, &result, 4);
       memcpy(buffer + 8, &c->id, 8);
@@ -506,7 +525,8 @@ NTSTATUS midiControl(MidiTransport* t, PIRP irp, ULONG code, PVOID system, ULONG
       KeAcquireSpinLock(&t->in.lock, &irql);
       MidiClient** link = NULL;
       MidiClient* c = findClient(t, id, &link);
-      if (!c || (c->owner && c->owner != file)) {
+      // A stream's client is the miniport's: no control code reaches it.
+      if (!c || c->port || (c->owner && c->owner != file)) {
         KeReleaseSpinLock(&t->in.lock, irql);
         return STATUS_INVALID_HANDLE;
       }
@@ -560,4 +580,52 @@ ULONG midiReadClient(MidiTransport* t, ULONGLONG id, UCHAR* out, ULONG size) {
   }
   KeReleaseSpinLock(&t->in.lock, irql);
   return n;
+}
+
+bool midiOpenOutput(MidiTransport* t) { return openOutput(t); }
+
+void midiCloseOutput(MidiTransport* t) {
+  if (t->outOpens <= 0) return;
+  --t->outOpens;
+  resolutionDrop();
+}
+
+UsbMidiParserState midiWriteBytes(MidiTransport* t, UsbMidiParserState state, const UCHAR* bytes,
+                                  ULONG* left) {
+  RingSink sink(t);
+  UsbMidiPacketizer packetizer(&sink, 0);
+  const UCHAR* cursor = bytes;
+  state = packetizer.feedBuffer(state, &cursor, left);
+  pumpStep(t);
+  return state;
+}
+
+bool midiAttachStream(MidiTransport* t, PPORTMIDI port, PSERVICEGROUP group, ULONGLONG* id) {
+  MidiClient* c = addClient(t, NULL);
+  if (!c) return false;
+  // Set before delivery can be turned on: the completion reads them under the lock.
+  c->port = port;
+  c->group = group;
+  *id = c->id;
+  return true;
+}
+
+void midiSetDelivery(MidiTransport* t, ULONGLONG id, bool on) {
+  KIRQL irql;
+  KeAcquireSpinLock(&t->in.lock, &irql);
+  if (MidiClient* c = findClient(t, id, NULL)) c->delivering = on;
+  KeReleaseSpinLock(&t->in.lock, irql);
+}
+
+void midiDetach(MidiTransport* t, ULONGLONG id) {
+  KIRQL irql;
+  KeAcquireSpinLock(&t->in.lock, &irql);
+  MidiClient** link = NULL;
+  MidiClient* c = findClient(t, id, &link);
+  if (c) *link = c->next;
+  KeReleaseSpinLock(&t->in.lock, irql);
+  if (!c) return;
+  c->next = NULL;
+  MidiClient* single = c;
+  detachClient(t, &single);
 }

@@ -2,6 +2,8 @@
 // users (the MIDI miniport's streams and the control codes).
 #pragma once
 
+#include <portcls.h>
+
 #include "kxwm_defs.h"
 #include "usb_device.h"
 #include "usb_midi.h"
@@ -26,7 +28,9 @@ struct MidiClient {
   ULONGLONG id;
   PFILE_OBJECT owner;
   bool delivering;
-  PKEVENT event;
+  PKEVENT event;  // a control-code client's
+  PPORTMIDI port;  // a stream's: notified with its service group
+  PSERVICEGROUP group;
   ULONG readPos, writePos;
   UCHAR ring[kMidiClientRing];
 };
@@ -67,3 +71,14 @@ NTSTATUS midiControl(MidiTransport* t, PIRP irp, ULONG code, PVOID buffer, ULONG
 void midiCleanup(MidiTransport* t, PFILE_OBJECT file);
 // Takes up to `size` bytes from a client's ring.
 ULONG midiReadClient(MidiTransport* t, ULONGLONG id, UCHAR* out, ULONG size);
+
+// What the MIDI miniport's streams use: the output port's opens, a byte-stream write
+// with the stream's parser state (the count left is updated; a full ring leaves the
+// rest for the next call with the returned state), and input clients of streams.
+bool midiOpenOutput(MidiTransport* t);
+void midiCloseOutput(MidiTransport* t);
+UsbMidiParserState midiWriteBytes(MidiTransport* t, UsbMidiParserState state, const UCHAR* bytes,
+                                  ULONG* left);
+bool midiAttachStream(MidiTransport* t, PPORTMIDI port, PSERVICEGROUP group, ULONGLONG* id);
+void midiSetDelivery(MidiTransport* t, ULONGLONG id, bool on);
+void midiDetach(MidiTransport* t, ULONGLONG id);

@@ -1,6 +1,7 @@
 #include "miniports.h"
 
 #include "kxwm_defs.h"
+#include "midi_miniport.h"
 
 #include <new>
 #include <string.h>
@@ -43,9 +44,6 @@ NTSTATUS create(PUNKNOWN outer, POOL_TYPE pool, PUNKNOWN* miniport) {
 }
 }  // namespace
 
-STDMETHODIMP CMiniportMidi::QueryInterface(REFIID iid, PVOID* object) {
-  return answer(this, iid, IID_IMiniportMidi, object);
-}
 STDMETHODIMP CMiniportWaveCyclic::QueryInterface(REFIID iid, PVOID* object) {
   return answer(this, iid, IID_IMiniportWaveCyclic, object);
 }
@@ -54,9 +52,16 @@ STDMETHODIMP CMiniportTopology::QueryInterface(REFIID iid, PVOID* object) {
 }
 
 NTSTATUS MidiFactory::createMiniport(PUNKNOWN outer, REFCLSID, POOL_TYPE pool, PUNKNOWN* miniport) {
-  return create<CMiniportMidi>(outer, pool, miniport);
+  *miniport = NULL;
+  auto* m = new (pool, kKxwmPoolTag) CMiniportMidi(outer);
+  if (!m) return STATUS_INSUFFICIENT_RESOURCES;
+  m->AddRef();
+  *miniport = static_cast<IMiniportMidi*>(m);
+  return STATUS_SUCCESS;
 }
-void MidiFactory::afterCreate(PUNKNOWN miniport) { static_cast<CMiniportMidi*>(miniport)->factory = this; }
+void MidiFactory::afterCreate(PUNKNOWN miniport) {
+  static_cast<CMiniportMidi*>(static_cast<IMiniportMidi*>(miniport))->factory = this;
+}
 
 NTSTATUS WaveFactory::createMiniport(PUNKNOWN outer, REFCLSID, POOL_TYPE pool, PUNKNOWN* miniport) {
   return create<CMiniportWaveCyclic>(outer, pool, miniport);

@@ -29,13 +29,6 @@ class KxUnknown : public IUnknown, public KxPoolObject {
 
 class SubdeviceFactory;
 
-class CMiniportMidi : public KxUnknown {
- public:
-  using KxUnknown::KxUnknown;
-  STDMETHODIMP QueryInterface(REFIID iid, PVOID* object) override;
-  SubdeviceFactory* factory = NULL;
-  UCHAR padding[16];
-};
 class CMiniportWaveCyclic : public KxUnknown {
  public:
   using KxUnknown::KxUnknown;
@@ -66,6 +59,8 @@ class SubdeviceFactory : public KxPoolObject {
 
 class MidiFactory final : public SubdeviceFactory {
  public:
+  explicit MidiFactory(DeviceContext* context) : context(context) {}
+  DeviceContext* context;  // whose MIDI transport the miniport's streams use
   NTSTATUS createMiniport(PUNKNOWN, REFCLSID, POOL_TYPE, PUNKNOWN*) override;
   void afterCreate(PUNKNOWN miniport) override;
 };

@@ -3,6 +3,8 @@
 #include <synchapi.h>
 #include <windows.h>
 
+#include <stdint.h>
+
 #include <map>
 
 namespace {
@@ -118,6 +120,47 @@ TEST_F(KxwmStreaming, HighSpeedPacketsPerMicroframeAtEveryLevel) {
   }
 }
 
+// The engine lines the render stream up with the capture stream when the bus starts
+// them on different frames; the padding never exceeds one transfer.
+TEST_F(KxwmStreaming, StartsOnDifferentFramesAreAlignedWithinOneTransfer) {
+  struct Case {
+    simusb::Speed speed;
+    uint32_t inDelay, outDelay;
+    LONG renderMinusCapture;  // of the start frames when the alignment ended
+  };
+  const Case cases[] = {
+      {simusb::Speed::Full, 5, 0, -5},   // render first: the padding is clamped to 3 packets
+      {simusb::Speed::High, 5, 0, -5},   // ... and to 24
+      {simusb::Speed::Full, 20, 0, -20},
+      {simusb::Speed::Full, 0, 7, 1},    // render later: moved back by 3 until within 3
+      {simusb::Speed::High, 0, 2, 2},
+  };
+  size_t u = plugAndStart();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << (c.speed == simusb::Speed::High ? "high " : "full ") << c.inDelay
+                                    << " " << c.outDelay);
+    unit(u).setSpeed(c.speed);
+    unit(u).inStartDelay = c.inDelay;
+    unit(u).outStartDelay = c.outDelay;
+    unit(u).outPackets.clear();
+    unit(u).outTransfers.clear();
+    attachClient(u);
+    IsochEngine& e = context(u)->engine;
+    wdmSimAdvanceMs(80);
+    EXPECT_EQ(e.alignState, 0u);
+    EXPECT_EQ(static_cast<LONG>(e.firstRenderStart - e.firstCaptureStart), c.renderMinusCapture);
+    ASSERT_FALSE(unit(u).outTransfers.empty());
+    for (const auto& t : unit(u).outTransfers) ASSERT_LE(t.packets, e.packetsPerTransfer) << t.startFrame;
+    // Every packet, padding included, carries the rate's frames.
+    const ULONG perPacket = c.speed == simusb::Speed::High ? 6 : 48;
+    std::map<ULONG, int> counts;
+    for (const auto& p : unit(u).outPackets) ++counts[p.bytes / 8];
+    EXPECT_EQ(counts.size(), 1u);
+    EXPECT_EQ(counts.begin()->first, perPacket);
+    stopClient(u);
+  }
+}
+
 TEST_F(KxwmStreaming, ClientSamplesReachTheUnitAndTheUnitsReachTheClient) {
   size_t u = plugAndStart();
   unit(u).signal = [](uint64_t, int channel) { return channel == 0 ? 0x123456 : -5; };
@@ -134,6 +177,33 @@ TEST_F(KxwmStreaming, ClientSamplesReachTheUnitAndTheUnitsReachTheClient) {
   EXPECT_EQ(channel(0)[10], 0x123456);
   EXPECT_EQ(channel(1)[10], -5);
   stopClient(u);
+}
+
+TEST_F(KxwmStreaming, RenderSamplesAreClampedTo24BitsOnTheWayOut) {
+  struct Case {
+    LONG in;
+    int32_t slot;
+  };
+  const Case cases[] = {
+      {0x7FFFFF, 0x7FFFFF00},         {0x800000, 0x7FFFFF00},
+      {0x7FFFFFFF, 0x7FFFFF00},       {-0x800000, INT32_MIN},
+      {-0x800001, INT32_MIN},         {INT32_MIN, INT32_MIN},
+      {-1, static_cast<int32_t>(0xFFFFFF00)},
+  };
+  size_t u = plugAndStart();
+  for (const Case& c : cases) {
+    attachClient(u);
+    for (ULONG f = 0; f < 2 * bufferFrames_; ++f) {
+      channel(2)[f] = c.in;
+      channel(3)[f] = 5;
+    }
+    wdmSimAdvanceMs(20);
+    const auto& last = unit(u).outPackets.back();
+    ASSERT_GE(last.slots.size(), 2u);
+    EXPECT_EQ(last.slots[0], c.slot) << c.in;
+    EXPECT_EQ(last.slots[1], 5 << 8);
+    stopClient(u);
+  }
 }
 
 TEST_F(KxwmStreaming, ShortCapturePacketIsReplacedBySilenceOfTheCarryCount) {

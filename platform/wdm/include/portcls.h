@@ -2,6 +2,7 @@
 // adapter and subdevice registration, physical connections and power management.
 #pragma once
 
+#include <ks.h>
 #include <wdm.h>
 
 #define STDMETHOD(m) virtual NTSTATUS STDMETHODCALLTYPE m
@@ -18,7 +19,17 @@ typedef IUnknown* PUNKNOWN;
 
 struct IResourceList : IUnknown {};
 typedef IResourceList* PRESOURCELIST;
-struct IServiceGroup : IUnknown {};
+struct IServiceSink : IUnknown {
+  STDMETHOD_(void, RequestService)() = 0;
+};
+typedef IServiceSink* PSERVICESINK;
+struct IServiceGroup : IServiceSink {
+  STDMETHOD(AddMember)(PSERVICESINK ServiceSink) = 0;
+  STDMETHOD_(void, RemoveMember)(PSERVICESINK ServiceSink) = 0;
+  STDMETHOD_(void, SupportDelayedService)() = 0;
+  STDMETHOD_(void, RequestDelayedService)(ULONGLONG ullDelay) = 0;
+  STDMETHOD_(void, CancelDelayedService)() = 0;
+};
 typedef IServiceGroup* PSERVICEGROUP;
 
 struct IPort : IUnknown {
@@ -38,6 +49,50 @@ typedef IPortWaveCyclic* PPORTWAVECYCLIC;
 struct IPortTopology : IPort {};
 typedef IPortTopology* PPORTTOPOLOGY;
 
+// Filter descriptors; the pin, node and automation tables are not modelled.
+struct PCAUTOMATION_TABLE;
+struct PCPIN_DESCRIPTOR;
+struct PCNODE_DESCRIPTOR;
+struct PCCONNECTION_DESCRIPTOR;
+typedef struct {
+  ULONG Version;
+  const PCAUTOMATION_TABLE* AutomationTable;
+  ULONG PinSize;
+  ULONG PinCount;
+  const PCPIN_DESCRIPTOR* Pins;
+  ULONG NodeSize;
+  ULONG NodeCount;
+  const PCNODE_DESCRIPTOR* Nodes;
+  ULONG ConnectionCount;
+  const PCCONNECTION_DESCRIPTOR* Connections;
+  ULONG CategoryCount;
+  const GUID* Categories;
+} PCFILTER_DESCRIPTOR, *PPCFILTER_DESCRIPTOR;
+
+struct IMiniport : IUnknown {
+  STDMETHOD(GetDescription)(PPCFILTER_DESCRIPTOR* Description) = 0;
+  STDMETHOD(DataRangeIntersection)(ULONG PinId, PKSDATARANGE DataRange, PKSDATARANGE MatchingDataRange,
+                                   ULONG OutputBufferLength, PVOID ResultantFormat,
+                                   PULONG ResultantFormatLength) = 0;
+};
+typedef IMiniport* PMINIPORT;
+struct IMiniportMidiStream : IUnknown {
+  STDMETHOD(SetFormat)(PKSDATAFORMAT DataFormat) = 0;
+  STDMETHOD(SetState)(KSSTATE State) = 0;
+  STDMETHOD(Read)(PVOID BufferAddress, ULONG BufferLength, PULONG BytesRead) = 0;
+  STDMETHOD(Write)(PVOID BufferAddress, ULONG BytesToWrite, PULONG BytesWritten) = 0;
+};
+typedef IMiniportMidiStream* PMINIPORTMIDISTREAM;
+struct IMiniportMidi : IMiniport {
+  STDMETHOD(Init)(PUNKNOWN UnknownAdapter, PRESOURCELIST ResourceList, PPORTMIDI Port,
+                  PSERVICEGROUP* ServiceGroup) = 0;
+  STDMETHOD_(void, Service)() = 0;
+  STDMETHOD(NewStream)(PMINIPORTMIDISTREAM* Stream, PUNKNOWN OuterUnknown, POOL_TYPE PoolType,
+                       ULONG Pin, BOOLEAN Capture, PKSDATAFORMAT DataFormat,
+                       PSERVICEGROUP* ServiceGroup) = 0;
+};
+typedef IMiniportMidi* PMINIPORTMIDI;
+
 struct IAdapterPowerManagement : IUnknown {
   STDMETHOD_(void, PowerChangeState)(POWER_STATE NewState) = 0;
   STDMETHOD(QueryPowerChangeState)(POWER_STATE NewStateQuery) = 0;
@@ -53,6 +108,9 @@ extern const GUID IID_IPortTopology;
 extern const GUID IID_IAdapterPowerManagement;
 extern const GUID IID_IMiniport;
 extern const GUID IID_IMiniportMidi;
+extern const GUID IID_IMiniportMidiStream;
+extern const GUID IID_IServiceSink;
+extern const GUID IID_IServiceGroup;
 extern const GUID IID_IMiniportWaveCyclic;
 extern const GUID IID_IMiniportTopology;
 extern const GUID CLSID_PortMidi;
@@ -76,3 +134,4 @@ NTSTATUS PcRegisterSubdevice(PDEVICE_OBJECT DeviceObject, PCWSTR Name, PUNKNOWN 
 NTSTATUS PcRegisterPhysicalConnection(PDEVICE_OBJECT DeviceObject, PUNKNOWN FromUnknown,
                                       ULONG FromPin, PUNKNOWN ToUnknown, ULONG ToPin);
 NTSTATUS PcRegisterAdapterPowerManagement(PUNKNOWN Unknown, PVOID PvContext);
+NTSTATUS PcNewServiceGroup(PSERVICEGROUP* OutServiceGroup, PUNKNOWN OuterUnknown);

@@ -24,6 +24,17 @@ void wdmSimSettle();
 // The current timer resolution request count and value set by ExSetTimerResolution.
 int wdmSimTimerResolutionUsers();
 
+// The driver's own time: its completion routines and timer DPCs with everything they
+// call, less the simulated bus's handling of the requests they submit, on the monotonic
+// clock; for benchmarks.
+struct WdmSimDriverTime {
+  uint64_t ns;
+  uint64_t calls;
+};
+// Turns the meter on or off; both clear it.
+void wdmSimDriverMeter(bool on);
+WdmSimDriverTime wdmSimDriverTime();
+
 // --- Pool ----------------------------------------------------------------------------
 size_t wdmSimPoolOutstanding();
 size_t wdmSimPoolOutstandingWithTag(ULONG tag);
@@ -82,3 +93,16 @@ std::vector<WdmSimSubdevice> wdmSimSubdevices(PDEVICE_OBJECT fdo);
 std::vector<WdmSimConnection> wdmSimConnections(PDEVICE_OBJECT fdo);
 bool wdmSimPowerManagementRegistered(PDEVICE_OBJECT fdo);
 
+
+// --- MIDI streams of a port-class MIDI port --------------------------------------------
+// Opens a stream on `pin` of the MIDI subdevice whose port is `port` (from
+// wdmSimSubdevices) and runs it (acquire, pause, run); NULL with the miniport's status.
+PVOID wdmSimMidiOpenStream(void* port, ULONG pin, bool capture, NTSTATUS* status);
+// Render: the bytes join those waiting for the stream; port-class offers what waits to
+// the stream's Write now and again at each microframe and service, until it is taken.
+void wdmSimMidiWrite(PVOID stream, const std::vector<uint8_t>& bytes);
+size_t wdmSimMidiPendingBytes(PVOID stream);
+// Capture: the bytes the port read from the stream at its services (Notify), taken.
+std::vector<uint8_t> wdmSimMidiTakeRead(PVOID stream);
+// Runs the stream down (pause, acquire, stop) and releases it.
+void wdmSimMidiCloseStream(PVOID stream);

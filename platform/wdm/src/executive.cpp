@@ -108,6 +108,46 @@ void wdmAssertIrqlAtMost(KIRQL most, const char* what) {
   if (tIrql > most) wdmBugCheck(IRQL_NOT_LESS_OR_EQUAL, what);
 }
 
+namespace {
+std::atomic<bool> gMeterOn{false};
+std::atomic<uint64_t> gMeterNs{0}, gMeterCalls{0};
+thread_local int tMeterDepth = 0;
+uint64_t monotonicNs() {
+  return static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::nanoseconds>(
+                                   std::chrono::steady_clock::now().time_since_epoch())
+                                   .count());
+}
+}  // namespace
+
+thread_local uint64_t tMeterPausedNs = 0;
+
+WdmDriverTimeScope::WdmDriverTimeScope() : startNs_(0), outer_(tMeterDepth++ == 0 && gMeterOn.load()) {
+  if (!outer_) return;
+  tMeterPausedNs = 0;
+  startNs_ = monotonicNs();
+}
+WdmDriverTimeScope::~WdmDriverTimeScope() {
+  --tMeterDepth;
+  if (!outer_) return;
+  const uint64_t spent = monotonicNs() - startNs_;
+  gMeterNs += spent > tMeterPausedNs ? spent - tMeterPausedNs : 0;
+  ++gMeterCalls;
+}
+
+WdmDriverTimePause::WdmDriverTimePause() : startNs_(0), active_(tMeterDepth > 0 && gMeterOn.load()) {
+  if (active_) startNs_ = monotonicNs();
+}
+WdmDriverTimePause::~WdmDriverTimePause() {
+  if (active_) tMeterPausedNs += monotonicNs() - startNs_;
+}
+
+void wdmSimDriverMeter(bool on) {
+  gMeterOn = on;
+  gMeterNs = 0;
+  gMeterCalls = 0;
+}
+WdmSimDriverTime wdmSimDriverTime() { return WdmSimDriverTime{gMeterNs.load(), gMeterCalls.load()}; }
+
 void wdmRegisterBusStep(std::function<void()> step) {
   std::lock_guard<std::mutex> g(wdmDispatcherLock());
   busSteps().push_back(std::move(step));
@@ -493,7 +533,10 @@ void wdmSimAdvanceUs(uint64_t us) {
                                  [&](const TimerEntry& e) { return e.dueUs <= t; }))
           break;
       }
-      if (dpc) dpc->DeferredRoutine(dpc, dpc->DeferredContext, NULL, NULL);
+      if (dpc) {
+        WdmDriverTimeScope meter;
+        dpc->DeferredRoutine(dpc, dpc->DeferredContext, NULL, NULL);
+      }
     }
     KeLowerIrql(old);
   }

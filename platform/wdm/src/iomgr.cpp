@@ -227,7 +227,12 @@ void IofCompleteRequest(PIRP irp, KPRIORITY) {
       PDEVICE_OBJECT dev = irp->CurrentLocation <= irp->StackCount
                                ? IoGetCurrentIrpStackLocation(irp)->DeviceObject
                                : NULL;
-      if (sp->CompletionRoutine(dev, irp, sp->Context) == STATUS_MORE_PROCESSING_REQUIRED) return;
+      NTSTATUS more;
+      {
+        WdmDriverTimeScope meter;
+        more = sp->CompletionRoutine(dev, irp, sp->Context);
+      }
+      if (more == STATUS_MORE_PROCESSING_REQUIRED) return;
     } else if (irp->PendingReturned && irp->CurrentLocation <= irp->StackCount) {
       IoMarkIrpPending(irp);
     }

@@ -7,6 +7,7 @@
 
 #include <string.h>
 
+#include <algorithm>
 #include <map>
 #include <vector>
 
@@ -21,15 +22,108 @@ const GUID IID_IMiniport = {0x6b3e1f01, 0x7c2a, 0x4d10, {0x9a, 0x11, 0x3e, 0x52,
 const GUID IID_IMiniportMidi = {0x6b3e1f01, 0x7c2a, 0x4d10, {0x9a, 0x11, 0x3e, 0x52, 0x01, 0x00, 0x00, 0x07}};
 const GUID IID_IMiniportWaveCyclic = {0x6b3e1f01, 0x7c2a, 0x4d10, {0x9a, 0x11, 0x3e, 0x52, 0x01, 0x00, 0x00, 0x08}};
 const GUID IID_IMiniportTopology = {0x6b3e1f01, 0x7c2a, 0x4d10, {0x9a, 0x11, 0x3e, 0x52, 0x01, 0x00, 0x00, 0x09}};
+const GUID IID_IMiniportMidiStream = {0x6b3e1f01, 0x7c2a, 0x4d10, {0x9a, 0x11, 0x3e, 0x52, 0x01, 0x00, 0x00, 0x0A}};
+const GUID IID_IServiceSink = {0x6b3e1f01, 0x7c2a, 0x4d10, {0x9a, 0x11, 0x3e, 0x52, 0x01, 0x00, 0x00, 0x0B}};
+const GUID IID_IServiceGroup = {0x6b3e1f01, 0x7c2a, 0x4d10, {0x9a, 0x11, 0x3e, 0x52, 0x01, 0x00, 0x00, 0x0C}};
 const GUID CLSID_PortMidi = {0x6b3e1f01, 0x7c2a, 0x4d10, {0x9a, 0x11, 0x3e, 0x52, 0x02, 0x00, 0x00, 0x01}};
 const GUID CLSID_PortWaveCyclic = {0x6b3e1f01, 0x7c2a, 0x4d10, {0x9a, 0x11, 0x3e, 0x52, 0x02, 0x00, 0x00, 0x02}};
 const GUID CLSID_PortTopology = {0x6b3e1f01, 0x7c2a, 0x4d10, {0x9a, 0x11, 0x3e, 0x52, 0x02, 0x00, 0x00, 0x03}};
 
 namespace {
 
+// A service group: its members are not referenced (a port is a member of the group
+// its miniport holds; a reference would keep both alive).
+class SimServiceGroup final : public IServiceGroup {
+ public:
+  STDMETHODIMP QueryInterface(REFIID iid, PVOID* object) override {
+    *object = NULL;
+    if (iid == IID_IUnknown || iid == IID_IServiceSink || iid == IID_IServiceGroup) *object = this;
+    if (!*object) return STATUS_INVALID_PARAMETER;
+    AddRef();
+    return STATUS_SUCCESS;
+  }
+  STDMETHODIMP_(ULONG) AddRef() override { return static_cast<ULONG>(InterlockedIncrement(&refs_)); }
+  STDMETHODIMP_(ULONG) Release() override {
+    const LONG n = InterlockedDecrement(&refs_);
+    if (n == 0) delete this;
+    return static_cast<ULONG>(n);
+  }
+  STDMETHODIMP_(void) RequestService() override {
+    std::vector<PSERVICESINK> now;
+    {
+      std::lock_guard<std::recursive_mutex> g(lock_);
+      now = members_;
+    }
+    for (PSERVICESINK m : now) m->RequestService();
+  }
+  STDMETHODIMP AddMember(PSERVICESINK sink) override {
+    if (!sink) return STATUS_INVALID_PARAMETER;
+    std::lock_guard<std::recursive_mutex> g(lock_);
+    members_.push_back(sink);
+    return STATUS_SUCCESS;
+  }
+  STDMETHODIMP_(void) RemoveMember(PSERVICESINK sink) override {
+    std::lock_guard<std::recursive_mutex> g(lock_);
+    for (auto it = members_.begin(); it != members_.end(); ++it)
+      if (*it == sink) {
+        members_.erase(it);
+        return;
+      }
+  }
+  STDMETHODIMP_(void) SupportDelayedService() override {}
+  STDMETHODIMP_(void) RequestDelayedService(ULONGLONG) override { RequestService(); }
+  STDMETHODIMP_(void) CancelDelayedService() override {}
+
+ private:
+  LONG refs_ = 1;
+  std::recursive_mutex lock_;
+  std::vector<PSERVICESINK> members_;
+};
+
+class SimPort;
+
+// A stream of a MIDI port as port-class runs it: render bytes waiting for the
+// miniport stream's Write, capture bytes taken by its Read at each service.
+struct SimMidiStream {
+  SimPort* port;
+  PMINIPORTMIDISTREAM stream;
+  PSERVICEGROUP group;
+  bool capture;
+  std::vector<uint8_t> pending;
+  std::vector<uint8_t> read;
+};
+
+std::recursive_mutex& midiLock() {
+  static auto* m = new std::recursive_mutex;
+  return *m;
+}
+std::vector<SimMidiStream*>& midiStreams() {
+  static auto* v = new std::vector<SimMidiStream*>;
+  return *v;
+}
+
+// Port-class runs the miniport's stream calls at DISPATCH_LEVEL.
+void serviceStream(SimMidiStream* s) {
+  KIRQL old;
+  KeRaiseIrql(DISPATCH_LEVEL, &old);
+  if (s->capture) {
+    UCHAR buf[256];
+    for (;;) {
+      ULONG n = 0;
+      if (!NT_SUCCESS(s->stream->Read(buf, sizeof(buf), &n)) || n == 0) break;
+      s->read.insert(s->read.end(), buf, buf + std::min<ULONG>(n, sizeof(buf)));
+    }
+  } else if (!s->pending.empty()) {
+    ULONG written = 0;
+    if (NT_SUCCESS(s->stream->Write(s->pending.data(), static_cast<ULONG>(s->pending.size()), &written)))
+      s->pending.erase(s->pending.begin(), s->pending.begin() + std::min<size_t>(written, s->pending.size()));
+  }
+  KeLowerIrql(old);
+}
+
 class SimPort final : public IPortMidi, public IPortWaveCyclic, public IPortTopology {
  public:
-  explicit SimPort(const GUID& clsid) : clsid_(clsid) {}
+  explicit SimPort(const GUID& clsid) : clsid_(clsid), sink_(this) {}
   STDMETHODIMP QueryInterface(REFIID iid, PVOID* object) override {
     *object = NULL;
     if (iid == IID_IUnknown || iid == IID_IPort) *object = static_cast<IPortMidi*>(this);
@@ -46,28 +140,118 @@ class SimPort final : public IPortMidi, public IPortWaveCyclic, public IPortTopo
   STDMETHODIMP_(ULONG) Release() override {
     const LONG n = InterlockedDecrement(&refs_);
     if (n == 0) {
+      closeStreams();
+      if (group_) {
+        group_->RemoveMember(&sink_);
+        group_->Release();
+      }
+      if (midi_) midi_->Release();
       if (miniport_) miniport_->Release();
       delete this;
     }
     return static_cast<ULONG>(n);
   }
-  STDMETHODIMP Init(PDEVICE_OBJECT, PIRP, PUNKNOWN miniport, PUNKNOWN, PRESOURCELIST) override {
+  STDMETHODIMP Init(PDEVICE_OBJECT, PIRP, PUNKNOWN miniport, PUNKNOWN adapter,
+                    PRESOURCELIST resources) override {
     if (!miniport || miniport_) return STATUS_INVALID_PARAMETER;
+    if (clsid_ == CLSID_PortMidi) {
+      PMINIPORTMIDI midi = NULL;
+      if (!NT_SUCCESS(miniport->QueryInterface(IID_IMiniportMidi, reinterpret_cast<PVOID*>(&midi))))
+        return STATUS_INVALID_PARAMETER;
+      PSERVICEGROUP group = NULL;
+      const NTSTATUS st = midi->Init(adapter, resources, static_cast<IPortMidi*>(this), &group);
+      if (!NT_SUCCESS(st)) {
+        if (group) group->Release();
+        midi->Release();
+        return st;
+      }
+      midi_ = midi;
+      group_ = group;
+      if (group_) group_->AddMember(&sink_);
+    }
     miniport_ = miniport;
     miniport_->AddRef();
     return STATUS_SUCCESS;
   }
-  STDMETHODIMP_(void) Notify(PSERVICEGROUP) override { InterlockedIncrement(&notifies_); }
+  STDMETHODIMP_(void) Notify(PSERVICEGROUP group) override {
+    InterlockedIncrement(&notifies_);
+    if (group) group->RequestService();
+    else service();
+  }
   STDMETHODIMP_(void) RegisterServiceGroup(PSERVICEGROUP) override {}
   const GUID& clsid() const { return clsid_; }
   PUNKNOWN unknown() { return static_cast<IPortMidi*>(this); }
+  PMINIPORTMIDI midi() const { return midi_; }
+  PSERVICESINK sink() { return &sink_; }
+  PSERVICEGROUP group() const { return group_; }
+
+  // The port's service routine: the miniport's, then every stream of the port.
+  void service() {
+    if (!midi_) return;
+    midi_->Service();
+    std::lock_guard<std::recursive_mutex> g(midiLock());
+    for (SimMidiStream* s : midiStreams())
+      if (s->port == this) serviceStream(s);
+  }
 
  private:
+  struct Sink final : IServiceSink {
+    explicit Sink(SimPort* p) : port(p) {}
+    STDMETHODIMP QueryInterface(REFIID iid, PVOID* object) override {
+      *object = NULL;
+      if (iid != IID_IUnknown && iid != IID_IServiceSink) return STATUS_INVALID_PARAMETER;
+      *object = this;
+      return STATUS_SUCCESS;
+    }
+    STDMETHODIMP_(ULONG) AddRef() override { return 1; }
+    STDMETHODIMP_(ULONG) Release() override { return 1; }
+    STDMETHODIMP_(void) RequestService() override { port->service(); }
+    SimPort* port;
+  };
+  void closeStreams();
+
   GUID clsid_;
+  Sink sink_;
   LONG refs_ = 1;
   LONG notifies_ = 0;
   PUNKNOWN miniport_ = NULL;
+  PMINIPORTMIDI midi_ = NULL;
+  PSERVICEGROUP group_ = NULL;
 };
+
+void closeStream(SimMidiStream* s) {
+  {
+    std::lock_guard<std::recursive_mutex> g(midiLock());
+    auto& v = midiStreams();
+    v.erase(std::remove(v.begin(), v.end(), s), v.end());
+  }
+  static constexpr KSSTATE kDown[] = {KSSTATE_PAUSE, KSSTATE_ACQUIRE, KSSTATE_STOP};
+  for (KSSTATE k : kDown) s->stream->SetState(k);
+  if (s->group) {
+    if (s->group != s->port->group()) s->group->RemoveMember(s->port->sink());
+    s->group->Release();
+  }
+  s->stream->Release();
+  delete s;
+}
+
+void SimPort::closeStreams() {
+  std::vector<SimMidiStream*> mine;
+  {
+    std::lock_guard<std::recursive_mutex> g(midiLock());
+    for (SimMidiStream* s : midiStreams())
+      if (s->port == this) mine.push_back(s);
+  }
+  for (SimMidiStream* s : mine) closeStream(s);
+}
+
+// Render bytes that a stream did not take yet are offered again at each microframe.
+void retryRenderStreams() {
+  std::lock_guard<std::recursive_mutex> g(midiLock());
+  const std::vector<SimMidiStream*> now = midiStreams();
+  for (SimMidiStream* s : now)
+    if (!s->capture && !s->pending.empty()) serviceStream(s);
+}
 
 struct PcDevice {
   PCPFNSTARTDEVICE_PTR start;
@@ -253,6 +437,57 @@ NTSTATUS PcRegisterAdapterPowerManagement(PUNKNOWN Unknown, PVOID PvContext) {
   Unknown->AddRef();
   return STATUS_SUCCESS;
 }
+
+NTSTATUS PcNewServiceGroup(PSERVICEGROUP* OutServiceGroup, PUNKNOWN) {
+  if (!OutServiceGroup) return STATUS_INVALID_PARAMETER;
+  *OutServiceGroup = new SimServiceGroup;
+  return STATUS_SUCCESS;
+}
+
+PVOID wdmSimMidiOpenStream(void* port, ULONG pin, bool capture, NTSTATUS* status) {
+  static std::once_flag once;
+  std::call_once(once, [] { wdmRegisterBusStep(retryRenderStreams); });
+  auto* p = static_cast<SimPort*>(static_cast<IPortMidi*>(static_cast<PUNKNOWN>(port)));
+  *status = STATUS_INVALID_PARAMETER;
+  if (!p || !(p->clsid() == CLSID_PortMidi) || !p->midi()) return NULL;
+  KSDATAFORMAT format{};
+  format.FormatSize = sizeof(format);
+  PMINIPORTMIDISTREAM stream = NULL;
+  PSERVICEGROUP group = NULL;
+  *status = p->midi()->NewStream(&stream, NULL, NonPagedPoolNx, pin, capture ? TRUE : FALSE, &format, &group);
+  if (!NT_SUCCESS(*status)) {
+    if (group) group->Release();
+    return NULL;
+  }
+  auto* s = new SimMidiStream{p, stream, group, capture, {}, {}};
+  if (group && group != p->group()) group->AddMember(p->sink());
+  static constexpr KSSTATE kUp[] = {KSSTATE_ACQUIRE, KSSTATE_PAUSE, KSSTATE_RUN};
+  for (KSSTATE k : kUp) stream->SetState(k);
+  std::lock_guard<std::recursive_mutex> g(midiLock());
+  midiStreams().push_back(s);
+  return s;
+}
+
+void wdmSimMidiWrite(PVOID stream, const std::vector<uint8_t>& bytes) {
+  auto* s = static_cast<SimMidiStream*>(stream);
+  std::lock_guard<std::recursive_mutex> g(midiLock());
+  s->pending.insert(s->pending.end(), bytes.begin(), bytes.end());
+  serviceStream(s);
+}
+
+size_t wdmSimMidiPendingBytes(PVOID stream) {
+  std::lock_guard<std::recursive_mutex> g(midiLock());
+  return static_cast<SimMidiStream*>(stream)->pending.size();
+}
+
+std::vector<uint8_t> wdmSimMidiTakeRead(PVOID stream) {
+  std::lock_guard<std::recursive_mutex> g(midiLock());
+  std::vector<uint8_t> out;
+  out.swap(static_cast<SimMidiStream*>(stream)->read);
+  return out;
+}
+
+void wdmSimMidiCloseStream(PVOID stream) { closeStream(static_cast<SimMidiStream*>(stream)); }
 
 std::vector<WdmSimSubdevice> wdmSimSubdevices(PDEVICE_OBJECT fdo) {
   PcDevice* d = pcOf(fdo);

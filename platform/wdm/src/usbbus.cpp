@@ -197,7 +197,13 @@ NTSTATUS submitUrb(BusPdo* b, PIRP irp, PURB urb) {
       p.interval = u->highSpeed() ? 1 : 8;
       if (t.TransferFlags & USBD_START_ISO_TRANSFER_ASAP) {
         auto it = b->nextMicro.find(ep);
-        p.startMicro = it != b->nextMicro.end() && it->second > now ? it->second : (now / 8 + 1) * 8;
+        if (it != b->nextMicro.end() && it->second > now) {
+          p.startMicro = it->second;
+        } else {
+          p.startMicro = (now / 8 + 1) * 8;
+          if (it == b->nextMicro.end())
+            p.startMicro += uint64_t{ep == simusb::SimUsbUnit::kIsoInEp ? u->inStartDelay : u->outStartDelay} * 8;
+        }
       } else {
         p.startMicro = uint64_t{t.StartFrame} * 8;
         if (p.startMicro <= now)
@@ -205,6 +211,8 @@ NTSTATUS submitUrb(BusPdo* b, PIRP irp, PURB urb) {
       }
       t.StartFrame = static_cast<ULONG>(p.startMicro / 8);
       t.ErrorCount = 0;
+      if (ep == simusb::SimUsbUnit::kIsoOutEp && u->recordOut)
+        u->outTransfers.push_back(simusb::IsoOutTransfer{t.StartFrame, n, t.TransferBufferLength});
       b->nextMicro[ep] = p.startMicro + uint64_t{n} * p.interval;
       return queue(b, irp, p);
     }
@@ -307,6 +315,7 @@ BOOLEAN isHighSpeed(PVOID context) {
 void interfaceNop(PVOID) {}
 
 NTSTATUS busDispatch(PDEVICE_OBJECT dev, PIRP irp) {
+  WdmDriverTimePause notTheDrivers;
   PIO_STACK_LOCATION sp = IoGetCurrentIrpStackLocation(irp);
   std::unique_lock<std::recursive_mutex> g(busLock());
   BusPdo* b = pdoOf(dev);

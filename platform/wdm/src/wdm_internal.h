@@ -8,6 +8,8 @@
 #include <mutex>
 #include <string>
 
+#include <stdint.h>
+
 // The dispatcher lock: guards every dispatcher object's signal state.
 std::mutex& wdmDispatcherLock();
 std::condition_variable& wdmDispatcherCv();
@@ -16,6 +18,30 @@ void wdmDispatcherSignalled();
 
 [[noreturn]] void wdmBugCheck(ULONG code, const char* what);
 void wdmAssertIrqlAtMost(KIRQL most, const char* what);
+
+// Measures the time spent in a driver's completion routine or DPC (with all it calls),
+// when the benchmark meter is on; nested calls count once.
+class WdmDriverTimeScope {
+ public:
+  WdmDriverTimeScope();
+  ~WdmDriverTimeScope();
+
+ private:
+  uint64_t startNs_;
+  bool outer_;
+};
+
+// The simulated bus's own work inside a metered scope (a submission's dispatch) does
+// not count as the driver's.
+class WdmDriverTimePause {
+ public:
+  WdmDriverTimePause();
+  ~WdmDriverTimePause();
+
+ private:
+  uint64_t startNs_;
+  bool active_;
+};
 
 // Registered per-step work of the USB bus (one microframe per call).
 void wdmRegisterBusStep(std::function<void()> step);

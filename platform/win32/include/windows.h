@@ -24,3 +24,6 @@
 #include <win32_wfile.h>
 #include <winnls.h>
 #include <winreg.h>
+#include <processthreadsapi.h>
+#include <win32_libloader.h>
+#include <win32_ansi.h>

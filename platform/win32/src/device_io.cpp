@@ -30,9 +30,12 @@ class Event final : public Win32KernelObject {
     return WAIT_OBJECT_0;
   }
   void set() {
-    std::lock_guard<std::mutex> g(lock_);
-    state_ = true;
-    cv_.notify_all();
+    {
+      std::lock_guard<std::mutex> g(lock_);
+      state_ = true;
+      cv_.notify_all();
+    }
+    win32NotifyWaiters();
   }
   void reset() {
     std::lock_guard<std::mutex> g(lock_);

@@ -53,6 +53,10 @@ HBITMAP defaultBitmap() {
   return h;
 }
 
+// Eight pixels of full alpha: opaque runs are found eight at a time and copied whole.
+inline bool opaque8(const uint32_t* p) {
+  return ((p[0] & p[1] & p[2] & p[3] & p[4] & p[5] & p[6] & p[7]) >> 24) == 255;
+}
 
 }  // namespace
 
@@ -447,7 +451,11 @@ BOOL WINAPI AlphaBlend(HDC hdcDest, int xd, int yd, int wd, int hd, HDC hdcSrc, 
         const uint32_t s = srow[i];
         const uint32_t sa = s >> 24;
         if (sa == 255) {
-          drow[i] = s;
+          int end = i + 1;
+          while (end + 8 <= i1 && opaque8(srow + end)) end += 8;
+          while (end < i1 && (srow[end] >> 24) == 255) ++end;
+          memmove(drow + i, srow + i, static_cast<size_t>(end - i) * 4);  // source and target may be one bitmap
+          i = end - 1;
         } else if (s != 0) {
           const uint32_t d = drow[i];
           uint32_t out = 0;
@@ -524,8 +532,13 @@ int WINAPI FillRect(HDC hdc, const RECT* r, HBRUSH hbr) {
   if (b->hollow) return 1;
   const uint32_t v = fromColorRef(b->color);
   const int x0 = std::max<int>(0, r->left), x1 = std::min<int>(p.width, r->right);
-  for (int y = std::max<int>(0, r->top); y < std::min<int>(p.height, r->bottom); ++y)
-    std::fill(p.row(y) + std::min(x0, x1), p.row(y) + x1, v);
+  const int y0 = std::max<int>(0, r->top), y1 = std::min<int>(p.height, r->bottom);
+  if (x1 > x0 && y1 > y0) {
+    // One row filled, the others copied from it.
+    uint32_t* first = p.row(y0) + x0;
+    std::fill(first, first + (x1 - x0), v);
+    for (int y = y0 + 1; y < y1; ++y) memcpy(p.row(y) + x0, first, static_cast<size_t>(x1 - x0) * 4);
+  }
   win32GdiDrew(hdc);
   return 1;
 }

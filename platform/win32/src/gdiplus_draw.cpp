@@ -15,13 +15,13 @@ namespace Gdiplus {
 namespace {
 
 // A source region with image attributes applied, kept while the pixels it came from
-// hash the same: sprites are drawn with the same tint frame after frame.
+// stay the same: sprites are drawn with the same tint frame after frame.
 struct Adjusted {
   int x0, y0, x1, y1;
   ARGB low, high;
   bool key;
   uint32_t scale[4];
-  uint64_t hash;
+  std::vector<uint32_t> source;  // the region as it was when adjusted
   std::vector<uint32_t> pixels;
   cairo_surface_t* surface = nullptr;
 };
@@ -98,24 +98,26 @@ cairo_filter_t filterOf(Graphics* g) {
   return g->interpolation == InterpolationModeNearestNeighbor ? CAIRO_FILTER_NEAREST : CAIRO_FILTER_BILINEAR;
 }
 
-uint64_t regionHash(const Bitmap* b, int x0, int y0, int x1, int y1) {
-  uint64_t h1 = 0x9E3779B97F4A7C15ull, h2 = 0xC2B2AE3D27D4EB4Full;
-  for (int y = y0; y < y1; ++y) {
-    const uint32_t* row = b->pixels + static_cast<size_t>(b->bottomUp ? b->height - 1 - y : y) * b->width;
-    int x = x0;
-    for (; x + 1 < x1; x += 2) {
-      h1 = (h1 ^ row[x]) * 0x100000001B3ull;
-      h2 = (h2 ^ row[x + 1]) * 0x100000001B3ull;
-    }
-    if (x < x1) h1 = (h1 ^ row[x]) * 0x100000001B3ull;
-  }
-  return h1 ^ (h2 * 31);
+const uint32_t* rowOf(const Bitmap* b, int y) {
+  return b->pixels + static_cast<size_t>(b->bottomUp ? b->height - 1 - y : y) * b->width;
 }
 
-uint32_t argbAt(const Bitmap* b, int x, int y) {
-  const int row = b->bottomUp ? b->height - 1 - y : y;
-  return b->pixels[static_cast<size_t>(row) * b->width + x];
+// The region's rows, top first: a cached adjustment holds while they compare equal.
+std::vector<uint32_t> regionCopy(const Bitmap* b, int x0, int y0, int x1, int y1) {
+  const size_t w = static_cast<size_t>(x1 - x0);
+  std::vector<uint32_t> out(w * (y1 - y0));
+  for (int y = y0; y < y1; ++y) memcpy(&out[(y - y0) * w], rowOf(b, y) + x0, w * 4);
+  return out;
 }
+
+bool regionEquals(const Bitmap* b, int x0, int y0, int x1, int y1, const std::vector<uint32_t>& copy) {
+  const size_t w = static_cast<size_t>(x1 - x0);
+  for (int y = y0; y < y1; ++y)
+    if (memcmp(&copy[(y - y0) * w], rowOf(b, y) + x0, w * 4) != 0) return false;
+  return true;
+}
+
+uint32_t argbAt(const Bitmap* b, int x, int y) { return rowOf(b, y)[x]; }
 
 inline uint32_t div255(uint32_t x) { return (x + 128 + ((x + 128) >> 8)) >> 8; }
 
@@ -191,16 +193,17 @@ cairo_surface_t* adjustedSurface(Bitmap* b, int x0, int y0, int x1, int y1, cons
   uint32_t scale[4] = {255, 255, 255, 255};
   if (a->matrix)
     for (int k = 0; k < 4; ++k) scale[k] = static_cast<uint32_t>(lroundf(std::min(1.0f, std::max(0.0f, a->colors.m[k][k])) * 255));
-  const uint64_t hash = regionHash(b, x0, y0, x1, y1);
   for (Adjusted& e : b->cache)
     if (e.x0 == x0 && e.y0 == y0 && e.x1 == x1 && e.y1 == y1 && e.key == a->key && e.low == a->low &&
-        e.high == a->high && memcmp(e.scale, scale, sizeof scale) == 0 && e.hash == hash)
+        e.high == a->high && memcmp(e.scale, scale, sizeof scale) == 0 &&
+        regionEquals(b, x0, y0, x1, y1, e.source))
       return cairo_surface_reference(e.surface);
   if (b->cache.size() >= 16) {
     cairo_surface_destroy(b->cache.front().surface);
     b->cache.erase(b->cache.begin());
   }
-  Adjusted e = {x0, y0, x1, y1, a->low, a->high, a->key, {scale[0], scale[1], scale[2], scale[3]}, hash, {}, nullptr};
+  Adjusted e = {x0, y0, x1, y1, a->low, a->high, a->key, {scale[0], scale[1], scale[2], scale[3]},
+                regionCopy(b, x0, y0, x1, y1), {}, nullptr};
   e.pixels = adjusted(b, x0, y0, x1, y1, a);
   b->cache.push_back(std::move(e));
   Adjusted& added = b->cache.back();

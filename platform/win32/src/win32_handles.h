@@ -45,5 +45,9 @@ std::shared_ptr<T> win32HandleLookupAs(HANDLE handle, Win32ObjectKind kind) {
 // Drops the handle; the object goes when its last handle and user are gone.
 bool win32HandleRemove(HANDLE handle);
 
+// Wakes the threads blocked in WaitForMultipleObjects to look again; called whenever an
+// object becomes signalled.
+void win32NotifyWaiters();
+
 // The calling thread's id, as GetCurrentThreadId will report it.
 DWORD win32CurrentThreadId();
