@@ -3,6 +3,8 @@
 
 #include <wdm.h>
 
+#include "kxwm_ioctl.h"
+
 // The driver is built once per model: 1103 (the KZ-03) by default, 1127 for the
 // companion device whose ASIO driver and settings panel share the control interface.
 #if defined(KXWM_MODEL_1127)
@@ -49,13 +51,6 @@ constexpr ULONG kMaxBufSize2 = 8;
 constexpr ULONG kTransferMultiplier[kMaxBufSize2 + 1] = {1, 1, 1, 2, 2, 3, 4, 6, 10};
 constexpr ULONG kTransfersPrimed[kMaxBufSize2 + 1] = {3, 4, 5, 3, 4, 4, 4, 5, 7};
 
-struct AsioBufferSize {
-  LONG minSize;
-  LONG maxSize;
-  LONG preferredSize;
-  LONG granularity;
-};
-static_assert(sizeof(AsioBufferSize) == 16, "record size");
 
 // Packet size by rate, in bytes, for "AsioSmaller" set and clear.
 inline ULONG kxwmPacketBytes(ULONG rate, bool smaller) {
@@ -92,98 +87,8 @@ inline void kxwmLatencies(ULONG rate, const DeviceFormatState& s, LONG* input, L
   *output = offset + static_cast<LONG>((ULONGLONG{rate} * bufferMs + 500) / 1000);
 }
 
-// Control codes (device type 0x22, FILE_ANY_ACCESS).
-enum ControlIoctl : ULONG {
-  IOCTL_KXWM_GET_INF_PATH = 0x222034,
-  IOCTL_KXWM_GET_BUSY = 0x222038,
-  IOCTL_KXWM_GET_CONTROLLER_NAME = 0x22203c,
-  IOCTL_KXWM_GET_CAPS = 0x222040,
-  IOCTL_KXWM_GET_PRESENT = 0x222044,
-  IOCTL_KXWM_RESERVED_48 = 0x222048,
-  IOCTL_KXWM_RESERVED_4C = 0x22204c,
-  IOCTL_KXWM_GET_SETTINGS = 0x2221e8,
-  IOCTL_KXWM_SET_SETTINGS = 0x2221ec,
-};
-enum AsioIoctl : ULONG {
-  IOCTL_KXWM_GET_SAMPLE_RATE = 0x222050,
-  IOCTL_KXWM_ASIO_ATTACH = 0x22211c,
-  IOCTL_KXWM_ASIO_DETACH = 0x222120,
-  IOCTL_KXWM_ASIO_STOP = 0x222124,
-  IOCTL_KXWM_ASIO_GET_LATENCIES = 0x222128,
-  IOCTL_KXWM_ASIO_GET_BUFFER_SIZE = 0x222130,
-  IOCTL_KXWM_ASIO_GET_SAMPLE_BYTES = 0x222138,
-  IOCTL_KXWM_ASIO_GET_POSITION = 0x22213c,
-  IOCTL_KXWM_ASIO_MAP_BUFFER = 0x222142,
-  IOCTL_KXWM_VENDOR_REQUEST = 0x222144,
-  IOCTL_KXWM_ASIO_OPEN_STREAM = 0x222150,
-  IOCTL_KXWM_ASIO_CLOSE_STREAM = 0x222154,
-  IOCTL_KXWM_ASIO_SYNC_TIME = 0x222158,
-  IOCTL_KXWM_ASIO_SET_CLIENT_INFO = 0x22215c,
-  IOCTL_KXWM_ASIO_GET_CLIENT_INFO = 0x222160,
-};
-enum MidiIoctl : ULONG {
-  IOCTL_KXWM_MIDI_CONTEXT = 0x222168,
-  IOCTL_KXWM_MIDI_OUT_OPEN = 0x22216c,
-  IOCTL_KXWM_MIDI_OUT_SHORT = 0x222170,
-  IOCTL_KXWM_MIDI_OUT_LONG = 0x222174,
-  IOCTL_KXWM_MIDI_OUT_RESET = 0x222178,
-  IOCTL_KXWM_MIDI_OUT_CLOSE = 0x22217c,
-  IOCTL_KXWM_MIDI_IN_ATTACH = 0x222194,
-  IOCTL_KXWM_MIDI_IN_START = 0x222198,
-  IOCTL_KXWM_MIDI_IN_COUNT = 0x22219c,
-  IOCTL_KXWM_MIDI_IN_ENTRIES = 0x2221a0,
-  IOCTL_KXWM_MIDI_IN_STOP = 0x2221a4,
-  IOCTL_KXWM_MIDI_IN_DETACH = 0x2221a8,
-};
-
-// Records of the control codes.
-struct ControllerName {
-  ULONG reserved;
-  ULONG byteLength;
-  USHORT name[1024];
-};
-static_assert(sizeof(ControllerName) == 2056, "record size");
-struct KxwmCaps {
-  ULONG version;
-  UCHAR countA;
-  UCHAR countB;
-  USHORT reserved;
-};
 struct KxwmSettingsRecord {
   DeviceFormatState state;
   ULONG status;
 };
 static_assert(sizeof(KxwmSettingsRecord) == 328, "record size");
-#pragma pack(push, 4)
-struct KxwmAttachRecord {
-  ULONG reserved0, reserved1, isMaster, reserved3;
-  ULONGLONG eventHandle;
-};
-struct KxwmStreamRecord {
-  ULONG reserved;
-  ULONG withFirst;
-  ULONGLONG handle1, token1, handle2, token2;
-};
-#pragma pack(pop)
-static_assert(sizeof(KxwmAttachRecord) == 24 && sizeof(KxwmStreamRecord) == 40, "record sizes");
-struct KxwmDetachRecord {
-  ULONG reserved0, isMaster, reserved2;
-};
-struct KxwmLatencyRecord {
-  ULONG reserved;
-  LONG inputLatency, outputLatency;
-};
-struct KxwmPositionRecord {
-  ULONG reserved, callerTimeMs, switchTimeMs, currentHalf;
-};
-struct KxwmMapInput {
-  ULONG reserved, bufferFrames, reserved2;
-};
-struct KxwmClientInfo {
-  ULONG reserved, clientCount, sampleRate, bufferFrames;
-  AsioBufferSize bufferSize;
-};
-static_assert(sizeof(KxwmClientInfo) == 32, "record size");
-struct KxwmTwoWords {
-  ULONG reserved, value;
-};

@@ -1,0 +1,110 @@
+// The control device's interface: its codes and records, shared by the kernel driver
+// and the user-mode programs that open it (the ASIO driver, the settings panel).
+// Plain fixed-width types, so both sides include it as it is.
+#pragma once
+
+#include <stdint.h>
+
+// Control codes (device type 0x22, FILE_ANY_ACCESS).
+enum ControlIoctl : uint32_t {
+  IOCTL_KXWM_GET_INF_PATH = 0x222034,
+  IOCTL_KXWM_GET_BUSY = 0x222038,
+  IOCTL_KXWM_GET_CONTROLLER_NAME = 0x22203c,
+  IOCTL_KXWM_GET_CAPS = 0x222040,
+  IOCTL_KXWM_GET_PRESENT = 0x222044,
+  IOCTL_KXWM_RESERVED_48 = 0x222048,
+  IOCTL_KXWM_RESERVED_4C = 0x22204c,
+  IOCTL_KXWM_GET_SETTINGS = 0x2221e8,
+  IOCTL_KXWM_SET_SETTINGS = 0x2221ec,
+};
+enum AsioIoctl : uint32_t {
+  IOCTL_KXWM_GET_SAMPLE_RATE = 0x222050,
+  IOCTL_KXWM_ASIO_ATTACH = 0x22211c,
+  IOCTL_KXWM_ASIO_DETACH = 0x222120,
+  IOCTL_KXWM_ASIO_STOP = 0x222124,
+  IOCTL_KXWM_ASIO_GET_LATENCIES = 0x222128,
+  IOCTL_KXWM_ASIO_GET_BUFFER_SIZE = 0x222130,
+  IOCTL_KXWM_ASIO_GET_SAMPLE_BYTES = 0x222138,
+  IOCTL_KXWM_ASIO_GET_POSITION = 0x22213c,
+  IOCTL_KXWM_ASIO_MAP_BUFFER = 0x222142,
+  IOCTL_KXWM_VENDOR_REQUEST = 0x222144,
+  IOCTL_KXWM_ASIO_OPEN_STREAM = 0x222150,
+  IOCTL_KXWM_ASIO_CLOSE_STREAM = 0x222154,
+  IOCTL_KXWM_ASIO_SYNC_TIME = 0x222158,
+  IOCTL_KXWM_ASIO_SET_CLIENT_INFO = 0x22215c,
+  IOCTL_KXWM_ASIO_GET_CLIENT_INFO = 0x222160,
+  IOCTL_KXWM_ASIO_CONFIRM_RATE = 0x2223e8,  // no operation; its failure is ignored
+};
+enum MidiIoctl : uint32_t {
+  IOCTL_KXWM_MIDI_CONTEXT = 0x222168,
+  IOCTL_KXWM_MIDI_OUT_OPEN = 0x22216c,
+  IOCTL_KXWM_MIDI_OUT_SHORT = 0x222170,
+  IOCTL_KXWM_MIDI_OUT_LONG = 0x222174,
+  IOCTL_KXWM_MIDI_OUT_RESET = 0x222178,
+  IOCTL_KXWM_MIDI_OUT_CLOSE = 0x22217c,
+  IOCTL_KXWM_MIDI_IN_ATTACH = 0x222194,
+  IOCTL_KXWM_MIDI_IN_START = 0x222198,
+  IOCTL_KXWM_MIDI_IN_COUNT = 0x22219c,
+  IOCTL_KXWM_MIDI_IN_ENTRIES = 0x2221a0,
+  IOCTL_KXWM_MIDI_IN_STOP = 0x2221a4,
+  IOCTL_KXWM_MIDI_IN_DETACH = 0x2221a8,
+};
+
+struct AsioBufferSize {
+  int32_t minSize;
+  int32_t maxSize;
+  int32_t preferredSize;
+  int32_t granularity;
+};
+static_assert(sizeof(AsioBufferSize) == 16, "record size");
+
+// Records of the control codes.
+struct ControllerName {
+  uint32_t reserved;
+  uint32_t byteLength;
+  uint16_t name[1024];
+};
+static_assert(sizeof(ControllerName) == 2056, "record size");
+struct KxwmCaps {
+  uint32_t version;
+  uint8_t countA;
+  uint8_t countB;
+  uint16_t reserved;
+};
+#pragma pack(push, 4)
+struct KxwmAttachRecord {
+  uint32_t reserved0, reserved1, isMaster, reserved3;
+  uint64_t eventHandle;
+};
+struct KxwmStreamRecord {
+  uint32_t reserved;
+  uint32_t withFirst;
+  uint64_t handle1, token1, handle2, token2;
+};
+#pragma pack(pop)
+static_assert(sizeof(KxwmAttachRecord) == 24 && sizeof(KxwmStreamRecord) == 40, "record sizes");
+struct KxwmDetachRecord {
+  uint32_t reserved0, isMaster, reserved2;
+};
+struct KxwmLatencyRecord {
+  uint32_t reserved;
+  int32_t inputLatency, outputLatency;
+};
+struct KxwmPositionRecord {
+  uint32_t reserved, callerTimeMs, switchTimeMs, currentHalf;
+};
+struct KxwmMapInput {
+  uint32_t reserved, bufferFrames, reserved2;
+};
+struct KxwmClientInfo {
+  uint32_t reserved, clientCount, sampleRate, bufferFrames;
+  AsioBufferSize bufferSize;
+};
+static_assert(sizeof(KxwmClientInfo) == 32, "record size");
+struct KxwmTwoWords {
+  uint32_t reserved, value;
+};
+// The rate confirmation the ASIO driver sends.
+struct KxwmRateConfirm {
+  uint32_t reserved, rate, one;
+};
