@@ -7,9 +7,11 @@
 
 #include <string.h>
 
+#include <algorithm>
 #include <atomic>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <vector>
 
 #include "asio_ours.h"
@@ -190,8 +192,106 @@ TEST_F(AsioStream, StartTwiceAndCreateTwiceKeepStreaming) {
   EXPECT_EQ(RampHost::halves[0], 0);
 }
 
-// The device set on its own, doing what its stream thread does on a unit event: the
-// kernel stand-in does not signal a vanished unit's event yet.
+// The kernel sets a vanished unit's event: the stream thread closes that unit, the
+// master role moves to the other one and the set streams on.
+TEST_F(AsioStream, AUnitSurpriseRemovedWhileStreamingMovesTheMasterAndTheNextStartWorks) {
+  make(2);
+  const long size = preferred();
+  ASSERT_EQ(size, 656);
+  createAll(size);
+  ASSERT_EQ(driver_->start(), ASE_OK);
+  rig_->advanceMs(200);
+  const size_t before = RampHost::switches();
+  EXPECT_GT(before, 5u);
+  rig_->unplug(0);  // the master
+  rig_->advanceMs(300);
+  // Still switching, now on the clock of the unit left.
+  EXPECT_NEAR(static_cast<double>(RampHost::switches() - before), 0.3 * 44100 / 656, 3.0);
+  long mn = 0, mx = 0, pref = 0, gran = 0;
+  EXPECT_EQ(driver_->getBufferSize(&mn, &mx, &pref, &gran), ASE_OK);
+  EXPECT_EQ(pref, 656);  // asked of the new master
+  ASSERT_EQ(driver_->stop(), ASE_OK);
+  RampHost::reset(driver_);
+  createAll(size);
+  rig_->unit(1).outPackets.clear();
+  ASSERT_EQ(driver_->start(), ASE_OK);
+  rig_->advanceMs(500);
+  ASSERT_EQ(driver_->stop(), ASE_OK);
+  EXPECT_NEAR(static_cast<double>(RampHost::switches()), 0.5 * 44100 / 656, 3.0);
+  EXPECT_GT(longestRamp(rig_->unit(1)), 10u * 656u);
+  EXPECT_EQ(driver_->disposeBuffers(), ASE_OK);
+}
+
+// 32-bit samples are full scale both ways: the unit's 24 bits are the upper bits of the
+// host's word.
+struct FullScaleHost {
+  static inline std::mutex lock;
+  static inline std::vector<ASIOBufferInfo> infos;
+  static inline long size = 0;
+  static inline uint32_t next = 0;
+  static inline std::vector<int32_t> in0, in1;
+
+  static void bufferSwitch(long half, ASIOBool) {
+    std::lock_guard<std::mutex> g(lock);
+    for (ASIOBufferInfo& i : infos) {
+      auto* p = static_cast<int32_t*>(i.buffers[half]);
+      if (i.isInput) {
+        std::vector<int32_t>& keep = i.channelNum == 0 ? in0 : in1;
+        keep.insert(keep.end(), p, p + size);
+      } else if (i.channelNum == 0) {
+        // A ramp through the whole range, wrapping from the top to the bottom.
+        for (long f = 0; f < size; ++f) p[f] = static_cast<int32_t>((next + static_cast<uint32_t>(f)) << 20);
+      } else {
+        for (long f = 0; f < size; ++f) p[f] = 0x12345600;
+      }
+    }
+    next += static_cast<uint32_t>(size);
+  }
+};
+
+TEST_F(AsioStream, FullScale32BitSamplesArriveUnclippedAtTheirLevel) {
+  make(1);
+  rig_->unit(0).signal = [](uint64_t index, int channel) {
+    if (channel == 1) return -0x800000;
+    return index % 2 ? 0x7FFFFF : 0x000001;
+  };
+  ASIOChannelInfo info{0, ASIOFalse, 0, 0, 0, {}};
+  ASSERT_EQ(driver_->getChannelInfo(&info), ASE_OK);
+  EXPECT_EQ(info.type, ASIOSTInt32LSB);
+  {
+    std::lock_guard<std::mutex> g(FullScaleHost::lock);
+    FullScaleHost::infos = {{ASIOTrue, 0, {nullptr, nullptr}}, {ASIOTrue, 1, {nullptr, nullptr}},
+                            {ASIOFalse, 0, {nullptr, nullptr}}, {ASIOFalse, 1, {nullptr, nullptr}}};
+    FullScaleHost::size = 432;
+  }
+  ASIOCallbacks callbacks{FullScaleHost::bufferSwitch, nullptr, nullptr, nullptr};
+  ASSERT_EQ(driver_->createBuffers(FullScaleHost::infos.data(), 4, 432, &callbacks), ASE_OK);
+  ASSERT_EQ(driver_->start(), ASE_OK);
+  rig_->advanceMs(500);
+  ASSERT_EQ(driver_->stop(), ASE_OK);
+  std::vector<int32_t> left;
+  std::set<int32_t> right;
+  for (const auto& p : rig_->unit(0).outPackets)
+    for (size_t i = 0; i + 1 < p.slots.size(); i += 2) {
+      left.push_back(p.slots[i]);
+      right.insert(p.slots[i + 1]);
+    }
+  right.erase(0);
+  EXPECT_EQ(right, (std::set<int32_t>{0x12345600}));
+  EXPECT_GT(longestRun(left), 4000u);  // one full sweep, nothing flattened
+  EXPECT_NE(std::find(left.begin(), left.end(), 0x7FF00000), left.end());
+  EXPECT_NE(std::find(left.begin(), left.end(), INT32_MIN), left.end());
+  std::lock_guard<std::mutex> g(FullScaleHost::lock);
+  const std::set<int32_t> in0(FullScaleHost::in0.begin(), FullScaleHost::in0.end());
+  const std::set<int32_t> in1(FullScaleHost::in1.begin(), FullScaleHost::in1.end());
+  EXPECT_TRUE(in0.count(0x7FFFFF00) && in0.count(0x100)) << in0.size();
+  EXPECT_TRUE(in1.count(INT32_MIN));
+  for (int32_t v : in0) EXPECT_TRUE(v == 0 || v == 0x7FFFFF00 || v == 0x100) << v;
+  for (int32_t v : in1) EXPECT_TRUE(v == 0 || v == INT32_MIN) << v;
+  EXPECT_EQ(driver_->disposeBuffers(), ASE_OK);
+}
+
+// The device set on its own, doing what its stream thread does on a unit event.
 class AsioDeviceSet : public ::testing::Test {
  protected:
   void SetUp() override {

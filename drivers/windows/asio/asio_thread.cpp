@@ -449,6 +449,12 @@ void CAsioTh::restartUnit(int s) {
         m_master = &other;
         break;
       }
+    // The kernel let the master's switch event go with its handle: while running, the
+    // new master takes it over so that the rest of the set keeps switching.
+    if (m_master && m_owner->running) {
+      AsioAttachRecord a{0, 0, 1, 0, handleWord(m_events[5])};
+      masterIoctl(IOCTL_KXWM_ASIO_ATTACH, &a, sizeof(a), nullptr, 0);
+    }
   }
 }
 

@@ -246,6 +246,9 @@ NTSTATUS dispatch(PDEVICE_OBJECT device, PIRP irp) {
         if (ctx && sp->MinorFunction == IRP_MN_SURPRISE_REMOVAL) {
           static constexpr LONG kUnless[] = {0, 4, 5};
           contextSetState(ctx, kStateSurpriseRemoved, kUnless, 3);
+          KeWaitForSingleObject(&ctx->controlMutex, Executive, KernelMode, FALSE, NULL);
+          asioUnitRemoved(&ctx->direct);
+          KeSetEvent(&ctx->controlMutex, IO_NO_INCREMENT, FALSE);
         }
         return PcDispatchIrp(device, irp);
       default:

@@ -359,6 +359,19 @@ void asioCleanup(AsioDirectStream* s, PFILE_OBJECT file) {
   s->owner = NULL;
 }
 
+void asioUnitRemoved(AsioDirectStream* s) {
+  if (!s->ctx) return;
+  KIRQL irql;
+  KeAcquireSpinLock(&gAsioGroup.lock, &irql);
+  // Out of the group at once: the other units must not wait for it to reach a half.
+  if (gAsioGroup.units[s->slot] == s) gAsioGroup.units[s->slot] = NULL;
+  s->attachState = 0;
+  KeReleaseSpinLock(&gAsioGroup.lock, irql);
+  completeMap(s, STATUS_SUCCESS);
+  // The event stays held until the client closes the stream or the last handle goes.
+  if (s->unitEvent.event) KeSetEvent(s->unitEvent.event, IO_NO_INCREMENT, FALSE);
+}
+
 void asioRelease(AsioDirectStream* s) {
   if (!s->ctx) return;
   KIRQL irql;
@@ -438,19 +451,14 @@ void asioServiceTick(AsioDirectStream* s) {
 
 // Channel copies wrap at the end of the block: each runs in up to two spans.
 namespace {
-constexpr LONG kSampleMin = -8388608, kSampleMax = 8388607;
-
 // The stream's position, reduced into the buffer (the engine keeps it so).
 ULONG bufferPosition(const AsioDirectStream* s) {
   return s->positionFrames < s->totalFrames ? s->positionFrames : s->positionFrames % s->totalFrames;
 }
 
-// Samples are nearly always in range: one test, taken rarely, is cheaper per sample
-// than clamping both ends.
-inline LONG renderSlot(LONG v) {
-  if (static_cast<ULONG>(v) + 0x800000u > 0xFFFFFFu) v = v < 0 ? kSampleMin : kSampleMax;
-  return static_cast<LONG>(static_cast<ULONG>(v) << 8);
-}
+// 32-bit client samples are full scale, as the unit's slots are: the unit takes the
+// upper 24 bits, so the byte below them goes out as zero.
+inline LONG renderSlot(LONG v) { return static_cast<LONG>(static_cast<ULONG>(v) & 0xFFFFFF00u); }
 }  // namespace
 
 // Both channels in one pass, split only where the buffer wraps: this runs for every
@@ -471,8 +479,8 @@ void asioPutInput(AsioDirectStream* s, const LONG* slots, ULONG frames) {
         // Pointer steps, not 32-bit index arithmetic: the loop then needs no widening.
         const LONG* frame = in;
         for (ULONG f = 0; f < span; ++f, frame += 2) {
-          l[f] = frame[0] >> 8;
-          r[f] = frame[1] >> 8;
+          l[f] = frame[0];
+          r[f] = frame[1];
         }
       } else {
         memset(l, 0, span * 4);
@@ -492,8 +500,8 @@ void asioPutInput(AsioDirectStream* s, const LONG* slots, ULONG frames) {
   }
 }
 
-// The router's one stream is the whole mix: its samples are clamped and shifted into the
-// render slots here; a stream that does not run gives silence.
+// The router's one stream is the whole mix: its samples go into the render slots here;
+// a stream that does not run gives silence.
 void asioGetOutput(AsioDirectStream* s, LONG* slots, ULONG frames) {
   if (!s->buffer || !s->totalFrames || s->attachState != 4) {
     memset(slots, 0, ULONG_PTR{frames} * 8);

@@ -64,14 +64,17 @@ void asioSetClientInfo(ULONG clientCount, ULONG sampleRate);
 void asioGetClientInfo(KxwmClientInfo* r);
 // A handle of the unit is cleaned up: what it owns is let go.
 void asioCleanup(AsioDirectStream* s, PFILE_OBJECT file);
+// The unit was surprise-removed: it leaves the group, a pending map completes and the
+// client's unit event is set so that it closes its stream.
+void asioUnitRemoved(AsioDirectStream* s);
 // The unit goes away: events and a pending map are released.
 void asioRelease(AsioDirectStream* s);
 
 // Engine side (DISPATCH_LEVEL).
 void asioServiceTick(AsioDirectStream* s);
 void asioPutInput(AsioDirectStream* s, const LONG* slots, ULONG frames);
-// Render slots of `frames` frames: the output channels clamped to 24 bits and shifted
-// into the upper bits, silence while the stream does not run.
+// Render slots of `frames` frames from the full-scale output channels (24 bits kept),
+// silence while the stream does not run.
 void asioGetOutput(AsioDirectStream* s, LONG* slots, ULONG frames);
 void asioAdvance(AsioDirectStream* s, ULONG frames);
 void asioRealign(AsioDirectStream* s);

@@ -104,8 +104,7 @@ NTSTATUS otherStreamCode(DeviceContext* ctx, PIRP irp, ULONG code, UCHAR* in, UL
   memcpy(&index, in + at, 4);
   if (index != 0) return STATUS_INVALID_PARAMETER;
   if (first) return queuedControl(&ctx->queued, irp, code, in, inLength, outLength);
-  // The pin-side stream kind is not built yet.
-  return STATUS_NOT_IMPLEMENTED;
+  return pinControl(&ctx->queued.pin, irp, code, in, inLength, outLength);
 }
 
 bool isMidiCode(ULONG code) {

@@ -238,7 +238,7 @@ TEST_F(KxwmControl, EveryCodeWithShortLongAndGarbageBuffersAnswers) {
   for (ULONG code : codes) {
     // Pointer-carrying and pending codes are exercised by their own tests.
     if (code == IOCTL_KXWM_MIDI_OUT_LONG || code == IOCTL_KXWM_ASIO_MAP_BUFFER || code == 0x22208a ||
-        code == 0x2220da)
+        code == 0x2220da || code == IOCTL_KXWM_PIN_OPEN)
       continue;
     for (ULONG length : {0u, 3u, 8u, 40u, 328u, 2056u, 4096u}) {
       for (auto& b : in) b = static_cast<UCHAR>(rng());

@@ -414,23 +414,31 @@ void engineInitialise(IsochEngine* e, DeviceContext* ctx, ULONG rate) {
   KeInitializeEvent(&e->requestB, SynchronizationEvent, FALSE);
   KeInitializeEvent(&e->replyB, SynchronizationEvent, FALSE);
   KeInitializeEvent(&e->recovery, SynchronizationEvent, FALSE);
+  KeInitializeEvent(&e->senderA, SynchronizationEvent, TRUE);
+  KeInitializeEvent(&e->senderB, SynchronizationEvent, TRUE);
   e->threadRunning = ctx->thread != NULL;
 }
 
 LONG engineCommandA(IsochEngine* e, LONG code) {
   if (!e->ctx || !e->ctx->thread) return 0;
+  KeWaitForSingleObject(&e->senderA, Executive, KernelMode, FALSE, NULL);
   e->commandA = code;
   KeSetEvent(&e->requestA, IO_NO_INCREMENT, FALSE);
   KeWaitForSingleObject(&e->replyA, Executive, KernelMode, FALSE, NULL);
-  return e->resultA;
+  const LONG result = e->resultA;
+  KeSetEvent(&e->senderA, IO_NO_INCREMENT, FALSE);
+  return result;
 }
 
 LONG engineCommandB(IsochEngine* e, LONG code) {
   if (!e->ctx || !e->ctx->thread) return 0;
+  KeWaitForSingleObject(&e->senderB, Executive, KernelMode, FALSE, NULL);
   e->commandB = code;
   KeSetEvent(&e->requestB, IO_NO_INCREMENT, FALSE);
   KeWaitForSingleObject(&e->replyB, Executive, KernelMode, FALSE, NULL);
-  return e->resultB;
+  const LONG result = e->resultB;
+  KeSetEvent(&e->senderB, IO_NO_INCREMENT, FALSE);
+  return result;
 }
 
 void engineServeA(IsochEngine* e) {

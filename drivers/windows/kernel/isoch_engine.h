@@ -77,6 +77,8 @@ struct IsochEngine {
   // Mailboxes of the engine thread.
   LONG commandA, resultA, commandB, resultB;
   KEVENT requestA, replyA, requestB, replyB, recovery;
+  // One sender of each command at a time: two would share one reply and one would wait forever.
+  KEVENT senderA, senderB;
   bool threadRunning;
   ULONG runMode;  // 0 stopped, 1 started by A 0, 2 started by A 4
   ULONG suspend;  // 0 running, 1 suspended, 2 suspended for removal

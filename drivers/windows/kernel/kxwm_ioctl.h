@@ -108,3 +108,40 @@ struct KxwmTwoWords {
 struct KxwmRateConfirm {
   uint32_t reserved, rate, one;
 };
+
+// The pin-side shared-buffer stream: one record for all its codes (index in the second
+// word). The buffer is the caller's address and length, locked while the stream is open.
+enum PinIoctl : uint32_t {
+  IOCTL_KXWM_PIN_OPEN = 0x2220f4,
+  IOCTL_KXWM_PIN_CLOSE = 0x2220f8,
+  IOCTL_KXWM_PIN_SET_FORMAT = 0x2220fc,
+  IOCTL_KXWM_PIN_SET_START = 0x222104,
+  IOCTL_KXWM_PIN_REQUEST = 0x222108,
+  IOCTL_KXWM_PIN_STOP = 0x22210c,
+  IOCTL_KXWM_PIN_SET_FORMAT_2 = 0x222110,
+  IOCTL_KXWM_PIN_REQUEST_2 = 0x222114,
+};
+// The wave format of the record: a PCM format, padded to 24 bytes.
+struct KxwmPinFormat {
+  uint16_t formatTag;  // 1: PCM
+  uint16_t channels;   // 1 or 2
+  uint32_t samplesPerSec;
+  uint32_t avgBytesPerSec;
+  uint16_t blockAlign;
+  uint16_t bitsPerSample;  // 16, 24 or 32
+  uint16_t extraBytes;
+  uint16_t reserved;
+  uint32_t reserved2;
+};
+static_assert(sizeof(KxwmPinFormat) == 24, "record size");
+struct KxwmPinRecord {
+  uint32_t reserved;
+  uint32_t index;
+  uint32_t value;    // start value; request: 1 = run; answered: the position in bytes
+  uint32_t looping;  // at open: 1 = wrap at the end of the period
+  uint64_t buffer;   // the caller's shared buffer
+  uint32_t bufferBytes;
+  uint32_t reserved3;
+  KxwmPinFormat format;
+};
+static_assert(sizeof(KxwmPinRecord) == 56, "record size");

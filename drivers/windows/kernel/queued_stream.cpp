@@ -58,25 +58,9 @@ void takeFinished(QueuedStream* s, CompletionList* out) {
   while (s->count && s->queue[0].end <= s->position) takeEntry(s, 0, out);
 }
 
-bool coreRegister(QueuedStream* s) {
-  if (s->registered) return true;
-  IsochEngine* e = &s->ctx->engine;
-  if (e->router.clients++ == 0 && engineCommandA(e, 0) == 0) {
-    e->router.clients = 0;
-    return false;
-  }
-  s->registered = true;
-  settingsStreamStarted();
-  return true;
-}
+bool coreRegister(QueuedStream* s) { return queuedCoreRegister(s->ctx, &s->registered); }
 
-void coreUnregister(QueuedStream* s) {
-  if (!s->registered) return;
-  s->registered = false;
-  IsochEngine* e = &s->ctx->engine;
-  if (e->router.clients > 0 && --e->router.clients == 0) engineCommandA(e, 1);
-  settingsStreamStopped();
-}
+void coreUnregister(QueuedStream* s) { queuedCoreUnregister(s->ctx, &s->registered); }
 
 bool formatUsable(const KxwmQueuedFormat& f, ULONG rate) {
   if (f.formatTag != 1 || f.channels < 1 || f.channels > 2 || f.samplesPerSec != rate) return false;
@@ -153,21 +137,6 @@ NTSTATUS queueBuffer(QueuedStream* s, PIRP irp) {
   return st;
 }
 
-LONG readSample(const UCHAR* p, USHORT bits) {
-  if (bits == 16) {
-    SHORT v;
-    memcpy(&v, p, 2);
-    return LONG{v} * 256;
-  }
-  if (bits == 24) {
-    const ULONG u = ULONG{p[0]} | ULONG{p[1]} << 8 | ULONG{p[2]} << 16;
-    return static_cast<LONG>(u << 8) >> 8;
-  }
-  LONG v;
-  memcpy(&v, p, 4);
-  return v >> 8;
-}
-
 void writeSample(UCHAR* p, USHORT bits, LONG sample24) {
   if (bits == 16) {
     const SHORT v = static_cast<SHORT>(sample24 >> 8);
@@ -180,13 +149,6 @@ void writeSample(UCHAR* p, USHORT bits, LONG sample24) {
     const LONG v = static_cast<LONG>(static_cast<ULONG>(sample24) << 8);
     memcpy(p, &v, 4);
   }
-}
-
-LONG addToSlot(LONG slot, LONG sample24) {
-  LONGLONG sum = LONGLONG{slot >> 8} + sample24;
-  if (sum > 8388607) sum = 8388607;
-  if (sum < -8388608) sum = -8388608;
-  return static_cast<LONG>(static_cast<ULONG>(sum) << 8);
 }
 
 // Under the stream lock: frames move between the packet and the queued buffers.
@@ -207,7 +169,7 @@ void transfer(QueuedStream* s, const LONG* captured, LONG* render, ULONG frames,
       } else if (render) {
         for (int c = 0; c < 2; ++c) {
           const int from = s->format.channels == 1 ? 0 : c;
-          render[2 * f + c] = addToSlot(render[2 * f + c], readSample(frame + from * sampleBytes, bits));
+          render[2 * f + c] = queuedAddToSlot(render[2 * f + c], queuedReadSample(frame + from * sampleBytes, bits));
         }
       }
       s->position += align;
@@ -218,6 +180,48 @@ void transfer(QueuedStream* s, const LONG* captured, LONG* render, ULONG frames,
 
 }  // namespace
 
+bool queuedCoreRegister(DeviceContext* ctx, bool* registered) {
+  if (*registered) return true;
+  IsochEngine* e = &ctx->engine;
+  if (e->router.clients++ == 0 && engineCommandA(e, 0) == 0) {
+    e->router.clients = 0;
+    return false;
+  }
+  *registered = true;
+  settingsStreamStarted();
+  return true;
+}
+
+void queuedCoreUnregister(DeviceContext* ctx, bool* registered) {
+  if (!*registered) return;
+  *registered = false;
+  IsochEngine* e = &ctx->engine;
+  if (e->router.clients > 0 && --e->router.clients == 0) engineCommandA(e, 1);
+  settingsStreamStopped();
+}
+
+LONG queuedReadSample(const UCHAR* p, USHORT bits) {
+  if (bits == 16) {
+    SHORT v;
+    memcpy(&v, p, 2);
+    return LONG{v} * 256;
+  }
+  if (bits == 24) {
+    const ULONG u = ULONG{p[0]} | ULONG{p[1]} << 8 | ULONG{p[2]} << 16;
+    return static_cast<LONG>(u << 8) >> 8;
+  }
+  LONG v;
+  memcpy(&v, p, 4);
+  return v >> 8;
+}
+
+LONG queuedAddToSlot(LONG slot, LONG sample24) {
+  LONGLONG sum = LONGLONG{slot >> 8} + sample24;
+  if (sum > 8388607) sum = 8388607;
+  if (sum < -8388608) sum = -8388608;
+  return static_cast<LONG>(static_cast<ULONG>(sum) << 8);
+}
+
 void queuedInitialise(QueuedStreams* q, DeviceContext* ctx) {
   QueuedStream* const both[2] = {&q->render, &q->capture};
   for (QueuedStream* s : both) {
@@ -226,6 +230,7 @@ void queuedInitialise(QueuedStreams* q, DeviceContext* ctx) {
     KeInitializeSpinLock(&s->lock);
   }
   q->capture.capture = true;
+  pinInitialise(&q->pin, ctx);
 }
 
 NTSTATUS queuedControl(QueuedStreams* q, PIRP irp, ULONG code, UCHAR* buffer, ULONG inLength,
@@ -346,6 +351,7 @@ void queuedCleanup(QueuedStreams* q, PFILE_OBJECT file) {
     done.completeAll(STATUS_CANCELLED);
     if (owned) stopStream(s);
   }
+  pinCleanup(&q->pin, file);
 }
 
 void queuedRelease(QueuedStreams* q) {
@@ -361,6 +367,7 @@ void queuedRelease(QueuedStreams* q) {
     done.completeAll(STATUS_CANCELLED);
     coreUnregister(s);
   }
+  pinRelease(&q->pin);
 }
 
 void queuedPacket(QueuedStreams* q, const LONG* captured, LONG* render, ULONG frames) {
@@ -372,4 +379,5 @@ void queuedPacket(QueuedStreams* q, const LONG* captured, LONG* render, ULONG fr
     KeReleaseSpinLockFromDpcLevel(&s->lock);
     done.completeAll(STATUS_SUCCESS);
   }
+  pinPacket(&q->pin, render, frames);
 }

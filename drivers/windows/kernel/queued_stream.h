@@ -4,6 +4,7 @@
 #pragma once
 
 #include "kxwm_defs.h"
+#include "pin_stream.h"
 
 struct DeviceContext;
 
@@ -44,6 +45,7 @@ struct QueuedStream {
 
 struct QueuedStreams {
   QueuedStream render, capture;
+  PinStream pin;
 };
 
 void queuedInitialise(QueuedStreams* q, DeviceContext* ctx);
@@ -59,3 +61,10 @@ void queuedRelease(QueuedStreams* q);
 // Engine side (DISPATCH_LEVEL): one packet of `frames` interleaved slot pairs.
 // Render slots already hold the direct stream's mix; the queued render stream adds to it.
 void queuedPacket(QueuedStreams* q, const LONG* captured, LONG* render, ULONG frames);
+
+// Shared with the pin-side stream: registration with the stream core (PASSIVE_LEVEL),
+// a client sample as a 24-bit value, and a saturating add into a render slot.
+bool queuedCoreRegister(DeviceContext* ctx, bool* registered);
+void queuedCoreUnregister(DeviceContext* ctx, bool* registered);
+LONG queuedReadSample(const UCHAR* p, USHORT bits);
+LONG queuedAddToSlot(LONG slot, LONG sample24);

@@ -161,41 +161,42 @@ TEST_F(KxwmStreaming, StartsOnDifferentFramesAreAlignedWithinOneTransfer) {
   }
 }
 
+// 32-bit client samples are full scale both ways: the unit's 24-bit sample sits in the
+// upper bits of the client's word as it does in the slot.
 TEST_F(KxwmStreaming, ClientSamplesReachTheUnitAndTheUnitsReachTheClient) {
   size_t u = plugAndStart();
-  unit(u).signal = [](uint64_t, int channel) { return channel == 0 ? 0x123456 : -5; };
+  unit(u).signal = [](uint64_t, int channel) { return channel == 0 ? 0x7FFFFF : -0x800000; };
   attachClient(u);
   for (ULONG f = 0; f < 2 * bufferFrames_; ++f) {
-    channel(2)[f] = 0x010203;
-    channel(3)[f] = -0x7FFFFF;
+    channel(2)[f] = 0x010203 << 8;
+    channel(3)[f] = INT32_MIN;
   }
   wdmSimAdvanceMs(50);
   const auto& last = unit(u).outPackets.back();
   ASSERT_GE(last.slots.size(), 2u);
   EXPECT_EQ(last.slots[0], 0x010203 << 8);
-  EXPECT_EQ(last.slots[1], static_cast<int32_t>(static_cast<uint32_t>(-0x7FFFFF) << 8));
-  EXPECT_EQ(channel(0)[10], 0x123456);
-  EXPECT_EQ(channel(1)[10], -5);
+  EXPECT_EQ(last.slots[1], INT32_MIN);
+  EXPECT_EQ(channel(0)[10], 0x7FFFFF00);
+  EXPECT_EQ(channel(1)[10], INT32_MIN);
   stopClient(u);
 }
 
-TEST_F(KxwmStreaming, RenderSamplesAreClampedTo24BitsOnTheWayOut) {
+TEST_F(KxwmStreaming, RenderSamplesKeepTheirUpper24BitsUnclipped) {
   struct Case {
     LONG in;
     int32_t slot;
   };
   const Case cases[] = {
-      {0x7FFFFF, 0x7FFFFF00},         {0x800000, 0x7FFFFF00},
-      {0x7FFFFFFF, 0x7FFFFF00},       {-0x800000, INT32_MIN},
-      {-0x800001, INT32_MIN},         {INT32_MIN, INT32_MIN},
-      {-1, static_cast<int32_t>(0xFFFFFF00)},
+      {0x7FFFFFFF, 0x7FFFFF00},        {0x7FFFFF00, 0x7FFFFF00},
+      {0x12345678, 0x12345600},        {INT32_MIN, INT32_MIN},
+      {-1, static_cast<int32_t>(0xFFFFFF00)}, {0x100, 0x100},
   };
   size_t u = plugAndStart();
   for (const Case& c : cases) {
     attachClient(u);
     for (ULONG f = 0; f < 2 * bufferFrames_; ++f) {
       channel(2)[f] = c.in;
-      channel(3)[f] = 5;
+      channel(3)[f] = 5 << 8;
     }
     wdmSimAdvanceMs(20);
     const auto& last = unit(u).outPackets.back();
@@ -222,9 +223,9 @@ TEST_F(KxwmStreaming, ShortCapturePacketIsReplacedBySilenceOfTheCarryCount) {
   int run = 0;
   const LONG* in = channel(0);
   for (ULONG f = 1; f < 2 * bufferFrames_; ++f) {
-    if (in[f] == 0 && in[f - 1] == 1000) run = 1;
+    if (in[f] == 0 && in[f - 1] == 1000 << 8) run = 1;
     else if (in[f] == 0 && run) ++run;
-    else if (in[f] == 1000 && run) {
+    else if (in[f] == 1000 << 8 && run) {
       runs.push_back(run);
       run = 0;
     }

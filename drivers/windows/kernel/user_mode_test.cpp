@@ -7,6 +7,8 @@
 #include <synchapi.h>
 #include <windows.h>
 
+#include <vector>
+
 namespace {
 
 class KxwmUserMode : public KxwmFixture {};
@@ -70,6 +72,41 @@ TEST_F(KxwmUserMode, APendingMapIsCancelledByCancelIo) {
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_OPERATION_ABORTED));
   CloseHandle(done);
   CloseHandle(h);
+}
+
+// A unit that vanishes tells its client by the unit event, and the client's buffer is
+// given back, so that the client can close the stream and let the handle go.
+TEST_F(KxwmUserMode, SurpriseRemovalSetsTheUnitEventAndGivesTheBufferBack) {
+  plugAndStart();
+  HANDLE h = CreateFileW(u"\\\\.\\Kxwm1103001", GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+                         FILE_FLAG_OVERLAPPED, nullptr);
+  ASSERT_NE(h, INVALID_HANDLE_VALUE);
+  HANDLE unitEvent = CreateEventW(nullptr, FALSE, FALSE, nullptr);
+  HANDLE done = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+  KxwmStreamRecord open{0, 0, 0, 0, reinterpret_cast<uint64_t>(unitEvent), 0};
+  DWORD bytes = 0;
+  ASSERT_TRUE(DeviceIoControl(h, IOCTL_KXWM_ASIO_OPEN_STREAM, &open, sizeof(open), &open, sizeof(open), &bytes, nullptr));
+  KxwmAttachRecord a{0, 0, 0, 0, 0};
+  ASSERT_TRUE(DeviceIoControl(h, IOCTL_KXWM_ASIO_ATTACH, &a, sizeof(a), nullptr, 0, &bytes, nullptr));
+  std::vector<LONG> buffer(4 * 2 * 256);
+  KxwmMapInput map{0, 256, 0};
+  OVERLAPPED ov{};
+  ov.hEvent = done;
+  EXPECT_FALSE(DeviceIoControl(h, IOCTL_KXWM_ASIO_MAP_BUFFER, &map, sizeof(map), buffer.data(),
+                               static_cast<DWORD>(buffer.size() * 4), nullptr, &ov));
+  ASSERT_EQ(GetLastError(), static_cast<DWORD>(ERROR_IO_PENDING));
+  wdmSimAdvanceMs(20);
+  EXPECT_EQ(WaitForSingleObject(unitEvent, 0), static_cast<DWORD>(WAIT_TIMEOUT));
+  wdmSimSurpriseRemove(units_[0].pdo);
+  EXPECT_EQ(WaitForSingleObject(unitEvent, 0), WAIT_OBJECT_0);
+  EXPECT_TRUE(GetOverlappedResult(h, &ov, &bytes, FALSE));
+  EXPECT_EQ(context(0)->direct.attachState, 0u);
+  EXPECT_TRUE(DeviceIoControl(h, IOCTL_KXWM_ASIO_CLOSE_STREAM, &open, sizeof(open), &open, sizeof(open), &bytes, nullptr));
+  EXPECT_EQ(open.token2, 0u);
+  EXPECT_EQ(context(0)->direct.unitEvent.event, nullptr);
+  CloseHandle(done);
+  CloseHandle(unitEvent);
+  EXPECT_TRUE(CloseHandle(h));
 }
 
 TEST_F(KxwmUserMode, NamesThatDoNotOpen) {

@@ -42,6 +42,12 @@ size_t wdmSimPoolOutstandingWithTag(ULONG tag);
 void wdmSimPoolFailAfter(size_t skip, size_t count = 1);
 void wdmSimPoolFailTag(ULONG tag, size_t count = 1);
 
+// --- Locked pages --------------------------------------------------------------------
+// MDLs whose pages are locked now. A probe that fails (a null or wrapping range, or an
+// injected failure) raises on the real platform; here it leaves the MDL unlocked.
+size_t wdmSimLockedMdls();
+void wdmSimProbeFail(size_t count = 1);
+
 // --- Drivers and devices -------------------------------------------------------------
 // Loads a driver: creates its driver object and calls DriverEntry with the service key
 // "\Registry\Machine\SYSTEM\CurrentControlSet\Services\<service>".

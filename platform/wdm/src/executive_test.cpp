@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <stdint.h>
 #include <string.h>
 
 namespace {
@@ -112,6 +113,36 @@ NTSTATUS seen = STATUS_SUCCESS;
 NTSTATUS onDone(PDEVICE_OBJECT, PIRP irp, PVOID) {
   seen = irp->IoStatus.Status;
   return STATUS_MORE_PROCESSING_REQUIRED;
+}
+
+TEST(WdmIo, ProbeLocksOnlyAUsableRangeAndCountsTheLocks) {
+  static UCHAR buffer[64];
+  struct Case {
+    PVOID va;
+    ULONG length;
+    size_t inject;
+    bool locks;
+  };
+  const Case cases[] = {
+      {buffer, sizeof(buffer), 0, true},
+      {nullptr, 16, 0, false},
+      {buffer, 0, 0, false},
+      {reinterpret_cast<PVOID>(~uintptr_t{0} - 8), 16, 0, false},  // wraps
+      {buffer, sizeof(buffer), 1, false},
+  };
+  const size_t before = wdmSimLockedMdls();
+  for (const Case& c : cases) {
+    PMDL mdl = IoAllocateMdl(c.va, c.length, FALSE, FALSE, nullptr);
+    ASSERT_NE(mdl, nullptr);
+    wdmSimProbeFail(c.inject);
+    MmProbeAndLockPages(mdl, UserMode, IoWriteAccess);
+    EXPECT_EQ((mdl->MdlFlags & MDL_PAGES_LOCKED) != 0, c.locks) << c.length;
+    EXPECT_EQ(wdmSimLockedMdls(), before + (c.locks ? 1 : 0));
+    MmUnlockPages(mdl);
+    MmUnlockPages(mdl);  // a second unlock counts nothing
+    EXPECT_EQ(wdmSimLockedMdls(), before);
+    IoFreeMdl(mdl);
+  }
 }
 
 TEST(WdmIo, CompletionRoutinesAndDeviceNames) {

@@ -6,7 +6,9 @@
 #include <wdm_sim.h>
 #include <win32_device_io.h>
 
+#include <stdint.h>
 #include <string.h>
+#include <atomic>
 
 #include <map>
 #include <memory>
@@ -332,6 +334,29 @@ PVOID MmMapLockedPagesSpecifyCache(PMDL mdl, KPROCESSOR_MODE, MEMORY_CACHING_TYP
 void MmUnmapLockedPages(PVOID, PMDL mdl) {
   if (mdl) mdl->MappedSystemVa = NULL;
 }
+
+namespace {
+std::atomic<size_t> gLockedMdls{0};
+std::atomic<size_t> gProbeFailures{0};
+}  // namespace
+void MmProbeAndLockPages(PMDL mdl, KPROCESSOR_MODE, LOCK_OPERATION) {
+  if (!mdl || (mdl->MdlFlags & MDL_PAGES_LOCKED)) return;
+  const auto start = reinterpret_cast<uintptr_t>(mdl->StartVa) + mdl->ByteOffset;
+  if (!mdl->StartVa || mdl->ByteCount == 0 || start + mdl->ByteCount < start) return;
+  size_t fail = gProbeFailures.load();
+  while (fail && !gProbeFailures.compare_exchange_weak(fail, fail - 1)) {
+  }
+  if (fail) return;
+  mdl->MdlFlags |= MDL_PAGES_LOCKED;
+  ++gLockedMdls;
+}
+void MmUnlockPages(PMDL mdl) {
+  if (!mdl || !(mdl->MdlFlags & MDL_PAGES_LOCKED)) return;
+  mdl->MdlFlags &= ~MDL_PAGES_LOCKED;
+  --gLockedMdls;
+}
+size_t wdmSimLockedMdls() { return gLockedMdls.load(); }
+void wdmSimProbeFail(size_t count) { gProbeFailures = count; }
 
 // --- User-mode device handles --------------------------------------------------------
 namespace {
