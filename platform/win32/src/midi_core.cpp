@@ -96,6 +96,19 @@ std::vector<const Win32MidiPort*> win32MidiPresentPorts(Win32Midi& m) {
 
 bool win32MidiPortDead(Win32Midi& m, const Win32MidiPort* port) { return port->instrument && m.unplugged; }
 
+MMRESULT win32MidiCheckOpen(Win32Midi& m, UINT id, DWORD_PTR callback, DWORD fdwOpen,
+                            const Win32MidiPort** port) {
+    const DWORD kind = fdwOpen & CALLBACK_TYPEMASK;
+    if (kind != CALLBACK_NULL && kind != CALLBACK_FUNCTION) return MMSYSERR_NOTSUPPORTED;
+    if (kind == CALLBACK_FUNCTION && !callback) return MMSYSERR_INVALPARAM;
+    const auto ports = win32MidiPresentPorts(m);
+    if (id >= ports.size()) return MMSYSERR_BADDEVICEID;
+    *port = ports[id];
+    for (const std::string& name : m.failOpen)
+        if (name == (*port)->name) return MMSYSERR_ALLOCATED;
+    return MMSYSERR_NOERROR;
+}
+
 MMRESULT win32MidiPrepareHeader(LPMIDIHDR pmh, UINT cbmh) {
     if (!pmh || cbmh < sizeof(MIDIHDR) || !pmh->lpData || pmh->dwBufferLength == 0)
         return MMSYSERR_INVALPARAM;

@@ -42,14 +42,10 @@ MMRESULT WINAPI midiInOpen(LPHMIDIIN phmi, UINT uDeviceID, DWORD_PTR dwCallback,
     Win32Midi& m = win32Midi();
     std::unique_lock<std::mutex> g(m.lock);
     if (!phmi) return MMSYSERR_INVALPARAM;
+    const Win32MidiPort* port = nullptr;
+    const MMRESULT checked = win32MidiCheckOpen(m, uDeviceID, dwCallback, fdwOpen, &port);
+    if (checked != MMSYSERR_NOERROR) return checked;
     const DWORD kind = fdwOpen & CALLBACK_TYPEMASK;
-    if (kind != CALLBACK_NULL && kind != CALLBACK_FUNCTION) return MMSYSERR_NOTSUPPORTED;
-    if (kind == CALLBACK_FUNCTION && !dwCallback) return MMSYSERR_INVALPARAM;
-    const auto ports = win32MidiPresentPorts(m);
-    if (uDeviceID >= ports.size()) return MMSYSERR_BADDEVICEID;
-    const Win32MidiPort* port = ports[uDeviceID];
-    for (const std::string& name : m.failOpen)
-        if (name == port->name) return MMSYSERR_ALLOCATED;
     for (auto& entry : m.inputs)
         if (entry.second.port == port) return MMSYSERR_ALLOCATED;
     const uintptr_t value = m.nextHandle;

@@ -63,6 +63,9 @@ void win32MidiPost(std::function<void()> task);
 // The present ports of one direction (both directions list the same pairs).
 std::vector<const Win32MidiPort*> win32MidiPresentPorts(Win32Midi& m);
 bool win32MidiPortDead(Win32Midi& m, const Win32MidiPort* port);
+// The checks an open of either direction makes before it takes the port.
+MMRESULT win32MidiCheckOpen(Win32Midi& m, UINT id, DWORD_PTR callback, DWORD fdwOpen,
+                            const Win32MidiPort** port);
 // Header preparation is the same for inputs and outputs once the handle is known.
 MMRESULT win32MidiPrepareHeader(LPMIDIHDR pmh, UINT cbmh);
 MMRESULT win32MidiUnprepareHeader(LPMIDIHDR pmh, UINT cbmh);
