@@ -53,15 +53,7 @@ constexpr ULONG kTransfersPrimed[kMaxBufSize2 + 1] = {3, 4, 5, 3, 4, 4, 4, 5, 7}
 
 
 // Packet size by rate, in bytes, for "AsioSmaller" set and clear.
-inline ULONG kxwmPacketBytes(ULONG rate, bool smaller) {
-  if (rate <= 44100) return smaller ? 96 : 144;
-  if (rate <= 48000) return smaller ? 112 : 160;
-  if (rate <= 88200) return smaller ? 208 : 288;
-  if (rate <= 96000) return smaller ? 224 : 320;
-  if (rate <= 192000) return smaller ? 464 : 672;
-  const ULONGLONG k = smaller ? 24 : 34;
-  return static_cast<ULONG>(((rate * k + 9999) / 10000 + 15) / 16 * 16);
-}
+inline ULONG kxwmPacketBytes(ULONG rate, bool smaller) { return kxwmAsioBaseSize(rate, smaller); }
 
 inline ULONG kxwmClampLevel(ULONG level) { return level > kMaxBufSize2 ? kMaxBufSize2 : level; }
 

@@ -145,3 +145,40 @@ struct KxwmPinRecord {
   KxwmPinFormat format;
 };
 static_assert(sizeof(KxwmPinRecord) == 56, "record size");
+
+// The settings record of IOCTL_KXWM_GET_SETTINGS and IOCTL_KXWM_SET_SETTINGS as the
+// user-mode clients see it: the driver's DeviceFormatState (kxwm_defs.h) field for
+// field, then the status word.
+struct KxwmClientFormat {
+  int32_t rows[10][7];  // the rate table; rows without a rate are zero
+  uint32_t reserved280;
+  uint32_t AsioSmaller;
+  uint32_t BufSize2;  // buffer level 0 to 8
+  uint32_t sample32;
+  uint32_t inAdjustEnable;
+  int32_t inAdjust;
+  uint32_t outAdjustEnable;
+  int32_t outAdjust;
+  uint32_t MidiInLite;  // 312: first field of the start-time part
+  uint32_t reserved316;
+  uint32_t reserved320;
+};
+struct KxwmClientSettings {
+  KxwmClientFormat state;
+  // GET: 1. SET: bit 0 the format part waits for the last stream to stop, bit 1 the
+  // start-time part waits for the next device start.
+  uint32_t status;
+};
+static_assert(sizeof(KxwmClientFormat) == 324 && sizeof(KxwmClientSettings) == 328, "record sizes");
+
+// The ASIO base size by rate, for "AsioSmaller" set and clear: the driver's packet
+// unit, which its clients show scaled by the buffer level.
+inline uint32_t kxwmAsioBaseSize(uint32_t rate, bool smaller) {
+  if (rate <= 44100) return smaller ? 96 : 144;
+  if (rate <= 48000) return smaller ? 112 : 160;
+  if (rate <= 88200) return smaller ? 208 : 288;
+  if (rate <= 96000) return smaller ? 224 : 320;
+  if (rate <= 192000) return smaller ? 464 : 672;
+  const uint64_t k = smaller ? 24 : 34;
+  return static_cast<uint32_t>(((k * rate + 9999) / 10000 + 15) / 16 * 16);
+}

@@ -4,6 +4,8 @@
 
 #include <stdint.h>
 
+#include <string>
+
 // --- Clock -------------------------------------------------------------------------
 // One clock serves GetTickCount, GetTickCount64, Sleep and every later clock call. It
 // counts microseconds. Real mode reads CLOCK_MONOTONIC. Virtual mode only moves when a
@@ -31,4 +33,9 @@ void win32SimSetUserDefaultLCID(uint32_t lcid);
 // "$XDG_CONFIG_HOME/kz03-win32/registry" for programs. A test may name a file of its
 // own (loaded at once, written after every change) or pass NULL for memory only.
 void win32SimRegistryUseFile(const char* hostPath);
+
+// --- Module --------------------------------------------------------------------------
+// The Windows path GetModuleFileNameW reports for the program, as if it ran from another
+// folder; an empty path goes back to the real one.
+void win32SimSetModulePath(const std::u16string& windowsPath);
 #include <win32_sim_desktop.h>

@@ -4,6 +4,7 @@
 
 #include <windows.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -119,11 +120,15 @@ std::u16string win32SimSoundPlaying();
 
 // Modal dialog boxes from the program's templates. A script is taken by the next dialog
 // of its template; its steps run one by one while the modal loop has nothing to do.
+// Slide sets a trackbar to `index` as a user's drag does (WM_HSCROLL or WM_VSCROLL to
+// the dialog); Wait advances the clock by `index` ms (due timers then fire); Call runs
+// `call` inside the modal loop.
 struct Win32SimDialogStep {
-  enum Action { Select, Click, Type, CloseBox } action;
+  enum Action { Select, Click, Type, CloseBox, Slide, Wait, Call } action;
   int control;
-  int index;            // Select: the list entry
+  int index;            // Select: the list entry; Slide: the position; Wait: ms
   std::u16string text;  // Type: replaces the field's text, limited as typing is
+  std::function<void()> call = {};
 };
 void win32SimScriptDialog(int templateId, const std::vector<Win32SimDialogStep>& steps);
 struct Win32SimDialogControl {
@@ -134,6 +139,8 @@ struct Win32SimDialogControl {
   int selection;
   int checked;
   int textLimit;
+  DWORD style = 0;  // WS_VISIBLE and WS_DISABLED as the control has them now
+  int position = 0;  // trackbars
 };
 struct Win32SimDialogState {
   int templateId;
@@ -146,7 +153,8 @@ struct Win32SimDialogState {
     return nullptr;
   }
 };
-// The last dialog as its procedure left it after initialising, and as it closed.
+// The last dialog as its procedure left it after initialising (one that ended there was
+// never shown and does not count), and the last one as it closed.
 Win32SimDialogState win32SimDialogOpened();
 Win32SimDialogState win32SimDialogClosed();
 

@@ -6,6 +6,7 @@
 #include <winbase.h>
 #include <winuser.h>
 #include <win32_user.h>
+#include <win32_user_controls.h>
 #include <wingdi.h>
 #include <sysinfoapi.h>
 #include <libloaderapi.h>
@@ -16,6 +17,7 @@
 #include <stringapiset.h>
 #include <synchapi.h>
 #include <fileapi.h>
+#include <win32_find_file.h>
 #include <ioapiset.h>
 #ifndef WIN32_LEAN_AND_MEAN
 #include <mmsystem.h>
@@ -27,3 +29,4 @@
 #include <processthreadsapi.h>
 #include <win32_libloader.h>
 #include <win32_ansi.h>
+#include <win32_user_extra.h>

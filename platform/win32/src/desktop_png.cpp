@@ -8,6 +8,7 @@
 #include <stdio.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <string>
 
 namespace {
@@ -66,12 +67,58 @@ bool win32SimWindowPixels(HWND hwnd, std::vector<uint32_t>* pixels, int* width, 
   for (uint32_t& p : *pixels) p &= 0xFFFFFF;
   *width = w->pixelWidth;
   *height = w->pixelHeight;
+  if (!(w->style & WS_CHILD)) win32DrawControls(hwnd, pixels->data(), *width, *height);
   return true;
 }
+
+namespace {
+
+// A dialog's picture with its frame and caption, so that a person sees its title.
+bool framedDialog(HWND hwnd, std::vector<uint32_t>* out, int* width, int* height) {
+  Win32WindowState* w = win32WindowState(hwnd);
+  Win32WindowInfo info;
+  if (!w || w->dialogTemplate == 0 || (w->style & WS_CAPTION) != WS_CAPTION || !win32WindowGetInfo(hwnd, &info))
+    return false;
+  std::vector<uint32_t> client;
+  int cw = 0, ch = 0;
+  if (!win32SimWindowPixels(hwnd, &client, &cw, &ch)) return false;
+  const int fw = w->rect.right - w->rect.left, fh = w->rect.bottom - w->rect.top;
+  const RECT c = win32ClientScreenRect(w);
+  const int ox = c.left - w->rect.left, oy = c.top - w->rect.top;
+  if (fw <= 0 || fh <= 0 || fw > 8192 || fh > 8192 || ox < 0 || oy < 0 || ox + cw > fw || oy + ch > fh) return false;
+  out->assign(static_cast<size_t>(fw) * fh, 0xF0F0F0);
+  const bool active = win32Desktop().active == hwnd;
+  const uint32_t bar = active ? 0x2B5797 : 0x9AA6B4;
+  for (int y = 0; y < oy; ++y)
+    for (int x = 0; x < fw; ++x) (*out)[static_cast<size_t>(y) * fw + x] = y >= 1 ? bar : 0x505050;
+  for (int y = 0; y < fh; ++y) {
+    (*out)[static_cast<size_t>(y) * fw] = 0x505050;
+    (*out)[static_cast<size_t>(y) * fw + fw - 1] = 0x505050;
+  }
+  for (int x = 0; x < fw; ++x) (*out)[static_cast<size_t>(fh - 1) * fw + x] = 0x505050;
+  win32PaintText(out->data(), fw, oy, 8, (oy - 13) / 2 + 1, info.title, 0xFFFFFF);
+  if (w->style & WS_SYSMENU) {
+    // The close box: a small cross at the right of the caption.
+    const int cx = fw - 14, cy = oy / 2;
+    for (int d = -4; d <= 4; ++d)
+      for (int t = 0; t < 2; ++t) {
+        (*out)[static_cast<size_t>(cy + d) * fw + cx + d + t] = 0xFFFFFF;
+        (*out)[static_cast<size_t>(cy + d) * fw + cx - d + t] = 0xFFFFFF;
+      }
+  }
+  for (int y = 0; y < ch; ++y)
+    std::copy_n(client.data() + static_cast<size_t>(y) * cw, cw, out->data() + static_cast<size_t>(oy + y) * fw + ox);
+  *width = fw;
+  *height = fh;
+  return true;
+}
+
+}  // namespace
 
 bool win32SimWritePng(HWND hwnd, const char* path) {
   std::vector<uint32_t> px;
   int w = 0, h = 0;
+  if (framedDialog(hwnd, &px, &w, &h)) return win32SimWritePngPixels(px.data(), w, h, path);
   return win32SimWindowPixels(hwnd, &px, &w, &h) && win32SimWritePngPixels(px.data(), w, h, path);
 }
 

@@ -1,4 +1,4 @@
-// GetUserDefaultLCID from the host's LANG.
+// GetUserDefaultLCID and the user-interface language from the host's LANG.
 #include <windows.h>
 
 #include "win32_sim.h"
@@ -51,3 +51,5 @@ extern "C" LCID WINAPI GetUserDefaultLCID(void) {
   if (LCID l = simulatedLcid.load()) return l;
   return lcidFromLang(getenv("LANG"));
 }
+
+extern "C" LANGID WINAPI GetUserDefaultUILanguage(void) { return LANGIDFROMLCID(GetUserDefaultLCID()); }

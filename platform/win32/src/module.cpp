@@ -1,12 +1,16 @@
 // GetModuleFileNameW, the Windows <-> host path mapping, and ExitProcess.
 #include "win32_path.h"
 
+#include "win32_resources.h"
 #include "win32_text.h"
+
+#include <win32_sim.h>
 
 #include <stdlib.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <mutex>
 
 namespace {
 
@@ -38,7 +42,23 @@ bool programPath(std::string* out) {
   }
 }
 
+std::mutex& modulePathLock() {
+  static std::mutex* m = new std::mutex;
+  return *m;
+}
+
+// Set by the test control: the program as if started from elsewhere.
+std::u16string& modulePath() {
+  static std::u16string* p = new std::u16string;
+  return *p;
+}
+
 }  // namespace
+
+void win32SimSetModulePath(const std::u16string& windowsPath) {
+  std::lock_guard<std::mutex> guard(modulePathLock());
+  modulePath() = windowsPath;
+}
 
 std::string win32PathToHost(LPCWSTR windowsPath) {
   if (!windowsPath) {
@@ -80,7 +100,7 @@ std::u16string win32PathFromHost(std::string_view hostPath) {
 
 DWORD WINAPI GetModuleFileNameW(HMODULE hModule, LPWSTR lpFilename, DWORD nSize) {
   // Only the program itself is a module until libraries are loaded by name.
-  if (hModule) {
+  if (hModule && hModule != WIN32_PROGRAM_MODULE) {
     SetLastError(ERROR_MOD_NOT_FOUND);
     return 0;
   }
@@ -88,12 +108,19 @@ DWORD WINAPI GetModuleFileNameW(HMODULE hModule, LPWSTR lpFilename, DWORD nSize)
     SetLastError(ERROR_INVALID_PARAMETER);
     return 0;
   }
-  std::string host;
-  if (!programPath(&host)) {
-    SetLastError(ERROR_FILE_NOT_FOUND);
-    return 0;
+  std::u16string path;
+  {
+    std::lock_guard<std::mutex> guard(modulePathLock());
+    path = modulePath();
   }
-  const std::u16string path = win32PathFromHost(host);
+  if (path.empty()) {
+    std::string host;
+    if (!programPath(&host)) {
+      SetLastError(ERROR_FILE_NOT_FOUND);
+      return 0;
+    }
+    path = win32PathFromHost(host);
+  }
   if (path.empty()) return 0;
   if (path.size() < nSize) {
     std::copy(path.begin(), path.end(), lpFilename);

@@ -1,5 +1,6 @@
 // ShellExecuteW records each call for the test-control API; nothing is started yet.
 // GetLocalTime and GetModuleHandleW live here too, as small kernel32 companions.
+#include "win32_resources.h"
 #include <windows.h>
 #include <win32_sim.h>
 
@@ -63,7 +64,7 @@ void WINAPI GetSystemTime(LPSYSTEMTIME out) {
 }
 
 HMODULE WINAPI GetModuleHandleW(LPCWSTR name) {
-  if (!name) return reinterpret_cast<HMODULE>(static_cast<uintptr_t>(0x400000));
+  if (!name) return WIN32_PROGRAM_MODULE;
   SetLastError(ERROR_MOD_NOT_FOUND);
   return nullptr;
 }

@@ -295,15 +295,23 @@ std::string win32ObjectFileStem(std::u16string_view name) {
   return out;
 }
 
-HANDLE WINAPI CreateMutexW(LPSECURITY_ATTRIBUTES, BOOL bInitialOwner, LPCWSTR lpName) {
-  if (!lpName || !*lpName) return createUnnamed(bInitialOwner);
-  std::u16string name(lpName);
+// The name as the mutex table keeps it; false (with the error set) when too long.
+static bool mutexName(LPCWSTR given, std::u16string* out) {
+  std::u16string name(given);
   if (name.size() > MAX_PATH) {
     SetLastError(ERROR_FILENAME_EXCED_RANGE);
-    return nullptr;
+    return false;
   }
   // The session-local namespace is the default one.
   if (name.rfind(u"Local\\", 0) == 0) name.erase(0, 6);
+  *out = std::move(name);
+  return true;
+}
+
+HANDLE WINAPI CreateMutexW(LPSECURITY_ATTRIBUTES, BOOL bInitialOwner, LPCWSTR lpName) {
+  if (!lpName || !*lpName) return createUnnamed(bInitialOwner);
+  std::u16string name;
+  if (!mutexName(lpName, &name)) return nullptr;
 
   NameRegistry& reg = names();
   std::lock_guard<std::mutex> guard(reg.lock);
@@ -328,6 +336,48 @@ HANDLE WINAPI CreateMutexW(LPSECURITY_ATTRIBUTES, BOOL bInitialOwner, LPCWSTR lp
   HANDLE h = win32HandleInsert(m);
   SetLastError(existed ? ERROR_ALREADY_EXISTS : ERROR_SUCCESS);
   return h;
+}
+
+HANDLE WINAPI OpenMutexW(DWORD, BOOL, LPCWSTR lpName) {
+  if (!lpName || !*lpName) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return nullptr;
+  }
+  std::u16string name;
+  if (!mutexName(lpName, &name)) return nullptr;
+
+  NameRegistry& reg = names();
+  std::lock_guard<std::mutex> guard(reg.lock);
+  if (auto it = reg.byName.find(name); it != reg.byName.end()) {
+    if (std::shared_ptr<Mutex> existing = it->second.lock()) {
+      SetLastError(ERROR_SUCCESS);
+      return win32HandleInsert(existing);
+    }
+  }
+  const std::string dir = win32RuntimeDir();
+  if (dir.empty()) return nullptr;
+  const std::string stem = dir + "/" + win32ObjectFileStem(name);
+  // Another process has it open while it holds the presence file; look before opening,
+  // so that asking never makes the files of a name nobody uses.
+  const int probe = open((stem + ".open").c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+  bool held = false;
+  if (probe >= 0) {
+    held = flock(probe, LOCK_EX | LOCK_NB) != 0;
+    close(probe);
+  }
+  if (held) {
+    auto m = std::make_shared<Mutex>();
+    bool existed = false;
+    if (!m->openNamed(stem, &existed)) return nullptr;
+    if (existed) {
+      reg.byName[name] = m;
+      SetLastError(ERROR_SUCCESS);
+      return win32HandleInsert(m);
+    }
+    // Its last holder closed it meanwhile.
+  }
+  SetLastError(ERROR_FILE_NOT_FOUND);
+  return nullptr;
 }
 
 BOOL WINAPI ReleaseMutex(HANDLE hMutex) {

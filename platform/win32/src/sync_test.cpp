@@ -317,6 +317,39 @@ TEST_F(SyncTest, MutexOfADeadProcessIsNewToTheNextCreator) {
   CloseHandle(h);
 }
 
+TEST_F(SyncTest, OpenFindsAMutexOfAnyProcessOnly) {
+  const WCHAR* name = u"KzOpenMe";
+  SetLastError(0);
+  EXPECT_EQ(OpenMutexW(MUTEX_ALL_ACCESS, FALSE, name), nullptr);
+  EXPECT_EQ(GetLastError(), DWORD{ERROR_FILE_NOT_FOUND});
+  EXPECT_TRUE(files().empty());  // asking makes nothing
+  EXPECT_EQ(OpenMutexW(SYNCHRONIZE, FALSE, nullptr), nullptr);
+  EXPECT_EQ(GetLastError(), DWORD{ERROR_INVALID_PARAMETER});
+
+  // This process's own mutex, the same object through the new handle.
+  HANDLE mine = CreateMutexW(nullptr, TRUE, name);
+  HANDLE opened = OpenMutexW(SYNCHRONIZE, FALSE, name);
+  ASSERT_NE(opened, nullptr);
+  EXPECT_EQ(WaitForSingleObject(opened, 0), WAIT_OBJECT_0);  // recursive: the same owner
+  EXPECT_TRUE(ReleaseMutex(opened));
+  EXPECT_TRUE(ReleaseMutex(mine));
+  CloseHandle(mine);
+  CloseHandle(opened);
+  EXPECT_EQ(OpenMutexW(MUTEX_ALL_ACCESS, FALSE, name), nullptr);  // went with its last handle
+  EXPECT_EQ(GetLastError(), DWORD{ERROR_FILE_NOT_FOUND});
+
+  // Another process's, owned there, and gone with that process.
+  const pid_t holder = spawnHolder(u"KzOpenElsewhere2", TRUE);
+  ASSERT_GT(holder, 0);
+  HANDLE theirs = OpenMutexW(MUTEX_ALL_ACCESS, FALSE, u"KzOpenElsewhere2");
+  ASSERT_NE(theirs, nullptr);
+  EXPECT_EQ(WaitForSingleObject(theirs, 0), DWORD{WAIT_TIMEOUT});
+  CloseHandle(theirs);
+  killChild(holder);
+  EXPECT_EQ(OpenMutexW(MUTEX_ALL_ACCESS, FALSE, u"KzOpenElsewhere2"), nullptr);
+  EXPECT_EQ(GetLastError(), DWORD{ERROR_FILE_NOT_FOUND});
+}
+
 // --- Critical sections -------------------------------------------------------------
 
 CRITICAL_SECTION gSection;  // a plain global, as the system declares them

@@ -1,66 +1,32 @@
-// Modal dialog boxes: the program's dialog templates kept as data, the edit, drop-down
-// list and button controls, and the modal loop driven by the test-control script.
+// Dialog boxes: templates from the program's resource tables, the dialog class, the
+// modal loop driven by the test-control script, and the dialog item calls.
 #include "win32_desktop.h"
+#include "win32_resources.h"
 
+#include <commctrl.h>
 #include <win32_sim.h>
 
 #include <deque>
 
 namespace {
 
-struct ControlDef {
-  const char16_t* className;
-  int id;
-  const char16_t* text;
-  DWORD style;
-  int x, y, w, h;  // dialog units
-};
+const Win32ResDialog* findTemplate(HINSTANCE inst, LPCWSTR name) {
+  UINT id = 0;
+  if (!win32ResourceId(name, &id)) {
+    SetLastError(ERROR_RESOURCE_NAME_NOT_FOUND);
+    return nullptr;
+  }
+  if (!win32ResourceModuleOk(inst)) return nullptr;
+  return win32FindDialog(static_cast<int>(id));
+}
 
-struct TemplateDef {
-  int id;
-  const char16_t* caption;
-  int w, h;
-  const ControlDef* controls;
-  int count;
-};
-
-constexpr DWORD kGroup = 0x7;         // BS_GROUPBOX
-constexpr DWORD kRadio = 0x9;         // BS_AUTORADIOBUTTON
-constexpr DWORD kDefault = 0x1;       // BS_DEFPUSHBUTTON
-constexpr DWORD kDropList = 0x3;      // CBS_DROPDOWNLIST
-constexpr DWORD kMultiLine = 0x0084;  // ES_MULTILINE | ES_AUTOHSCROLL
-
-constexpr ControlDef kComment[] = {
-    {u"Edit", 1001, u"", kMultiLine, 6, 6, 132, 24},
-    {u"Button", 1, u"OK", kDefault, 36, 36, 50, 14},
-    {u"Button", 2, u"CANCEL", 0, 90, 36, 50, 14},
-};
-constexpr ControlDef kMidi[] = {
-    {u"Button", -1, u"Input", kGroup, 6, 6, 168, 30},
-    {u"ComboBox", 1002, u"", kDropList, 12, 18, 156, 228},
-    {u"Button", -1, u"Output", kGroup, 6, 42, 168, 30},
-    {u"ComboBox", 1003, u"", kDropList, 12, 54, 156, 324},
-    {u"Button", 1, u"OK", kDefault, 72, 78, 50, 14},
-    {u"Button", 2, u"CANCEL", 0, 126, 78, 50, 14},
-};
-constexpr ControlDef kAudio[] = {
-    {u"Button", -1, u"Input", kGroup, 6, 6, 168, 30},
-    {u"ComboBox", 1002, u"", kDropList, 12, 18, 156, 228},
-    {u"Button", -1, u"Driver mode", kGroup, 6, 42, 168, 30},
-    {u"Button", 1003, u"MME", kRadio, 42, 54, 31, 10},
-    {u"Button", 1004, u"ASIO", kRadio, 96, 54, 33, 10},
-    {u"Button", 1, u"OK", kDefault, 66, 78, 50, 14},
-    {u"Button", 2, u"CANCEL", 0, 120, 78, 50, 14},
-};
-constexpr TemplateDef kTemplates[] = {
-    {101, u"\u30b3\u30e1\u30f3\u30c8\u5165\u529b", 142, 52, kComment, 3},
-    {102, u"MIDI SETTING", 178, 94, kMidi, 6},
-    {103, u"AUDIO SETTING", 178, 94, kAudio, 7},
-};
-
-// "MS Shell Dlg" at 8 points: 6 by 13 pixel base units.
-int unitsX(int x) { return x * 6 / 4; }
-int unitsY(int y) { return y * 13 / 8; }
+// Dialog units: "MS Shell Dlg" at 8 points has base units of 6 by 13 pixels; other
+// sizes scale with the point size. A unit is a quarter of the width, an eighth of the
+// height. The state keeps 6 x size and 13 x size.
+int unitsX(const Win32WindowState* d, int x) { return x * d->baseX / 32; }
+int unitsY(const Win32WindowState* d, int y) { return y * d->baseY / 64; }
+int unitsX(int points, int x) { return x * 6 * points / 32; }
+int unitsY(int points, int y) { return y * 13 * points / 64; }
 
 struct Script {
   int templateId;
@@ -85,51 +51,18 @@ std::u16string textOf(HWND h) {
   return win32WindowGetInfo(h, &info) ? info.title : u"";
 }
 
-LRESULT CALLBACK controlProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-  Win32WindowState* w = state(hwnd);
-  if (!w) return 0;
-  switch (message) {
-    case CB_ADDSTRING:
-      if (!lParam) return CB_ERR;
-      w->items.push_back(reinterpret_cast<LPCWSTR>(lParam));
-      return static_cast<LRESULT>(w->items.size() - 1);
-    case CB_RESETCONTENT:
-      w->items.clear();
-      w->selection = -1;
-      return TRUE;
-    case CB_GETCOUNT:
-      return static_cast<LRESULT>(w->items.size());
-    case CB_SETCURSEL:
-      if (static_cast<int>(wParam) < 0 || wParam >= w->items.size()) {
-        w->selection = -1;
-        return CB_ERR;
-      }
-      w->selection = static_cast<int>(wParam);
-      return w->selection;
-    case CB_GETCURSEL:
-      return w->selection;
-    case CB_GETLBTEXTLEN:
-      return wParam < w->items.size() ? static_cast<LRESULT>(w->items[wParam].size()) : CB_ERR;
-    case CB_GETLBTEXT: {
-      if (wParam >= w->items.size() || !lParam) return CB_ERR;
-      const std::u16string& t = w->items[wParam];
-      std::copy(t.begin(), t.end(), reinterpret_cast<LPWSTR>(lParam));
-      reinterpret_cast<LPWSTR>(lParam)[t.size()] = 0;
-      return static_cast<LRESULT>(t.size());
-    }
-    case EM_LIMITTEXT:
-      w->textLimit = wParam ? static_cast<int>(wParam) : 0x7FFFFFFE;
-      return 0;
-    case EM_GETLIMITTEXT:
-      return w->textLimit;
-    case BM_SETCHECK:
-      w->checked = static_cast<int>(wParam);
-      return 0;
-    case BM_GETCHECK:
-      return w->checked;
-    default:
-      return DefWindowProcW(hwnd, message, wParam, lParam);
+void paintBackground(Win32WindowState* w) {
+  win32SyncPixels(w);
+  std::fill(w->pixels.begin(), w->pixels.end(), 0xF0F0F0u);
+}
+
+HWND defaultButton(HWND dialog) {
+  for (HWND h : win32WindowAll()) {
+    Win32WindowState* c = state(h);
+    if (c && c->parent == dialog && c->control == kControlButton && (c->style & BS_TYPEMASK) == BS_DEFPUSHBUTTON)
+      return h;
   }
+  return nullptr;
 }
 
 LRESULT CALLBACK dialogFrameProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -140,23 +73,56 @@ LRESULT CALLBACK dialogFrameProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM 
       // As the platform does: the close box is the Cancel button.
       PostMessageW(hwnd, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(hwnd, IDCANCEL)));
       return 0;
+    case WM_PAINT: {
+      if (w) paintBackground(w);
+      PAINTSTRUCT ps;
+      BeginPaint(hwnd, &ps);
+      EndPaint(hwnd, &ps);
+      return 0;
+    }
+    case WM_SETICON: {
+      if (!w) return 0;
+      HICON& slot = wParam == ICON_SMALL ? w->iconSmall : w->iconBig;
+      HICON old = slot;
+      slot = reinterpret_cast<HICON>(lParam);
+      return reinterpret_cast<LRESULT>(old);
+    }
+    case WM_GETICON:
+      return w ? reinterpret_cast<LRESULT>(wParam == ICON_SMALL ? w->iconSmall : w->iconBig) : 0;
+    case WM_GETFONT:
+      return w ? reinterpret_cast<LRESULT>(w->font) : 0;
+    case DM_GETDEFID: {
+      HWND b = defaultButton(hwnd);
+      return b ? MAKELONG(GetDlgCtrlID(b), 0x534B /* DC_HASDEFID */) : 0;
+    }
+    case DM_SETDEFID: {
+      // The old default button becomes a plain one, the new one the default.
+      if (HWND old = defaultButton(hwnd)) SendMessageW(old, BM_SETSTYLE, BS_PUSHBUTTON, TRUE);
+      HWND b = GetDlgItem(hwnd, static_cast<int>(wParam));
+      Win32WindowState* bs = state(b);
+      if (bs && bs->control == kControlButton && (bs->style & BS_TYPEMASK) == BS_PUSHBUTTON)
+        SendMessageW(b, BM_SETSTYLE, BS_DEFPUSHBUTTON, TRUE);
+      return TRUE;
+    }
+    case WM_NCDESTROY:
+      if (w && w->ownsFont && w->font) {
+        DeleteObject(w->font);
+        w->font = nullptr;
+      }
+      return 0;
     default:
       return DefWindowProcW(hwnd, message, wParam, lParam);
   }
 }
 
-// Registered again after a desktop reset; a class that exists is refused harmlessly.
 void ensureClasses() {
-  for (const char16_t* name : {u"Edit", u"ComboBox", u"Button"}) {
-    WNDCLASSW c = {};
-    c.lpfnWndProc = controlProc;
-    c.lpszClassName = name;
-    RegisterClassW(&c);
-  }
+  win32EnsureSystemClasses();
   WNDCLASSW c = {};
   c.lpfnWndProc = dialogFrameProc;
   c.lpszClassName = u"#32770";
+  const DWORD error = GetLastError();
   RegisterClassW(&c);
+  SetLastError(error);
 }
 
 Win32SimDialogState snapshot(HWND dialog) {
@@ -170,8 +136,11 @@ Win32SimDialogState snapshot(HWND dialog) {
     if (!c || c->parent != dialog || !(c->style & WS_CHILD)) continue;
     Win32WindowInfo info;
     win32WindowGetInfo(h, &info);
-    s.controls.push_back({static_cast<int>(c->id), info.className, info.title, c->items, c->selection, c->checked,
-                          c->textLimit});
+    Win32SimDialogControl control = {static_cast<int>(c->id), info.className, info.title, c->items, c->selection,
+                                     c->checked, c->textLimit};
+    control.style = (c->style & ~WS_DISABLED) | (c->enabled ? 0 : WS_DISABLED);
+    control.position = c->position;
+    s.controls.push_back(control);
   }
   return s;
 }
@@ -179,6 +148,9 @@ Win32SimDialogState snapshot(HWND dialog) {
 void notify(HWND dialog, HWND control, int code) {
   SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(control), code), reinterpret_cast<LPARAM>(control));
 }
+
+// What a user can reach: a control that is shown and enabled.
+bool usable(HWND control) { return state(control) && IsWindowVisible(control) && IsWindowEnabled(control); }
 
 void runStep(HWND dialog, const Win32SimDialogStep& step) {
   HWND control = GetDlgItem(dialog, step.control);
@@ -191,14 +163,9 @@ void runStep(HWND dialog, const Win32SimDialogStep& step) {
       notify(dialog, control, CBN_SELCHANGE);
       return;
     case Win32SimDialogStep::Click:
-      if (!c || !c->enabled) return;
-      if ((c->style & 0xF) == kRadio) {
-        for (HWND h : win32WindowAll()) {
-          Win32WindowState* o = state(h);
-          if (o && o->parent == dialog && (o->style & 0xF) == kRadio) o->checked = h == control;
-        }
-      }
-      notify(dialog, control, BN_CLICKED);
+      if (!usable(control)) return;
+      if (c->control == kControlButton) SendMessageW(control, BM_CLICK, 0, 0);
+      else notify(dialog, control, BN_CLICKED);
       return;
     case Win32SimDialogStep::Type: {
       if (!c) return;
@@ -211,7 +178,94 @@ void runStep(HWND dialog, const Win32SimDialogStep& step) {
     case Win32SimDialogStep::CloseBox:
       SendMessageW(dialog, WM_SYSCOMMAND, SC_CLOSE, 0);
       return;
+    case Win32SimDialogStep::Slide: {
+      if (!usable(control) || c->control != kControlTrackbar) return;
+      SendMessageW(control, TBM_SETPOS, TRUE, step.index);
+      const int pos = static_cast<int>(SendMessageW(control, TBM_GETPOS, 0, 0));
+      const UINT scroll = (c->style & TBS_VERT) ? WM_VSCROLL : WM_HSCROLL;
+      HWND parent = GetParent(control);
+      const LPARAM from = reinterpret_cast<LPARAM>(control);
+      SendMessageW(parent, scroll, MAKEWPARAM(TB_THUMBTRACK, pos), from);
+      SendMessageW(parent, scroll, MAKEWPARAM(TB_THUMBPOSITION, pos), from);
+      SendMessageW(parent, scroll, MAKEWPARAM(TB_ENDTRACK, 0), from);
+      return;
+    }
+    case Win32SimDialogStep::Wait:
+      if (step.index <= 0) return;
+      if (win32SimClockIsVirtual()) win32SimAdvanceMs(static_cast<uint64_t>(step.index));
+      else Sleep(static_cast<DWORD>(step.index));
+      return;
+    case Win32SimDialogStep::Call:
+      if (step.call) step.call();
+      return;
   }
+}
+
+// A template may name the predefined classes by their ordinals.
+LPCWSTR controlClass(LPCWSTR name) {
+  if (!name) return u"Static";
+  if (!IS_INTRESOURCE(name)) return name;
+  switch (reinterpret_cast<uintptr_t>(name)) {
+    case 0x0080: return u"Button";
+    case 0x0081: return u"Edit";
+    case 0x0082: return u"Static";
+    case 0x0083: return u"ListBox";
+    case 0x0084: return u"ScrollBar";
+    case 0x0085: return u"ComboBox";
+    default: return name;
+  }
+}
+
+// Makes the dialog window and its controls from the template; null on failure, with
+// the last error set and nothing left behind.
+HWND createFromTemplate(const Win32ResDialog* t, HWND owner, HWND* firstControl) {
+  ensureClasses();
+  const bool hasFont = t->fontFace && t->fontSize > 0;
+  const int points = hasFont ? t->fontSize : 8;
+  const DWORD style = (t->style & ~WS_VISIBLE) | (t->style & DS_MODALFRAME ? WS_DLGFRAME : 0);
+  RECT r = {0, 0, unitsX(points, t->cx), unitsY(points, t->cy)};
+  AdjustWindowRect(&r, style, FALSE);
+  const int w = r.right - r.left, h = r.bottom - r.top;
+  if (owner) owner = win32TopLevel(owner);
+  RECT area = {0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+  if (owner) GetWindowRect(owner, &area);
+  HWND dialog = CreateWindowExW(t->exStyle, u"#32770", t->caption ? t->caption : u"", style,
+                                (area.left + area.right - w) / 2, (area.top + area.bottom - h) / 2, w, h, owner,
+                                nullptr, nullptr, nullptr);
+  Win32WindowState* ds = state(dialog);
+  if (!ds) return nullptr;
+  ds->dialogTemplate = t->id;
+  ds->baseX = 6 * points;
+  ds->baseY = 13 * points;
+  ds->dlgProc = nullptr;
+  const int pixels = -(points * 96 + 36) / 72;
+  ds->font = CreateFontW(pixels, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, 0,
+                         hasFont ? t->fontFace : u"MS Shell Dlg");
+  ds->ownsFont = true;
+  paintBackground(ds);
+  *firstControl = nullptr;
+  for (int i = 0; i < t->controlCount && t->controls; ++i) {
+    const Win32ResControl& c = t->controls[i];
+    HWND ctl = CreateWindowExW(c.exStyle, controlClass(c.className), c.text ? c.text : u"",
+                               c.style | WS_CHILD, unitsX(ds, c.x), unitsY(ds, c.y), unitsX(ds, c.cx),
+                               unitsY(ds, c.cy), dialog,
+                               reinterpret_cast<HMENU>(static_cast<intptr_t>(c.id)), nullptr, nullptr);
+    if (!ctl) {
+      if (t->style & DS_NOFAILCREATE) continue;
+      const DWORD error = GetLastError();
+      DestroyWindow(dialog);
+      SetLastError(error ? error : ERROR_CANNOT_FIND_WND_CLASS);
+      return nullptr;
+    }
+    SendMessageW(ctl, WM_SETFONT, reinterpret_cast<WPARAM>(ds->font), FALSE);
+    Win32WindowState* cs = state(ctl);
+    if (cs && cs->control == kControlStatic && (c.style & SS_TYPEMASK) == SS_ICON && c.text && c.text[0]) {
+      const std::u16string name = c.text[0] == u'#' ? std::u16string(c.text) : u"#" + std::u16string(c.text);
+      if (HICON icon = LoadIconW(WIN32_PROGRAM_MODULE, name.c_str())) SendMessageW(ctl, STM_SETICON, reinterpret_cast<WPARAM>(icon), 0);
+    }
+    if (!*firstControl && c.id > 0) *firstControl = ctl;
+  }
+  return dialog;
 }
 
 }  // namespace
@@ -232,35 +286,21 @@ bool win32ModalIdle(HWND dialog) {
 
 extern "C" {
 
-INT_PTR WINAPI DialogBoxParamW(HINSTANCE, LPCWSTR name, HWND owner, DLGPROC proc, LPARAM param) {
-  const uintptr_t id = reinterpret_cast<uintptr_t>(name);
-  const TemplateDef* t = nullptr;
-  for (const TemplateDef& def : kTemplates)
-    if (id <= 0xFFFF && def.id == static_cast<int>(id)) t = &def;
-  if (!t || !proc) {
-    SetLastError(ERROR_RESOURCE_NAME_NOT_FOUND);
+INT_PTR WINAPI DialogBoxParamW(HINSTANCE inst, LPCWSTR name, HWND owner, DLGPROC proc, LPARAM param) {
+  const Win32ResDialog* t = proc ? findTemplate(inst, name) : nullptr;
+  if (!t) {
+    if (!proc) SetLastError(ERROR_INVALID_PARAMETER);
     return -1;
   }
-  ensureClasses();
-  RECT r = {0, 0, unitsX(t->w), unitsY(t->h)};
-  const DWORD style = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_DLGFRAME;
-  AdjustWindowRect(&r, style, FALSE);
-  const int w = r.right - r.left, h = r.bottom - r.top;
-  RECT area = {0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
-  if (owner) GetWindowRect(owner, &area);
-  HWND dialog = CreateWindowExW(0, u"#32770", t->caption, style, (area.left + area.right - w) / 2,
-                                (area.top + area.bottom - h) / 2, w, h, owner, nullptr, nullptr, nullptr);
+  if (owner && !state(owner)) {
+    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+    return -1;
+  }
+  if (owner) owner = win32TopLevel(owner);
+  HWND firstControl = nullptr;
+  HWND dialog = createFromTemplate(t, owner, &firstControl);
   Win32WindowState* ds = state(dialog);
   if (!ds) return -1;
-  ds->dialogTemplate = t->id;
-  HWND firstControl = nullptr;
-  for (int i = 0; i < t->count; ++i) {
-    const ControlDef& c = t->controls[i];
-    HWND ctl = CreateWindowExW(0, c.className, c.text, WS_CHILD | WS_VISIBLE | c.style, unitsX(c.x), unitsY(c.y),
-                               unitsX(c.w), unitsY(c.h), dialog, reinterpret_cast<HMENU>(static_cast<intptr_t>(c.id)),
-                               nullptr, nullptr);
-    if (!firstControl && c.id > 0) firstControl = ctl;
-  }
   DialogState& d = dialogs();
   Script script = {t->id, {}};
   for (auto it = d.scripts.begin(); it != d.scripts.end(); ++it)
@@ -272,15 +312,24 @@ INT_PTR WINAPI DialogBoxParamW(HINSTANCE, LPCWSTR name, HWND owner, DLGPROC proc
   d.running.push_back({dialog, script});
   ds->dlgProc = proc;
   proc(dialog, WM_INITDIALOG, reinterpret_cast<WPARAM>(firstControl), param);
-  d.opened = snapshot(dialog);
+  // A dialog that ends while it initialises is never shown, so it is not the one opened
+  // (a dialog it opened meanwhile stays that).
+  if (state(dialog) && !state(dialog)->dialogEnded) d.opened = snapshot(dialog);
   const bool ownerWasEnabled = owner && IsWindowEnabled(owner);
   if (owner) EnableWindow(owner, FALSE);
-  ShowWindow(dialog, SW_SHOW);
+  if (state(dialog) && !state(dialog)->dialogEnded) ShowWindow(dialog, SW_SHOW);
   while (state(dialog) && !state(dialog)->dialogEnded) {
     MSG msg;
     if (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-      TranslateMessage(&msg);
-      DispatchMessageW(&msg);
+      if (msg.message == WM_QUIT) {
+        // The quit is for the loop outside; it ends this dialog and goes on to it.
+        PostQuitMessage(static_cast<int>(msg.wParam));
+        break;
+      }
+      if (!IsDialogMessageW(dialog, &msg)) {
+        TranslateMessage(&msg);
+        DispatchMessageW(&msg);
+      }
       continue;
     }
     if (!win32ModalIdle(dialog)) {
@@ -291,8 +340,8 @@ INT_PTR WINAPI DialogBoxParamW(HINSTANCE, LPCWSTR name, HWND owner, DLGPROC proc
       if (state(dialog) && !state(dialog)->dialogEnded) EndDialog(dialog, IDCANCEL);
     }
   }
-  INT_PTR result = state(dialog) ? state(dialog)->dialogResult : IDCANCEL;
-  d.closed = snapshot(dialog);
+  INT_PTR result = state(dialog) ? (state(dialog)->dialogEnded ? state(dialog)->dialogResult : IDCANCEL) : IDCANCEL;
+  if (state(dialog)) d.closed = snapshot(dialog);
   for (auto it = d.running.begin(); it != d.running.end(); ++it)
     if (it->first == dialog) {
       d.running.erase(it);
@@ -305,6 +354,44 @@ INT_PTR WINAPI DialogBoxParamW(HINSTANCE, LPCWSTR name, HWND owner, DLGPROC proc
   }
   if (owner && state(owner)) SetActiveWindow(owner);
   return result;
+}
+
+HWND WINAPI CreateDialogParamW(HINSTANCE inst, LPCWSTR name, HWND owner, DLGPROC proc, LPARAM param) {
+  const Win32ResDialog* t = proc ? findTemplate(inst, name) : nullptr;
+  if (!t) {
+    if (!proc) SetLastError(ERROR_INVALID_PARAMETER);
+    return nullptr;
+  }
+  HWND firstControl = nullptr;
+  HWND dialog = createFromTemplate(t, owner, &firstControl);
+  Win32WindowState* ds = state(dialog);
+  if (!ds) return nullptr;
+  ds->dlgProc = proc;
+  proc(dialog, WM_INITDIALOG, reinterpret_cast<WPARAM>(firstControl), param);
+  if (state(dialog) && (t->style & WS_VISIBLE)) ShowWindow(dialog, SW_SHOW);
+  return state(dialog) ? dialog : nullptr;
+}
+
+BOOL WINAPI IsDialogMessageW(HWND dialog, LPMSG msg) {
+  if (!msg || !state(dialog)) return FALSE;
+  bool ours = false;
+  for (HWND h = msg->hwnd; h; h = state(h) && (state(h)->style & WS_CHILD) ? state(h)->parent : nullptr)
+    if (h == dialog) ours = true;
+  if (!ours) return FALSE;
+  if (msg->message == WM_KEYDOWN && (msg->wParam == VK_RETURN || msg->wParam == VK_ESCAPE)) {
+    // Enter is the default button, Escape the Cancel button.
+    const int id = msg->wParam == VK_ESCAPE ? IDCANCEL : [&] {
+      HWND b = defaultButton(dialog);
+      return b ? GetDlgCtrlID(b) : IDOK;
+    }();
+    HWND button = GetDlgItem(dialog, id);
+    if (button && !IsWindowEnabled(button)) return TRUE;
+    SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(button));
+    return TRUE;
+  }
+  TranslateMessage(msg);
+  DispatchMessageW(msg);
+  return TRUE;
 }
 
 BOOL WINAPI EndDialog(HWND dialog, INT_PTR result) {
@@ -350,6 +437,48 @@ UINT WINAPI GetDlgItemTextW(HWND dialog, int id, LPWSTR out, int max) {
     return 0;
   }
   return static_cast<UINT>(GetWindowTextW(control, out, max));
+}
+
+UINT WINAPI GetDlgItemInt(HWND dialog, int id, BOOL* translated, BOOL isSigned) {
+  if (translated) *translated = FALSE;
+  WCHAR text[64];
+  if (!GetDlgItemTextW(dialog, id, text, 64)) return 0;
+  const WCHAR* p = text;
+  while (*p == u' ') ++p;
+  bool negative = false;
+  if (isSigned && *p == u'-') {
+    negative = true;
+    ++p;
+  }
+  if (*p < u'0' || *p > u'9') return 0;
+  unsigned long long v = 0;
+  for (; *p >= u'0' && *p <= u'9'; ++p) {
+    v = v * 10 + (*p - u'0');
+    if (v > (isSigned ? 0x80000000ull : 0xFFFFFFFFull)) return 0;
+  }
+  while (*p == u' ') ++p;
+  if (*p || (isSigned && !negative && v > 0x7FFFFFFF)) return 0;
+  if (translated) *translated = TRUE;
+  return negative ? static_cast<UINT>(-static_cast<long long>(v)) : static_cast<UINT>(v);
+}
+
+BOOL WINAPI SetDlgItemInt(HWND dialog, int id, UINT value, BOOL isSigned) {
+  const std::string digits = isSigned ? std::to_string(static_cast<int>(value)) : std::to_string(value);
+  const std::u16string text(digits.begin(), digits.end());
+  return SetDlgItemTextW(dialog, id, text.c_str());
+}
+
+BOOL WINAPI MapDialogRect(HWND dialog, LPRECT r) {
+  Win32WindowState* d = state(dialog);
+  if (!d || d->dialogTemplate == 0 || !r) {
+    SetLastError(d ? ERROR_INVALID_PARAMETER : ERROR_INVALID_WINDOW_HANDLE);
+    return FALSE;
+  }
+  r->left = unitsX(d, r->left);
+  r->right = unitsX(d, r->right);
+  r->top = unitsY(d, r->top);
+  r->bottom = unitsY(d, r->bottom);
+  return TRUE;
 }
 
 BOOL WINAPI CheckDlgButton(HWND dialog, int id, UINT check) {

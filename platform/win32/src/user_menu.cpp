@@ -164,14 +164,6 @@ BOOL WINAPI DestroyCursor(HCURSOR c) {
   return TRUE;  // stock cursors are shared; destroying one does nothing
 }
 
-HICON WINAPI LoadIconW(HINSTANCE inst, LPCWSTR name) {
-  const uintptr_t id = reinterpret_cast<uintptr_t>(name);
-  if (!inst && id == 32512) return reinterpret_cast<HICON>(id);
-  // The program's icon resources are not carried by the stand-in.
-  SetLastError(ERROR_RESOURCE_NAME_NOT_FOUND);
-  return nullptr;
-}
-
 HCURSOR WINAPI SetCursor(HCURSOR c) {
   Win32Desktop& d = win32Desktop();
   HCURSOR old = d.cursorShape;

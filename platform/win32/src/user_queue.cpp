@@ -190,6 +190,7 @@ BOOL WINAPI PeekMessageW(LPMSG msg, HWND hwnd, UINT min, UINT max, UINT flags) {
       return TRUE;
     }
   }
+  if (inRange(f, WM_TIMER) && win32TimerDue(hwnd, remove, msg)) return TRUE;
   return FALSE;
 }
 
@@ -219,6 +220,13 @@ BOOL WINAPI TranslateMessage(const MSG* msg) {
 }
 
 LRESULT WINAPI DispatchMessageW(const MSG* msg) {
+  if (msg && msg->message == WM_TIMER && msg->lParam) {
+    // Only a live timer's own procedure is called, never an address a message claims.
+    if (TIMERPROC proc = win32TimerProc(msg->hwnd, msg->wParam, msg->lParam)) {
+      proc(msg->hwnd, WM_TIMER, msg->wParam, GetTickCount());
+      return 0;
+    }
+  }
   if (!msg || !msg->hwnd) return 0;
   Win32WindowState* w = state(msg->hwnd);
   if (!w || !w->proc) {
@@ -355,6 +363,10 @@ int WINAPI GetSystemMetrics(int index) {
     case SM_CXSCREEN: return m.right - m.left;
     case SM_CYSCREEN: return m.bottom - m.top;
     case SM_CYCAPTION: return 19;
+    case SM_CXICON:
+    case SM_CYICON: return 32;
+    case SM_CXSMICON:
+    case SM_CYSMICON: return 16;
     case SM_CXBORDER:
     case SM_CYBORDER: return 1;
     case SM_CXDLGFRAME:

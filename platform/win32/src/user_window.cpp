@@ -228,6 +228,11 @@ HWND WINAPI CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR title, DWO
                             int y, int width, int height, HWND parent, HMENU menu, HINSTANCE inst,
                             LPVOID param) {
   Win32Class* cls = className ? findClass(className) : nullptr;
+  if (!cls && className) {
+    // The system's classes always exist; a desktop reset may have dropped them.
+    win32EnsureSystemClasses();
+    cls = findClass(className);
+  }
   if (!cls) {
     SetLastError(ERROR_CANNOT_FIND_WND_CLASS);
     return nullptr;
@@ -245,6 +250,7 @@ HWND WINAPI CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR title, DWO
   w->cls = *cls;
   w->proc = cls->proc;
   w->style = style & ~WS_VISIBLE;
+  w->enabled = !(style & WS_DISABLED);
   if (!(style & (WS_POPUP | WS_CHILD))) w->style |= WS_CLIPSIBLINGS | WS_CAPTION;
   w->exStyle = exStyle;
   w->parent = parent;
@@ -315,6 +321,7 @@ BOOL WINAPI DestroyWindow(HWND hwnd) {
     if (c && c->parent == hwnd && (c->style & WS_CHILD)) DestroyWindow(child);
   }
   if (d.focus == hwnd) d.focus = nullptr;
+  win32TimersDropWindow(hwnd);
   win32Send(hwnd, WM_NCDESTROY, 0, 0);
   if (w->menu) DestroyMenu(w->menu);
   if (w->dc) ReleaseDC(hwnd, w->dc);
@@ -402,6 +409,8 @@ BOOL WINAPI ShowWindow(HWND hwnd, int cmd) {
       if (!was) return FALSE;
       win32Send(hwnd, WM_SHOWWINDOW, FALSE, 0);
       SetWindowPos(hwnd, nullptr, 0, 0, 0, 0, SWP_HIDEWINDOW | SWP_NOSIZE | SWP_NOMOVE | z);
+      // What the child covered shows its parent again.
+      if (!isTopLevel(w) && state(w->parent)) state(w->parent)->invalid = true;
       return was;
     case SW_SHOWMINIMIZED:
     case SW_MINIMIZE:
@@ -599,7 +608,9 @@ BOOL WINAPI SetWindowTextW(HWND hwnd, LPCWSTR text) {
     SetLastError(ERROR_INVALID_WINDOW_HANDLE);
     return FALSE;
   }
-  return win32WindowSetTitle(hwnd, text ? text : u"") ? TRUE : FALSE;
+  if (!win32WindowSetTitle(hwnd, text ? text : u"")) return FALSE;
+  win32ControlChanged(hwnd);
+  return TRUE;
 }
 
 int WINAPI GetWindowTextW(HWND hwnd, LPWSTR out, int max) {
@@ -660,6 +671,8 @@ HDC WINAPI BeginPaint(HWND hwnd, LPPAINTSTRUCT ps) {
 BOOL WINAPI EndPaint(HWND hwnd, const PAINTSTRUCT* ps) {
   if (!ps) return FALSE;
   ReleaseDC(hwnd, ps->hdc);
+  // A paint that drew nothing through GDI (a dialog and its controls) is shown too.
+  if (state(hwnd)) win32PresentWindow(win32TopLevel(hwnd));
   return TRUE;
 }
 
@@ -717,6 +730,59 @@ BOOL WINAPI SetForegroundWindow(HWND hwnd) {
 
 HWND WINAPI GetForegroundWindow(void) { return win32Desktop().active; }
 
+BOOL WINAPI EnumWindows(WNDENUMPROC proc, LPARAM param) {
+  if (!proc) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  // A copy: the callback may create, raise or destroy windows.
+  const std::vector<HWND> windows = win32Desktop().zorder;
+  for (HWND h : windows) {
+    Win32WindowState* w = state(h);
+    if (!w || w->destroying) continue;
+    if (!proc(h, param)) return FALSE;
+  }
+  return TRUE;
+}
+
+BOOL WINAPI BringWindowToTop(HWND hwnd) {
+  Win32WindowState* w = state(hwnd);
+  if (!w) {
+    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+    return FALSE;
+  }
+  if (!isTopLevel(w)) return TRUE;  // siblings keep no order of their own here
+  // A shown top-level window is activated as well, as the platform does.
+  if (isVisible(w) && w->enabled) win32Activate(hwnd, WA_ACTIVE);
+  zorderTop(w);
+  return TRUE;
+}
+
+BOOL WINAPI IsIconic(HWND hwnd) {
+  Win32WindowState* w = state(hwnd);
+  return w && (w->style & WS_MINIMIZE) ? TRUE : FALSE;
+}
+
+BOOL WINAPI IsZoomed(HWND hwnd) {
+  Win32WindowState* w = state(hwnd);
+  return w && (w->style & WS_MAXIMIZE) ? TRUE : FALSE;
+}
+
+int WINAPI MapWindowPoints(HWND from, HWND to, LPPOINT points, UINT count) {
+  POINT a = {0, 0}, b = {0, 0};
+  if ((from && !ClientToScreen(from, &a)) || (to && !ClientToScreen(to, &b))) {
+    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+    return 0;
+  }
+  const LONG dx = a.x - b.x, dy = a.y - b.y;
+  for (UINT i = 0; points && i < count; ++i) {
+    points[i].x += dx;
+    points[i].y += dy;
+  }
+  SetLastError(ERROR_SUCCESS);
+  return MAKELONG(static_cast<WORD>(dx), static_cast<WORD>(dy));
+}
+
 BOOL WINAPI EnableWindow(HWND hwnd, BOOL enable) {
   Win32WindowState* w = state(hwnd);
   if (!w) return FALSE;
@@ -724,6 +790,7 @@ BOOL WINAPI EnableWindow(HWND hwnd, BOOL enable) {
   w->enabled = enable != FALSE;
   if (w->enabled) w->style &= ~WS_DISABLED;
   else w->style |= WS_DISABLED;
+  win32ControlChanged(hwnd);
   return wasDisabled;
 }
 
@@ -759,4 +826,5 @@ void win32SimResetDesktop() {
   d.cursorCount = 0;
   d.lastClickMessage = 0;
   d.classes.clear();
+  win32TimersClear();
 }

@@ -53,7 +53,18 @@ struct Win32WindowState {
   int selection = -1;
   int checked = 0;
   int textLimit = 30000;
+  int control = 0;  // Win32ControlKind of the stock controls, 0 for other windows
+  HFONT font = nullptr;  // WM_SETFONT; a dialog owns the font of its template
+  bool ownsFont = false;
+  HICON iconBig = nullptr, iconSmall = nullptr;  // WM_SETICON; STM_SETICON
+  // Trackbars.
+  int rangeMin = 0, rangeMax = 100, position = 0, lineSize = 1, pageSize = 20, ticFreq = 1;
+  std::vector<int> tics;  // sorted, the two ends not included unless set
+  // Dialogs: base units of the template's font, for MapDialogRect.
+  int baseX = 6, baseY = 13;
 };
+
+enum Win32ControlKind { kControlNone, kControlButton, kControlStatic, kControlEdit, kControlCombo, kControlTrackbar };
 
 struct Win32InputMessage {
   HWND hwnd;
@@ -109,3 +120,24 @@ void win32PresentWindow(HWND hwnd);
 // Runs while a modal loop waits: performs the next scripted step, or reports that the
 // test has no answer for the dialog. False when nothing more can happen.
 bool win32ModalIdle(HWND dialog);
+
+// The system's window classes (buttons, statics, edit fields, combo boxes, the dialog
+// class and, once InitCommonControlsEx asked for them, trackbars); registered again after
+// a desktop reset.
+void win32EnsureSystemClasses();
+// Paints the visible stock controls of a top-level window over its client picture.
+void win32DrawControls(HWND top, uint32_t* pixels, int width, int height);
+// Draws one line of text in the dialog font onto top-down 0x00RRGGBB pixels.
+void win32PaintText(uint32_t* pixels, int width, int height, int x, int y, const std::u16string& text, uint32_t color);
+// A stock control's look changed: it is repainted (and the picture presented).
+void win32ControlChanged(HWND hwnd);
+// The client x (y for a vertical bar) of a trackbar value.
+int win32TrackbarPixel(Win32WindowState* w, int value);
+
+// Timers (user_timer.cpp). A due timer of the calling thread that the window filter
+// accepts (as PeekMessageW's) becomes a WM_TIMER message; remove starts its next interval.
+bool win32TimerDue(HWND filter, bool remove, MSG* out);
+void win32TimersDropWindow(HWND hwnd);
+void win32TimersClear();
+// The procedure of a live timer, for DispatchMessageW; null when none.
+TIMERPROC win32TimerProc(HWND hwnd, UINT_PTR id, LPARAM claimed);

@@ -74,3 +74,7 @@ Win32Bitmap* win32GdiBitmap(HBITMAP h);
 bool win32GdiPixels(HDC hdc, Win32Pixels* out);
 // After drawing into a window's DC: the window shows it.
 void win32GdiDrew(HDC hdc);
+// Measures and, with a target, draws text in the DC's font (gdi_text.cpp); the target
+// gets the text colour, on the background colour when opaque.
+bool win32TextRun(HDC hdc, LPCWSTR text, int count, SIZE* size, const Win32Pixels* target, int x, int y,
+                  COLORREF color, COLORREF background, bool opaque);

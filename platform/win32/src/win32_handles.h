@@ -9,7 +9,7 @@
 
 #include <memory>
 
-enum class Win32ObjectKind { Mutex, Event, Semaphore, Thread, Process, File };
+enum class Win32ObjectKind { Mutex, Event, Semaphore, Thread, Process, File, Find };
 
 class Win32KernelObject : public std::enable_shared_from_this<Win32KernelObject> {
  public:

@@ -1,0 +1,16 @@
+// The two builds of the panel differ only here (KXDP_BUILD_1127 makes the model-1127 one).
+#pragma once
+
+#include <windows.h>
+
+#ifdef KXDP_BUILD_1127
+#define KXDP_DRIVER_INFO_KEY TEXT("CLSID\\{1C8A6AA7-9A48-4c8c-A990-EEA1B42D1D93}\\KXID0127")
+#define KXDP_PARSES_COMMAND_LINE 0
+#define KXDP_HAS_MIDI_IN_SETTING 1
+#else
+#define KXDP_DRIVER_INFO_KEY TEXT("CLSID\\{1C8A6AA7-9A48-4c8c-A990-EEA1B42D1D93}\\KXID0103")
+#define KXDP_PARSES_COMMAND_LINE 1
+#define KXDP_HAS_MIDI_IN_SETTING 0
+#endif
+
+#define KXDP_MODEL_NAME TEXT("KZ-03")

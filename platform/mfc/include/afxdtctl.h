@@ -1,0 +1,4 @@
+// Date and time controls; not used by the programs here.
+#pragma once
+
+#include <afxwin.h>

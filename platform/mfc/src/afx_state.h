@@ -1,0 +1,42 @@
+// State the class library keeps for the program and for each thread (internal).
+#pragma once
+
+#include <afxwin.h>
+
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+// One message being handled, innermost last.
+struct AfxRouteFrame {
+  CWnd* wnd;
+  UINT message;
+  WPARAM wParam;
+  LPARAM lParam;
+  bool dialog;        // routed by the dialog procedure
+  bool wantDefault;   // the handler asked for the default handling
+};
+
+struct AfxThreadState {
+  std::unordered_map<HWND, CWnd*> permanent;  // not owned
+  std::unordered_map<HWND, CWnd*> temporary;  // owned
+  std::vector<AfxRouteFrame*> frames;
+  ~AfxThreadState();
+};
+
+struct AfxModuleState {
+  HINSTANCE instance = nullptr;
+  HINSTANCE resources = nullptr;
+  CWinApp* app = nullptr;
+  std::vector<std::u16string> arguments;  // argument 0 is the program
+};
+
+AfxThreadState& afxThreadState();
+AfxModuleState& afxModuleState();
+// Deletes the temporary window objects unless a message is being handled.
+void afxFreeTemporaries();
+// Forgets (and detaches) the objects whose windows no longer exist.
+void afxDropDeadWindows();
+std::u16string afxUtf8ToUtf16(const char* text, size_t length);
+// The program's file name without folder and extension.
+std::u16string afxExeName();
