@@ -47,6 +47,33 @@ bool parseAction(const std::string& a, std::vector<Win32SimDialogStep>* steps) {
   return true;
 }
 
+std::string utf8(const std::u16string& text) {
+  std::string out;
+  for (size_t i = 0; i < text.size(); ++i) {
+    uint32_t c = text[i];
+    if (c >= 0xD800 && c < 0xDC00 && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] < 0xE000)
+      c = 0x10000 + ((c - 0xD800) << 10) + (text[++i] - 0xDC00);
+    else if (c >= 0xD800 && c < 0xE000)
+      c = 0xFFFD;
+    if (c < 0x80) {
+      out += static_cast<char>(c);
+    } else if (c < 0x800) {
+      out += static_cast<char>(0xC0 | (c >> 6));
+      out += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+      out += static_cast<char>(0xE0 | (c >> 12));
+      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+      out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+      out += static_cast<char>(0xF0 | (c >> 18));
+      out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+      out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+  }
+  return out;
+}
+
 void printSettings(const char* what, const DeviceFormatState& s) {
   printf("%s: level %lu, smaller ASIO buffer %lu, MIDI light load %lu, adjustments %ld/%ld\n", what,
          static_cast<unsigned long>(s.BufSize2), static_cast<unsigned long>(s.AsioSmaller),
@@ -73,17 +100,19 @@ int main(int argc, char** argv) {
   printSettings("driver before", gSettings.current);
   // Message boxes are answered with OK and printed.
   for (int i = 0; i < 4; ++i) win32SimScriptMessageBox(IDOK);
+  // Without units the panel shows only its no-device dialog, which the user closes.
+  if (!units && steps.empty()) steps.push_back({Win32SimDialogStep::Click, IDOK, 0, u""});
   win32SimScriptDialog(units ? IDD_DRVPROP_DIALOG : IDD_DRVPROP_NODEV, steps);
   mfcSimSetCommandLine({u"Kxdp1127.exe", u"DrvConfig", u"0"});
   AfxWinMain(GetModuleHandleW(nullptr), nullptr, const_cast<LPTSTR>(u""), SW_SHOW);
 
-  const Win32SimDialogState closed = win32SimDialogClosed();
+  const Win32SimDialogState shown = units ? win32SimDialogClosed() : win32SimDialogOpened();
   for (int id : {IDC_TXT_ASIO_SIZE, IDC_BAR_REALTIME, IDC_BAR_STABILITY, IDC_TXT_NODEV}) {
-    const Win32SimDialogControl* c = closed.control(id);
-    if (c) printf("  %s\n", std::string(c->text.begin(), c->text.end()).c_str());
+    const Win32SimDialogControl* c = shown.control(id);
+    if (c) printf("  %s\n", utf8(c->text).c_str());
   }
   const Win32SimMessageBox box = win32SimLastMessageBox();
-  if (!box.text.empty()) printf("message: %s\n", std::string(box.text.begin(), box.text.end()).c_str());
+  if (!box.text.empty()) printf("message: %s\n", utf8(box.text).c_str());
   printSettings("driver current", gSettings.current);
   printSettings("driver pending", gSettings.pending);
   return 0;

@@ -220,6 +220,25 @@ TEST_F(Resources, ADialogEndedWhileInitialisingIsNotTheOneOpened) {
   EXPECT_EQ(win32SimDialogClosed().templateId, 102);
 }
 
+TEST_F(Resources, DialogProcedureResultsAndTheEnd) {
+  static LRESULT dragIcon;
+  static int destroyed;
+  dragIcon = 0;
+  destroyed = 0;
+  DialogBoxParamW(program(), MAKEINTRESOURCEW(102), nullptr,
+                  [](HWND d, UINT m, WPARAM, LPARAM) -> INT_PTR {
+                    if (m == WM_QUERYDRAGICON) return 0x1234;  // a value, not a yes
+                    if (m == WM_DESTROY) ++destroyed;
+                    if (m != WM_INITDIALOG) return FALSE;
+                    dragIcon = SendMessageW(d, WM_QUERYDRAGICON, 0, 0);
+                    EndDialog(d, IDOK);
+                    return TRUE;
+                  },
+                  0);
+  EXPECT_EQ(dragIcon, 0x1234);
+  EXPECT_EQ(destroyed, 1);
+}
+
 TEST_F(Resources, DialogUnitsFollowTheTemplateFont) {
   // "MS Shell Dlg" 8: 6 x 13 base units; at 16 points twice that.
   static RECT client8, client16, button16;

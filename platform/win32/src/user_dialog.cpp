@@ -67,7 +67,13 @@ HWND defaultButton(HWND dialog) {
 
 LRESULT CALLBACK dialogFrameProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   Win32WindowState* w = state(hwnd);
-  if (w && w->dlgProc && message != WM_NCCREATE && w->dlgProc(hwnd, message, wParam, lParam)) return TRUE;
+  if (w && w->dlgProc && message != WM_NCCREATE) {
+    const INT_PTR handled = w->dlgProc(hwnd, message, wParam, lParam);
+    // These messages take the procedure's value itself as their result.
+    const bool direct = message == WM_QUERYDRAGICON || message == WM_INITDIALOG ||
+                        (message >= WM_CTLCOLORMSGBOX && message <= WM_CTLCOLORSTATIC);
+    if (handled) return direct ? handled : TRUE;
+  }
   switch (message) {
     case WM_CLOSE:
       // As the platform does: the close box is the Cancel button.
@@ -348,10 +354,8 @@ INT_PTR WINAPI DialogBoxParamW(HINSTANCE inst, LPCWSTR name, HWND owner, DLGPROC
       break;
     }
   if (owner && ownerWasEnabled) EnableWindow(owner, TRUE);
-  if (state(dialog)) {
-    state(dialog)->dlgProc = nullptr;
-    DestroyWindow(dialog);
-  }
+  // The procedure still sees WM_DESTROY, as on the platform.
+  if (state(dialog)) DestroyWindow(dialog);
   if (owner && state(owner)) SetActiveWindow(owner);
   return result;
 }
