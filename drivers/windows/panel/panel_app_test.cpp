@@ -280,7 +280,9 @@ TEST_F(PanelTest, MidiLightLoad) {
 
 TEST_F(PanelTest, DriverInformationAndReadme) {
   plugUnits(1);
-  const std::filesystem::path folder = std::filesystem::path(getenv("KZ_TEST_TMP")) / "driver";
+  const char* tmp = getenv("KZ_TEST_TMP");
+  const std::filesystem::path folder =
+      std::filesystem::path(tmp && *tmp ? tmp : "/tmp") / ("panel-driver-" + std::to_string(getpid()));
   std::filesystem::create_directories(folder / "Readme");
   std::ofstream(folder / "Readme" / "Readme_EN.htm") << "<html></html>";
   std::u16string windowsFolder = u"Z:";
@@ -320,6 +322,18 @@ TEST_F(PanelTest, DriverInformationAndReadme) {
   EXPECT_TRUE(win32SimShellCalls().empty());
   RegCloseKey(key);
 }
+
+#ifdef KXDP_BUILD_1127
+TEST_F(PanelTest, LevelEightWithTheSmallerBufferAt44100) {
+  rig_.plug(false, 44100);
+  win32SimScriptDialog(IDD_DRVPROP_DIALOG, {slide(IDC_SLD_BUFFER, 8), click(IDC_CHK_ASIO_SMALLER), click(IDCANCEL)});
+  run({});
+  const Win32SimDialogState s = win32SimDialogClosed();
+  EXPECT_EQ(text(s, IDC_TXT_ASIO_SIZE), u"ASIO Buffer Size:  960 samples");
+  EXPECT_EQ(text(s, IDC_BAR_STABILITY), u"OOOOOOOOO");
+  EXPECT_EQ(text(s, IDC_BAR_REALTIME), u"OO");
+}
+#endif
 
 TEST_F(PanelTest, TextsFollowTheUserInterfaceLanguage) {
   plugUnits(1);
