@@ -357,16 +357,19 @@ void CDrvPropDlg::Save() {
 }
 
 void CDrvPropDlg::OnPaint() {
+  if (!IsIconic()) {
+    CDialog::OnPaint();
+    return;
+  }
+  // Minimised, the dialog shows its icon centred.
   PAINTSTRUCT paint;
   HDC dc = ::BeginPaint(m_hWnd, &paint);
-  // Minimised, the dialog shows its icon centred.
-  if (IsIconic()) {
-    CRect client;
-    GetClientRect(&client);
-    const int x = (client.Width() - GetSystemMetrics(SM_CXICON) + 1) / 2;
-    const int y = (client.Height() - GetSystemMetrics(SM_CYICON) + 1) / 2;
-    ::DrawIcon(dc, x, y, m_hIcon);
-  }
+  SendMessage(WM_ICONERASEBKGND, reinterpret_cast<WPARAM>(dc), 0);
+  CRect client;
+  GetClientRect(&client);
+  const int x = (client.Width() - GetSystemMetrics(SM_CXICON) + 1) / 2;
+  const int y = (client.Height() - GetSystemMetrics(SM_CYICON) + 1) / 2;
+  ::DrawIcon(dc, x, y, m_hIcon);
   ::EndPaint(m_hWnd, &paint);
 }
 
