@@ -175,7 +175,7 @@ TEST(RcIcon, ScriptIconsAreReadRelativeToTheScript) {
 }
 
 TEST(RcIcon, ThePanelIconIsAKOnTransparent) {
-  std::ifstream f(KZ_SOURCE_DIR "/drivers/windows/panel/res/panel.ico", std::ios::binary);
+  std::ifstream f(KZ_SOURCE_DIR "/drivers/windows/tools/res/panel.ico", std::ios::binary);
   ASSERT_TRUE(f);
   std::stringstream s;
   s << f.rdbuf();
