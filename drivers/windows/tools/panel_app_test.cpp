@@ -1,6 +1,7 @@
 // The settings panel as a user meets it: started with a command line, against the kernel
 // driver on the kernel stand-in with simulated units, its dialogs driven by scripts.
 #include "panel_app.h"
+#include "panel_build.h"
 #include "panel_device.h"
 #include "resource.h"
 
@@ -106,11 +107,6 @@ std::vector<std::u16string> validArgs() {
   return {u"DrvConfig", u"0"};
 }
 
-#ifdef KXDP_BUILD_1127
-#define KXDP_DRIVER_INFO_KEY_FOR_TEST u"CLSID\\{1C8A6AA7-9A48-4c8c-A990-EEA1B42D1D93}\\KXID0127"
-#else
-#define KXDP_DRIVER_INFO_KEY_FOR_TEST u"CLSID\\{1C8A6AA7-9A48-4c8c-A990-EEA1B42D1D93}\\KXID0103"
-#endif
 
 TEST_F(PanelTest, NoUnitShowsTheNoDeviceDialogAndEnds) {
   win32SimScriptDialog(IDD_DRVPROP_NODEV, {notePanelRunning(), click(IDOK)});
@@ -289,7 +285,7 @@ TEST_F(PanelTest, DriverInformationAndReadme) {
   for (char c : folder.string()) windowsFolder += c == '/' ? u'\\' : static_cast<char16_t>(c);
 
   HKEY key = nullptr;
-  ASSERT_EQ(RegCreateKeyExW(HKEY_CLASSES_ROOT, KXDP_DRIVER_INFO_KEY_FOR_TEST, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
+  ASSERT_EQ(RegCreateKeyExW(HKEY_CLASSES_ROOT, KXDP_DRIVER_INFO_KEY, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
                             &key, nullptr),
             ERROR_SUCCESS);
   auto set = [&](LPCWSTR name, const std::u16string& value) {

@@ -6,12 +6,8 @@
 
 #include <kxwm_ioctl.h>
 
-// The driver the panel talks to; the two panel builds differ only here.
-#if defined(KXDP_BUILD_1127)
-#define KXDP_DRIVER_NAME TEXT("Kxwm1127")
-#else
-#define KXDP_DRIVER_NAME TEXT("Kxwm1103")
-#endif
+#include "panel_build.h"
+
 
 constexpr int kPanelSlots = 4;
 
