@@ -47,9 +47,6 @@ constexpr RateDefault kRateDefaults[] = {{32000, 90, -64},   {44100, 94, -88},  
                                          {192000, 145, -384}};
 constexpr int kRateDefaultCount = sizeof(kRateDefaults) / sizeof(kRateDefaults[0]);
 
-constexpr ULONG kMaxBufSize2 = 8;
-constexpr ULONG kTransferMultiplier[kMaxBufSize2 + 1] = {1, 1, 1, 2, 2, 3, 4, 6, 10};
-constexpr ULONG kTransfersPrimed[kMaxBufSize2 + 1] = {3, 4, 5, 3, 4, 4, 4, 5, 7};
 
 
 // Packet size by rate, in bytes, for "AsioSmaller" set and clear.

@@ -171,6 +171,12 @@ struct KxwmClientSettings {
 };
 static_assert(sizeof(KxwmClientFormat) == 324 && sizeof(KxwmClientSettings) == 328, "record sizes");
 
+// By buffer level (the settings' BufSize2): packets per transfer are 8 times the
+// multiplier, and that many transfers are primed.
+constexpr uint32_t kMaxBufSize2 = 8;
+constexpr uint32_t kTransferMultiplier[kMaxBufSize2 + 1] = {1, 1, 1, 2, 2, 3, 4, 6, 10};
+constexpr uint32_t kTransfersPrimed[kMaxBufSize2 + 1] = {3, 4, 5, 3, 4, 4, 4, 5, 7};
+
 // The ASIO base size by rate, for "AsioSmaller" set and clear: the driver's packet
 // unit, which its clients show scaled by the buffer level.
 inline uint32_t kxwmAsioBaseSize(uint32_t rate, bool smaller) {

@@ -4,8 +4,7 @@
 
 namespace {
 
-constexpr int kFactorA[kPanelMaxLevel + 1] = {1, 1, 1, 2, 2, 3, 4, 6, 10};
-constexpr int kFactorB[kPanelMaxLevel + 1] = {3, 4, 5, 3, 4, 4, 4, 5, 7};
+static_assert(kPanelMaxLevel == static_cast<int>(kMaxBufSize2), "the panel shows the driver's levels");
 
 ULONG roundUp16(ULONGLONG v) { return static_cast<ULONG>((v + 15) / 16 * 16); }
 
@@ -18,7 +17,7 @@ int panelClampLevel(LONGLONG level) {
 
 int panelAdjustBound(int level) {
   level = panelClampLevel(level);
-  return kFactorA[level] * kFactorB[level];
+  return static_cast<int>(kTransferMultiplier[level] * kTransfersPrimed[level]);
 }
 
 LONG panelClampAdjust(LONG value, ULONG enabled, int level) {
@@ -31,7 +30,7 @@ LONG panelClampAdjust(LONG value, ULONG enabled, int level) {
 ULONG panelAsioBase(ULONG rate, bool smaller) { return kxwmAsioBaseSize(rate, smaller); }
 
 ULONG panelAsioBufferSize(ULONG rate, bool smaller, int level, int clients) {
-  const ULONGLONG d = static_cast<ULONGLONG>(panelAsioBase(rate, smaller)) * kFactorA[panelClampLevel(level)];
+  const ULONGLONG d = static_cast<ULONGLONG>(panelAsioBase(rate, smaller)) * kTransferMultiplier[panelClampLevel(level)];
   switch (clients) {
     case 0:
     case 1: return roundUp16(d);
