@@ -37,6 +37,7 @@ AfxModuleState& afxModuleState();
 void afxFreeTemporaries();
 // Forgets (and detaches) the objects whose windows no longer exist.
 void afxDropDeadWindows();
-std::u16string afxUtf8ToUtf16(const char* text, size_t length);
+// The whole text of the window, without a window object in between.
+void afxGetWindowText(HWND hWnd, CString& rString);
 // The program's file name without folder and extension.
 std::u16string afxExeName();

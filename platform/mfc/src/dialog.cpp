@@ -2,6 +2,8 @@
 // dialog data exchange.
 #include "afx_state.h"
 
+#include <afxres.h>
+
 #include <limits.h>
 
 IMPLEMENT_DYNAMIC(CDialog, CWnd)
@@ -181,25 +183,39 @@ void AFXAPI DDX_Check(CDataExchange* pDX, int nIDC, int& value) {
   }
 }
 
+namespace {
+
+bool isRadioButton(HWND h) {
+  WCHAR cls[16] = {};
+  const LONG type = ::GetWindowLongW(h, GWL_STYLE) & BS_TYPEMASK;
+  return (type == BS_RADIOBUTTON || type == BS_AUTORADIOBUTTON) && ::GetClassNameW(h, cls, 16) > 0 &&
+         CString(cls).CompareNoCase(TEXT("Button")) == 0;
+}
+
+}  // namespace
+
 void AFXAPI DDX_Radio(CDataExchange* pDX, int nIDC, int& value) {
   HWND first = pDX->PrepareCtrl(nIDC);
   HWND dialog = pDX->m_pDlgWnd->m_hWnd;
   if (pDX->m_bSaveAndValidate) value = -1;
-  // The group runs from the first button over the ids that follow while they exist.
+  // The group runs from the first button over the ids that follow while they exist; only
+  // its radio buttons are choices.
   int index = 0;
-  for (int id = nIDC; HWND h = id == nIDC ? first : ::GetDlgItem(dialog, id); ++id, ++index) {
+  for (int id = nIDC; HWND h = id == nIDC ? first : ::GetDlgItem(dialog, id); ++id) {
     if (id != nIDC && (::GetWindowLongW(h, GWL_STYLE) & WS_GROUP)) break;
+    if (!isRadioButton(h)) continue;
     if (pDX->m_bSaveAndValidate) {
       if (::SendMessageW(h, BM_GETCHECK, 0, 0) == BST_CHECKED) value = index;
     } else {
       ::SendMessageW(h, BM_SETCHECK, index == value ? BST_CHECKED : BST_UNCHECKED, 0);
     }
+    ++index;
   }
 }
 
 void AFXAPI DDX_Text(CDataExchange* pDX, int nIDC, CString& value) {
   HWND h = pDX->PrepareEditCtrl(nIDC);
-  if (pDX->m_bSaveAndValidate) CWnd::FromHandle(h)->GetWindowText(value);
+  if (pDX->m_bSaveAndValidate) afxGetWindowText(h, value);
   else ::SetWindowTextW(h, value);
 }
 
@@ -236,18 +252,16 @@ bool parseNumber(const CString& text, bool isSigned, long long lo, long long hi,
   pDX->Fail();
 }
 
-constexpr UINT kParseInt = 0xF110;   // AFX_IDP_PARSE_INT
-constexpr UINT kParseUInt = 0xF11C;  // AFX_IDP_PARSE_UINT
-
 }  // namespace
 
 void AFXAPI DDX_Text(CDataExchange* pDX, int nIDC, int& value) {
   HWND h = pDX->PrepareEditCtrl(nIDC);
   if (pDX->m_bSaveAndValidate) {
     CString text;
-    CWnd::FromHandle(h)->GetWindowText(text);
+    afxGetWindowText(h, text);
     long long v = 0;
-    if (!parseNumber(text, true, INT_MIN, INT_MAX, &v)) failNumber(pDX, kParseInt, TEXT("Please enter an integer."));
+    if (!parseNumber(text, true, INT_MIN, INT_MAX, &v))
+      failNumber(pDX, AFX_IDP_PARSE_INT, TEXT("Please enter an integer."));
     value = static_cast<int>(v);
   } else {
     CString text;
@@ -260,10 +274,10 @@ void AFXAPI DDX_Text(CDataExchange* pDX, int nIDC, UINT& value) {
   HWND h = pDX->PrepareEditCtrl(nIDC);
   if (pDX->m_bSaveAndValidate) {
     CString text;
-    CWnd::FromHandle(h)->GetWindowText(text);
+    afxGetWindowText(h, text);
     long long v = 0;
     if (!parseNumber(text, false, 0, UINT_MAX, &v))
-      failNumber(pDX, kParseUInt, TEXT("Please enter a positive integer."));
+      failNumber(pDX, AFX_IDP_PARSE_UINT, TEXT("Please enter a positive integer."));
     value = static_cast<UINT>(v);
   } else {
     CString text;
@@ -276,6 +290,6 @@ void AFXAPI DDV_MinMaxInt(CDataExchange* pDX, int value, int minVal, int maxVal)
   if (!pDX->m_bSaveAndValidate || (value >= minVal && value <= maxVal)) return;
   CString prompt;
   prompt.Format(TEXT("Please enter an integer between %d and %d."), minVal, maxVal);
-  AfxMessageBox(prompt, MB_ICONEXCLAMATION, 0xF111);
+  AfxMessageBox(prompt, MB_ICONEXCLAMATION, AFX_IDP_PARSE_INT_RANGE);
   pDX->Fail();
 }

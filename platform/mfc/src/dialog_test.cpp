@@ -29,11 +29,19 @@ const Win32ResControl kPanelControls[] = {
 const Win32ResControl kInnerControls[] = {
     {u"Button", IDOK, u"OK", kChild | BS_DEFPUSHBUTTON, 0, 7, 20, 50, 14},
 };
+// A radio group with a check box right after it in id order, outside the group by kind.
+const Win32ResControl kChoiceControls[] = {
+    {u"Button", 1010, u"MME", kChild | WS_GROUP | BS_AUTORADIOBUTTON, 0, 7, 7, 80, 10},
+    {u"Button", 1011, u"ASIO", kChild | BS_AUTORADIOBUTTON, 0, 7, 20, 80, 10},
+    {u"Button", 1012, u"Lite", kChild | BS_AUTOCHECKBOX, 0, 7, 33, 80, 10},
+    {u"Button", IDOK, u"OK", kChild | WS_GROUP | BS_DEFPUSHBUTTON, 0, 7, 50, 50, 14},
+};
 const Win32ResDialog kDialogs[] = {
     {200, 0x0409, u"Panel", kDialogStyle, 0, 0, 0, 180, 90, u"MS Shell Dlg", 8, kPanelControls, 7},
     {201, 0x0409, u"Inner", kDialogStyle, 0, 0, 0, 100, 40, u"MS Shell Dlg", 8, kInnerControls, 1},
+    {202, 0x0409, u"Choice", kDialogStyle, 0, 0, 0, 100, 70, u"MS Shell Dlg", 8, kChoiceControls, 4},
 };
-const Win32ResModule kModule = {kDialogs, 2, nullptr, 0, nullptr, 0};
+const Win32ResModule kModule = {kDialogs, 3, nullptr, 0, nullptr, 0};
 
 Win32SimDialogStep click(int id) { return {Win32SimDialogStep::Click, id, 0, u""}; }
 Win32SimDialogStep slide(int id, int pos) { return {Win32SimDialogStep::Slide, id, pos, u""}; }
@@ -290,6 +298,30 @@ TEST_F(DialogTest, FailedExchangeKeepsTheDialogOpen) {
   missing.withMissing = true;
   win32SimScriptDialog(200, {call([&] { EXPECT_FALSE(missing.UpdateData(TRUE)); }), click(IDCANCEL)});
   EXPECT_EQ(IDCANCEL, missing.DoModal());
+}
+
+class CChoiceDlg : public CDialog {
+ public:
+  CChoiceDlg() : CDialog(202u) {}
+  int m_kind = 1;
+
+ protected:
+  void DoDataExchange(CDataExchange* pDX) override { DDX_Radio(pDX, 1010, m_kind); }
+};
+
+TEST_F(DialogTest, RadioExchangeCountsTheGroupsRadioButtonsOnly) {
+  CChoiceDlg dlg;
+  win32SimScriptDialog(202, {call([&] {
+                               EXPECT_EQ(BST_UNCHECKED, dlg.IsDlgButtonChecked(1010));
+                               EXPECT_EQ(BST_CHECKED, dlg.IsDlgButtonChecked(1011));
+                             }),
+                             click(1012), click(1010), click(IDOK)});
+  EXPECT_EQ(IDOK, dlg.DoModal());
+  EXPECT_EQ(0, dlg.m_kind);
+  CChoiceDlg checked;
+  win32SimScriptDialog(202, {click(1012), click(IDOK)});
+  EXPECT_EQ(IDOK, checked.DoModal());
+  EXPECT_EQ(1, checked.m_kind);  // the check box is not a third choice
 }
 
 class CMadeWnd : public CWnd {

@@ -2,8 +2,6 @@
 // process's command line, then AfxWinMain runs the application object.
 #include "afx_state.h"
 
-#include <string.h>
-
 namespace {
 
 // The command line after the program's name, quoted as the platform's parser reads it.
@@ -16,11 +14,16 @@ std::u16string tailOf(const std::vector<std::u16string>& args) {
       tail += a;
       continue;
     }
+    // Backslashes stand for themselves unless a quote follows: then they are doubled,
+    // and so are those before the closing quote.
     tail += u'"';
+    size_t slashes = 0;
     for (char16_t c : a) {
-      if (c == u'"') tail += u'\\';
+      if (c == u'"') tail.append(slashes + 1, u'\\');
+      slashes = c == u'\\' ? slashes + 1 : 0;
       tail += c;
     }
+    tail.append(slashes, u'\\');
     tail += u'"';
   }
   return tail;
@@ -30,7 +33,7 @@ std::u16string tailOf(const std::vector<std::u16string>& args) {
 
 int main(int argc, char** argv) {
   std::vector<std::u16string> args;
-  for (int i = 0; i < argc; ++i) args.push_back(afxUtf8ToUtf16(argv[i], strlen(argv[i])));
+  for (int i = 0; i < argc; ++i) args.emplace_back(static_cast<LPCTSTR>(CString(argv[i])));
   afxModuleState().arguments = args;
   static std::u16string tail;
   tail = tailOf(args);

@@ -1,6 +1,7 @@
 // CString over std::u16string.
 #include "afx_state.h"
 
+#include <limits.h>
 #include <string.h>
 
 #include <algorithm>
@@ -35,41 +36,17 @@ char16_t lowerOf(char16_t c) {
 
 std::u16string_view viewOf(LPCTSTR text) { return text ? std::u16string_view(text) : std::u16string_view(); }
 
-bool isResourceId(LPCTSTR text) { return text && reinterpret_cast<uintptr_t>(text) <= 0xFFFF; }
+bool isResourceId(LPCTSTR text) { return text && IS_INTRESOURCE(text); }
 
-// UTF-8 to UTF-16; a malformed sequence becomes U+FFFD instead of failing the whole text.
+// Multibyte (UTF-8) text through the code-page call, which turns each damaged byte into
+// U+FFFD rather than failing the whole text.
 std::u16string fromUtf8(const char* s, size_t n) {
-  std::u16string out;
-  size_t i = 0;
-  while (i < n) {
-    const unsigned char b = static_cast<unsigned char>(s[i]);
-    if (b < 0x80) {
-      out.push_back(b);
-      ++i;
-      continue;
-    }
-    const unsigned need = (b >> 5) == 6 ? 1 : (b >> 4) == 14 ? 2 : (b >> 3) == 30 ? 3 : 0;
-    char32_t cp = need == 1 ? (b & 0x1F) : need == 2 ? (b & 0x0F) : (b & 0x07);
-    bool ok = need != 0 && i + need < n;
-    for (unsigned k = 1; ok && k <= need; ++k) {
-      const unsigned char c = static_cast<unsigned char>(s[i + k]);
-      ok = (c & 0xC0) == 0x80;
-      cp = (cp << 6) | (c & 0x3F);
-    }
-    static constexpr char32_t kMin[] = {0, 0x80, 0x800, 0x10000};
-    if (!ok || cp < kMin[need] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
-      out.push_back(0xFFFD);
-      ++i;
-      continue;
-    }
-    if (cp >= 0x10000) {
-      out.push_back(static_cast<char16_t>(0xD800 + ((cp - 0x10000) >> 10)));
-      out.push_back(static_cast<char16_t>(0xDC00 + ((cp - 0x10000) & 0x3FF)));
-    } else {
-      out.push_back(static_cast<char16_t>(cp));
-    }
-    i += need + 1;
-  }
+  const int bytes = static_cast<int>(std::min<size_t>(n, INT_MAX));
+  if (!s || bytes == 0) return {};
+  const int units = MultiByteToWideChar(CP_UTF8, 0, s, bytes, nullptr, 0);
+  if (units <= 0) return {};
+  std::u16string out(static_cast<size_t>(units), u'\0');
+  MultiByteToWideChar(CP_UTF8, 0, s, bytes, out.data(), units);
   return out;
 }
 
@@ -131,8 +108,6 @@ bool formatInto(std::u16string* out, LPCTSTR format, va_list args) {
 }
 
 }  // namespace
-
-std::u16string afxUtf8ToUtf16(const char* text, size_t length) { return fromUtf8(text, length); }
 
 CString::CString(LPCTSTR text) {
   if (isResourceId(text)) LoadString(static_cast<UINT>(reinterpret_cast<uintptr_t>(text)));

@@ -233,15 +233,17 @@ int CWnd::GetWindowText(LPTSTR lpszStringBuf, int nMaxCount) const {
   return ::GetWindowTextW(m_hWnd, lpszStringBuf, nMaxCount);
 }
 
-void CWnd::GetWindowText(CString& rString) const {
-  const int n = ::GetWindowTextLengthW(m_hWnd);
+void afxGetWindowText(HWND hWnd, CString& rString) {
+  const int n = ::GetWindowTextLengthW(hWnd);
   if (n <= 0) {
     rString.Empty();
     return;
   }
-  const int got = ::GetWindowTextW(m_hWnd, rString.GetBuffer(n + 1), n + 1);
+  const int got = ::GetWindowTextW(hWnd, rString.GetBuffer(n + 1), n + 1);
   rString.ReleaseBuffer(got < 0 ? 0 : got);
 }
+
+void CWnd::GetWindowText(CString& rString) const { afxGetWindowText(m_hWnd, rString); }
 
 int CWnd::GetWindowTextLength() const { return ::GetWindowTextLengthW(m_hWnd); }
 void CWnd::SetDlgItemText(int nID, LPCTSTR lpszString) { ::SetDlgItemTextW(m_hWnd, nID, lpszString); }
@@ -251,13 +253,9 @@ int CWnd::GetDlgItemText(int nID, LPTSTR lpStr, int nMaxCount) const {
 }
 
 int CWnd::GetDlgItemText(int nID, CString& rString) const {
-  rString.Empty();
   HWND h = ::GetDlgItem(m_hWnd, nID);
-  if (!h) return 0;
-  const int n = ::GetWindowTextLengthW(h);
-  if (n <= 0) return 0;
-  const int got = ::GetWindowTextW(h, rString.GetBuffer(n + 1), n + 1);
-  rString.ReleaseBuffer(got < 0 ? 0 : got);
+  if (h) afxGetWindowText(h, rString);
+  else rString.Empty();
   return rString.GetLength();
 }
 
