@@ -35,6 +35,8 @@ Resources& res() {
 
 bool isStockIcon(uintptr_t id) { return id >= 32512 && id <= 32517; }
 
+constexpr int kLargestIcon = 4096;
+
 // The platform's order: the UI language, its primary language, neutral, English (US),
 // then whatever comes first. The newest table holding the id answers alone.
 template <class T>
@@ -275,6 +277,11 @@ HANDLE WINAPI LoadImageW(HINSTANCE inst, LPCWSTR name, UINT type, int cx, int cy
   if (!icon) return nullptr;
   if (cx == 0) cx = (flags & LR_DEFAULTSIZE) ? GetSystemMetrics(SM_CXICON) : icon->width;
   if (cy == 0) cy = (flags & LR_DEFAULTSIZE) ? GetSystemMetrics(SM_CYICON) : icon->height;
+  // The picture is made at once at that size; a size no screen shows is refused.
+  if (cx > kLargestIcon || cy > kLargestIcon) {
+    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+    return nullptr;
+  }
   return addIcon(icon, cx, cy, (flags & LR_SHARED) != 0);
 }
 

@@ -143,6 +143,9 @@ TEST_F(Resources, IconsLoadDrawAndDestroy) {
   ASSERT_TRUE(big && small);
   EXPECT_NE(big, small);
   EXPECT_EQ(LoadImageW(program(), MAKEINTRESOURCEW(128), IMAGE_BITMAP, 0, 0, 0), nullptr);
+  // A size far beyond any screen is an error, not a picture of billions of pixels.
+  EXPECT_EQ(LoadImageW(program(), MAKEINTRESOURCEW(128), IMAGE_ICON, 70000, 70000, 0), nullptr);
+  EXPECT_EQ(GetLastError(), DWORD{ERROR_NOT_ENOUGH_MEMORY});
 
   // DrawIcon draws at the system icon size (32), blending by alpha: the clear corner
   // (bottom left of the 2 x 2 picture) leaves what was there.

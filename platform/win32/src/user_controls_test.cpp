@@ -338,4 +338,47 @@ TEST_F(Controls, ModelessDialogAndItsKeys) {
   EXPECT_TRUE(DestroyWindow(d));
 }
 
+TEST_F(Controls, DialogItemNumbers) {
+  HWND d = CreateDialogParamW(nullptr, MAKEINTRESOURCEW(102), nullptr,
+                              [](HWND, UINT m, WPARAM, LPARAM) -> INT_PTR { return m == WM_INITDIALOG; }, 0);
+  ASSERT_NE(d, nullptr);
+  struct Case {
+    std::u16string text;
+    BOOL isSigned;
+    UINT value;
+    BOOL translated;
+  };
+  const Case cases[] = {
+      {u"42", FALSE, 42, TRUE},
+      {u"  -17 ", TRUE, static_cast<UINT>(-17), TRUE},
+      {u"-17", FALSE, 0, FALSE},
+      {u"4294967295", FALSE, 4294967295u, TRUE},
+      {u"4294967296", FALSE, 0, FALSE},
+      {u"2147483648", TRUE, 0, FALSE},
+      {u"-2147483648", TRUE, 0x80000000u, TRUE},
+      {u"12x", FALSE, 0, FALSE},
+      {u"", FALSE, 0, FALSE},
+      {u"7" + std::u16string(80, u' ') + u"x", FALSE, 0, FALSE},  // the end counts, however far
+  };
+  for (const Case& c : cases) {
+    ASSERT_TRUE(SetDlgItemTextW(d, 1046, c.text.c_str()));
+    BOOL translated = -1;
+    EXPECT_EQ(GetDlgItemInt(d, 1046, &translated, c.isSigned), c.value) << c.text.size();
+    EXPECT_EQ(translated, c.translated) << c.text.size();
+  }
+  ASSERT_TRUE(SetDlgItemInt(d, 1046, static_cast<UINT>(-5), TRUE));
+  EXPECT_EQ(static_cast<int>(GetDlgItemInt(d, 1046, nullptr, TRUE)), -5);
+  EXPECT_TRUE(DestroyWindow(d));
+}
+
+TEST_F(Controls, TheDialogFontGoesWithTheDialogWhateverItsProcedureAnswers) {
+  HWND d = CreateDialogParamW(nullptr, MAKEINTRESOURCEW(102), nullptr,
+                              [](HWND, UINT, WPARAM, LPARAM) -> INT_PTR { return TRUE; }, 0);
+  ASSERT_NE(d, nullptr);
+  HGDIOBJ font = reinterpret_cast<HGDIOBJ>(SendMessageW(GetDlgItem(d, IDOK), WM_GETFONT, 0, 0));
+  ASSERT_NE(font, nullptr);
+  EXPECT_TRUE(DestroyWindow(d));
+  EXPECT_FALSE(DeleteObject(font));  // already deleted with the dialog
+}
+
 }  // namespace

@@ -6,6 +6,7 @@
 #include <commctrl.h>
 #include <win32_sim.h>
 
+#include <algorithm>
 #include <deque>
 
 namespace {
@@ -23,10 +24,8 @@ const Win32ResDialog* findTemplate(HINSTANCE inst, LPCWSTR name) {
 // Dialog units: "MS Shell Dlg" at 8 points has base units of 6 by 13 pixels; other
 // sizes scale with the point size. A unit is a quarter of the width, an eighth of the
 // height. The state keeps 6 x size and 13 x size.
-int unitsX(const Win32WindowState* d, int x) { return x * d->baseX / 32; }
-int unitsY(const Win32WindowState* d, int y) { return y * d->baseY / 64; }
-int unitsX(int points, int x) { return x * 6 * points / 32; }
-int unitsY(int points, int y) { return y * 13 * points / 64; }
+int unitsX(int baseX, int x) { return x * baseX / 32; }
+int unitsY(int baseY, int y) { return y * baseY / 64; }
 
 struct Script {
   int templateId;
@@ -72,7 +71,8 @@ LRESULT CALLBACK dialogFrameProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM 
     // These messages take the procedure's value itself as their result.
     const bool direct = message == WM_QUERYDRAGICON || message == WM_INITDIALOG ||
                         (message >= WM_CTLCOLORMSGBOX && message <= WM_CTLCOLORSTATIC);
-    if (handled) return direct ? handled : TRUE;
+    // Whatever it answers, the dialog's own font goes with the window.
+    if (handled && message != WM_NCDESTROY) return direct ? handled : TRUE;
   }
   switch (message) {
     case WM_CLOSE:
@@ -229,7 +229,8 @@ HWND createFromTemplate(const Win32ResDialog* t, HWND owner, HWND* firstControl)
   const bool hasFont = t->fontFace && t->fontSize > 0;
   const int points = hasFont ? t->fontSize : 8;
   const DWORD style = (t->style & ~WS_VISIBLE) | (t->style & DS_MODALFRAME ? WS_DLGFRAME : 0);
-  RECT r = {0, 0, unitsX(points, t->cx), unitsY(points, t->cy)};
+  const int baseX = 6 * points, baseY = 13 * points;
+  RECT r = {0, 0, unitsX(baseX, t->cx), unitsY(baseY, t->cy)};
   AdjustWindowRect(&r, style, FALSE);
   const int w = r.right - r.left, h = r.bottom - r.top;
   if (owner) owner = win32TopLevel(owner);
@@ -241,8 +242,8 @@ HWND createFromTemplate(const Win32ResDialog* t, HWND owner, HWND* firstControl)
   Win32WindowState* ds = state(dialog);
   if (!ds) return nullptr;
   ds->dialogTemplate = t->id;
-  ds->baseX = 6 * points;
-  ds->baseY = 13 * points;
+  ds->baseX = baseX;
+  ds->baseY = baseY;
   ds->dlgProc = nullptr;
   const int pixels = -(points * 96 + 36) / 72;
   ds->font = CreateFontW(pixels, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, 0,
@@ -253,8 +254,8 @@ HWND createFromTemplate(const Win32ResDialog* t, HWND owner, HWND* firstControl)
   for (int i = 0; i < t->controlCount && t->controls; ++i) {
     const Win32ResControl& c = t->controls[i];
     HWND ctl = CreateWindowExW(c.exStyle, controlClass(c.className), c.text ? c.text : u"",
-                               c.style | WS_CHILD, unitsX(ds, c.x), unitsY(ds, c.y), unitsX(ds, c.cx),
-                               unitsY(ds, c.cy), dialog,
+                               c.style | WS_CHILD, unitsX(baseX, c.x), unitsY(baseY, c.y), unitsX(baseX, c.cx),
+                               unitsY(baseY, c.cy), dialog,
                                reinterpret_cast<HMENU>(static_cast<intptr_t>(c.id)), nullptr, nullptr);
     if (!ctl) {
       if (t->style & DS_NOFAILCREATE) continue;
@@ -377,11 +378,7 @@ HWND WINAPI CreateDialogParamW(HINSTANCE inst, LPCWSTR name, HWND owner, DLGPROC
 }
 
 BOOL WINAPI IsDialogMessageW(HWND dialog, LPMSG msg) {
-  if (!msg || !state(dialog)) return FALSE;
-  bool ours = false;
-  for (HWND h = msg->hwnd; h; h = state(h) && (state(h)->style & WS_CHILD) ? state(h)->parent : nullptr)
-    if (h == dialog) ours = true;
-  if (!ours) return FALSE;
+  if (!msg || !state(dialog) || !win32WindowFilterAccepts(dialog, msg->hwnd)) return FALSE;
   if (msg->message == WM_KEYDOWN && (msg->wParam == VK_RETURN || msg->wParam == VK_ESCAPE)) {
     // Enter is the default button, Escape the Cancel button.
     const int id = msg->wParam == VK_ESCAPE ? IDCANCEL : [&] {
@@ -445,9 +442,10 @@ UINT WINAPI GetDlgItemTextW(HWND dialog, int id, LPWSTR out, int max) {
 
 UINT WINAPI GetDlgItemInt(HWND dialog, int id, BOOL* translated, BOOL isSigned) {
   if (translated) *translated = FALSE;
-  WCHAR text[64];
-  if (!GetDlgItemTextW(dialog, id, text, 64)) return 0;
-  const WCHAR* p = text;
+  // All of the text: what a shorter buffer would cut off may make it no number.
+  std::u16string text(static_cast<size_t>(std::max(0, GetWindowTextLengthW(GetDlgItem(dialog, id)))) + 1, u'\0');
+  if (!GetDlgItemTextW(dialog, id, text.data(), static_cast<int>(text.size()))) return 0;
+  const WCHAR* p = text.c_str();
   while (*p == u' ') ++p;
   bool negative = false;
   if (isSigned && *p == u'-') {
@@ -478,10 +476,10 @@ BOOL WINAPI MapDialogRect(HWND dialog, LPRECT r) {
     SetLastError(d ? ERROR_INVALID_PARAMETER : ERROR_INVALID_WINDOW_HANDLE);
     return FALSE;
   }
-  r->left = unitsX(d, r->left);
-  r->right = unitsX(d, r->right);
-  r->top = unitsY(d, r->top);
-  r->bottom = unitsY(d, r->bottom);
+  r->left = unitsX(d->baseX, r->left);
+  r->right = unitsX(d->baseX, r->right);
+  r->top = unitsY(d->baseY, r->top);
+  r->bottom = unitsY(d->baseY, r->bottom);
   return TRUE;
 }
 

@@ -25,13 +25,7 @@ bool inRange(const Filter& f, UINT message) {
   return message >= f.min && message <= f.max;
 }
 
-bool windowMatches(const Filter& f, HWND hwnd) {
-  if (!f.hwnd) return true;
-  if (f.hwnd == reinterpret_cast<HWND>(-1)) return hwnd == nullptr;
-  for (HWND h = hwnd; h; h = state(h) && (state(h)->style & WS_CHILD) ? state(h)->parent : nullptr)
-    if (h == f.hwnd) return true;
-  return false;
-}
+bool windowMatches(const Filter& f, HWND hwnd) { return win32WindowFilterAccepts(f.hwnd, hwnd); }
 
 bool acceptPosted(const Win32PostedMessage& m, const void* context) {
   const Filter& f = *static_cast<const Filter*>(context);
@@ -147,6 +141,14 @@ int scanCode(int vk) {
 }
 
 }  // namespace
+
+bool win32WindowFilterAccepts(HWND filter, HWND hwnd) {
+  if (!filter) return true;
+  if (filter == reinterpret_cast<HWND>(-1)) return hwnd == nullptr;
+  for (HWND h = hwnd; h; h = state(h) && (state(h)->style & WS_CHILD) ? state(h)->parent : nullptr)
+    if (h == filter) return true;
+  return false;
+}
 
 extern "C" {
 

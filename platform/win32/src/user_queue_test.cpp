@@ -57,6 +57,16 @@ TEST_F(Desktop, CreateShowAndDestroyInThePlatformsOrder) {
   EXPECT_EQ(GetForegroundWindow(), nullptr);
 }
 
+TEST_F(Desktop, EnablingSendsEnableOnlyOnAChange) {
+  HWND w = make();
+  messages.clear();
+  EXPECT_FALSE(EnableWindow(w, FALSE));  // it was enabled
+  EXPECT_TRUE(EnableWindow(w, FALSE));
+  EXPECT_TRUE(EnableWindow(w, TRUE));
+  EXPECT_EQ(messages, (std::vector<UINT>{WM_ENABLE, WM_ENABLE}));
+  EXPECT_TRUE(IsWindowEnabled(w));
+}
+
 TEST_F(Desktop, ResizingSendsSizeThroughDefaultProcessing) {
   HWND w = make();
   messages.clear();

@@ -35,15 +35,6 @@ Timers& timers() {
   return *t;
 }
 
-bool windowMatches(HWND filter, HWND hwnd) {
-  for (HWND h = hwnd; h;) {
-    if (h == filter) return true;
-    Win32WindowState* w = win32WindowState(h);
-    h = w && (w->style & WS_CHILD) ? w->parent : nullptr;
-  }
-  return false;
-}
-
 }  // namespace
 
 bool win32TimerDue(HWND filter, bool remove, MSG* out) {
@@ -57,8 +48,7 @@ bool win32TimerDue(HWND filter, bool remove, MSG* out) {
   }
   for (const Timer& x : copy) {
     if (x.thread != me || x.dueUs > now) continue;
-    const bool accepted = !filter || (filter == reinterpret_cast<HWND>(-1) ? !x.hwnd : windowMatches(filter, x.hwnd));
-    if (!accepted) continue;
+    if (!win32WindowFilterAccepts(filter, x.hwnd)) continue;
     if (remove) {
       std::lock_guard<std::mutex> guard(t.lock);
       for (Timer& live : t.list)

@@ -790,7 +790,8 @@ BOOL WINAPI EnableWindow(HWND hwnd, BOOL enable) {
   w->enabled = enable != FALSE;
   if (w->enabled) w->style &= ~WS_DISABLED;
   else w->style |= WS_DISABLED;
-  win32ControlChanged(hwnd);
+  // The window hears of a change, as on the platform; a control repaints on it.
+  if (wasDisabled != (w->enabled ? FALSE : TRUE)) win32Send(hwnd, WM_ENABLE, w->enabled ? TRUE : FALSE, 0);
   return wasDisabled;
 }
 

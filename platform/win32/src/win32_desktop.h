@@ -134,6 +134,10 @@ void win32ControlChanged(HWND hwnd);
 // The client x (y for a vertical bar) of a trackbar value.
 int win32TrackbarPixel(Win32WindowState* w, int value);
 
+// PeekMessageW's window filter: null takes every window, (HWND)-1 only messages without
+// one, any other window itself and its child windows.
+bool win32WindowFilterAccepts(HWND filter, HWND hwnd);
+
 // Timers (user_timer.cpp). A due timer of the calling thread that the window filter
 // accepts (as PeekMessageW's) becomes a WM_TIMER message; remove starts its next interval.
 bool win32TimerDue(HWND filter, bool remove, MSG* out);
