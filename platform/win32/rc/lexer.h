@@ -55,6 +55,6 @@ class RcLexer {
   bool lineStart_ = true;
 };
 
-// Appends the UTF-16 form of a UTF-8 string; throws on bad UTF-8.
+// Appends the UTF-16 form of a UTF-8 string; false on bad UTF-8.
 bool rcUtf8ToUtf16(const std::string& in, std::u16string* out);
 std::string rcUtf16ToUtf8(const std::u16string& in);

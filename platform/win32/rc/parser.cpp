@@ -6,7 +6,7 @@
 
 #include <algorithm>
 #include <cstring>
-#include <deque>
+#include <optional>
 #include <set>
 
 namespace {
@@ -56,13 +56,13 @@ class Parser : public RcTokenSource {
   Parser(RcPreprocessor& pp, RcScript& out) : pp_(pp), out_(out) {}
 
   const RcToken& peek() override {
-    if (ahead_.empty()) ahead_.push_back(pp_.next());
-    return ahead_.front();
+    if (!ahead_) ahead_ = pp_.next();
+    return *ahead_;
   }
   RcToken take() override {
     peek();
-    RcToken t = std::move(ahead_.front());
-    ahead_.pop_front();
+    RcToken t = std::move(*ahead_);
+    ahead_.reset();
     return t;
   }
 
@@ -407,7 +407,7 @@ class Parser : public RcTokenSource {
 
   RcPreprocessor& pp_;
   RcScript& out_;
-  std::deque<RcToken> ahead_;
+  std::optional<RcToken> ahead_;  // one token of lookahead
   uint16_t language_ = 0;
   std::set<std::pair<uint16_t, uint32_t>> strings_;
 };
