@@ -158,5 +158,10 @@ struct Win32SimDialogState {
 Win32SimDialogState win32SimDialogOpened();
 Win32SimDialogState win32SimDialogClosed();
 
+// The X11 desktop: true when windows are shown on a display (connecting on first use),
+// and the X window (XID) that shows a top-level window, 0 when none.
+bool win32SimX11Active();
+unsigned long win32SimX11Window(HWND hwnd);
+
 // The version GetVersionExW reports (10.0 by default).
 void win32SimSetWindowsVersion(DWORD major, DWORD minor);

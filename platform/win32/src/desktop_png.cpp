@@ -125,6 +125,7 @@ bool win32SimWritePng(HWND hwnd, const char* path) {
 void win32SimSetPngFolder(const char* folder) { pngFolder() = folder ? folder : ""; }
 
 void win32PresentWindow(HWND hwnd) {
+  win32X11Present(hwnd);
   const std::string& folder = pngFolder();
   if (folder.empty() || !hwnd) return;
   Win32WindowInfo info;

@@ -287,6 +287,11 @@ bool win32ModalIdle(HWND dialog) {
     runStep(dialog, step);
     return true;
   }
+  // On a display the user answers the dialog: the loop waits for them.
+  if (win32X11Shows(dialog)) {
+    win32X11Wait(20);
+    return true;
+  }
   win32SimUnscripted("DialogBoxParamW");
   return false;
 }

@@ -188,6 +188,8 @@ int WINAPI MessageBoxW(HWND hwnd, LPCWSTR text, LPCWSTR caption, UINT type) {
   Menus& s = m();
   s.lastBox = {hwnd, text ? text : u"", caption ? caption : u"Error", type};
   if (s.messageBoxAnswers.empty()) {
+    int answer = 0;
+    if (win32X11MessageBox(hwnd, text, caption, type, &answer)) return answer;
     win32SimUnscripted("MessageBoxW");
     const UINT buttons = type & 0xF;
     return buttons == MB_OK ? IDOK : buttons == MB_YESNO ? IDNO : IDCANCEL;

@@ -161,6 +161,7 @@ BOOL WINAPI PeekMessageW(LPMSG msg, HWND hwnd, UINT min, UINT max, UINT flags) {
     SetLastError(ERROR_INVALID_WINDOW_HANDLE);
     return FALSE;
   }
+  win32X11Pump();  // the display's input joins the queue first
   Win32Desktop& d = win32Desktop();
   const Filter f = {hwnd, min, max};
   const bool remove = (flags & PM_REMOVE) != 0;
@@ -206,7 +207,19 @@ BOOL WINAPI GetMessageW(LPMSG msg, HWND hwnd, UINT min, UINT max) {
       fprintf(stderr, "win32 desktop: GetMessageW waits for a message that nothing sends\n");
       return -1;
     }
-    Sleep(1);
+    if (!win32X11Wait(5)) Sleep(1);
+  }
+}
+
+BOOL WINAPI WaitMessage(void) {
+  for (int idle = 0;; ++idle) {
+    MSG msg;
+    if (PeekMessageW(&msg, nullptr, 0, 0, PM_NOREMOVE)) return TRUE;
+    if (win32SimClockIsVirtual() && idle > 60000) {
+      fprintf(stderr, "win32 desktop: WaitMessage waits for a message that nothing sends\n");
+      return FALSE;
+    }
+    if (!win32X11Wait(5)) Sleep(1);
   }
 }
 

@@ -234,4 +234,20 @@ TEST_F(Desktop, GdiDrawsIntoDibsAndWindows) {
   ReleaseDC(w, wdc);
 }
 
+
+TEST_F(Desktop, WaitMessageReturnsOnceAMessageWaitsAndLeavesItThere) {
+  HWND h = make();
+  MSG m;
+  while (PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&m);
+  ASSERT_TRUE(PostMessageW(h, WM_USER + 7, 1, 2));
+  EXPECT_TRUE(WaitMessage());
+  ASSERT_TRUE(PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE));
+  EXPECT_EQ(m.message, WM_USER + 7u);
+  // Nothing can come on the virtual clock: the wait ends in the error answer, not a hang.
+  const DWORD before = GetTickCount();
+  EXPECT_FALSE(WaitMessage());
+  EXPECT_GE(GetTickCount() - before, 60000u);
+  DestroyWindow(h);
+}
+
 }  // namespace

@@ -113,7 +113,12 @@ HWND nextToActivate(HWND leaving) {
 }  // namespace
 
 Win32Desktop& win32Desktop() {
-  static Win32Desktop* desktop = new Win32Desktop;
+  static Win32Desktop* desktop = [] {
+    auto* d = new Win32Desktop;
+    RECT screen;
+    if (win32X11Screen(&screen)) d->monitors = {screen};  // the display is the monitor
+    return d;
+  }();
   return *desktop;
 }
 
@@ -328,6 +333,7 @@ BOOL WINAPI DestroyWindow(HWND hwnd) {
   zorderRemove(hwnd);
   win32QueueDropWindow(hwnd);
   for (auto it = d.input.begin(); it != d.input.end();) it = it->hwnd == hwnd ? d.input.erase(it) : it + 1;
+  win32X11Forget(hwnd);
   win32WindowUnregister(hwnd);
   delete w;
   return TRUE;
@@ -388,6 +394,7 @@ BOOL WINAPI SetWindowPos(HWND hwnd, HWND after, int x, int y, int cx, int cy, UI
     win32Activate(hwnd, WA_ACTIVE);
   if (isTopLevel(w) && wasVisible && !isVisible(w) && win32Desktop().active == hwnd)
     win32Activate(nextToActivate(hwnd), WA_ACTIVE);
+  if (state(hwnd) && isTopLevel(w)) win32X11Sync(hwnd);
   return TRUE;
 }
 
@@ -610,6 +617,7 @@ BOOL WINAPI SetWindowTextW(HWND hwnd, LPCWSTR text) {
   }
   if (!win32WindowSetTitle(hwnd, text ? text : u"")) return FALSE;
   win32ControlChanged(hwnd);
+  win32X11Sync(hwnd);
   return TRUE;
 }
 

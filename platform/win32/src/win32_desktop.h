@@ -145,3 +145,26 @@ void win32TimersDropWindow(HWND hwnd);
 void win32TimersClear();
 // The procedure of a live timer, for DispatchMessageW; null when none.
 TIMERPROC win32TimerProc(HWND hwnd, UINT_PTR id, LPARAM claimed);
+
+// The X11 desktop (x11_desktop.cpp). With a display (and not in a test program unless
+// KZ_WIN32_X11=1, nor with KZ_WIN32_HEADLESS) each visible top-level window is an X window;
+// otherwise every call here does nothing and the desktop stays headless.
+bool win32X11Active();
+// The display's screen as a monitor rectangle; false when headless.
+bool win32X11Screen(RECT* screen);
+// The window was shown, hidden, moved, sized or retitled: its X window follows.
+void win32X11Sync(HWND hwnd);
+// The window is being destroyed: its X window goes with it.
+void win32X11Forget(HWND hwnd);
+// The window's picture changed; it is put on the display at the next pump.
+void win32X11Present(HWND hwnd);
+// Reads the display's events into the input path and shows changed pictures.
+void win32X11Pump();
+// Waits up to ms for the display's next event; false (at once) when headless.
+bool win32X11Wait(int ms);
+// True when the window has an X window the user can answer (a modal loop waits for them).
+bool win32X11Shows(HWND hwnd);
+// A message box on the display; false when headless (the scripted answer path applies).
+bool win32X11MessageBox(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type, int* answer);
+// The virtual key of an X keysym (extended: the platform marks the key extended); 0 when unmapped.
+int win32X11KeyToVk(unsigned long keysym, bool* extended);
