@@ -15,8 +15,6 @@ int g_cTemplates = sizeof(g_Templates) / sizeof(g_Templates[0]);
 
 namespace {
 
-constexpr uint32_t kSettingsDefaults[11] = {1, 0, 5, 1, 1, 0, 1, 0, 0, 1, 0};  // offsets 280 to 320
-
 void splitWords(uint64_t v, unsigned long* hi, unsigned long* lo) {
   *hi = static_cast<unsigned long>(v >> 32);
   *lo = static_cast<unsigned long>(v & 0xFFFFFFFFu);
@@ -40,7 +38,9 @@ CUnknown* AsioOurs::CreateInstance(LPUNKNOWN outer, HRESULT* phr) {
 }
 
 AsioOurs::AsioOurs(LPUNKNOWN outer, HRESULT*) : CUnknown(outer) {
-  for (int i = 0; i < 11; ++i) memcpy(m_settings.bytes + 280 + 4 * i, &kSettingsDefaults[i], 4);
+  KxwmClientFormat defaults = {};
+  kxwmFormatTailDefaults(&defaults);
+  memcpy(m_settings.bytes, &defaults, sizeof(defaults));
   InitializeCriticalSection(&m_pos.positionLock);
   InitializeCriticalSection(&m_pos.pollLock);
   if (m_thread.queryDevices()) {

@@ -171,6 +171,23 @@ struct KxwmClientSettings {
 };
 static_assert(sizeof(KxwmClientFormat) == 324 && sizeof(KxwmClientSettings) == 328, "record sizes");
 
+// The defaults of the fields after the rate table, for the driver's record and the
+// clients' copy of it (the two share field names and layout).
+template <class Format>
+inline void kxwmFormatTailDefaults(Format* s) {
+  s->reserved280 = 1;
+  s->AsioSmaller = 0;
+  s->BufSize2 = 5;
+  s->sample32 = 1;
+  s->inAdjustEnable = 1;
+  s->inAdjust = 0;
+  s->outAdjustEnable = 1;
+  s->outAdjust = 0;
+  s->MidiInLite = 0;
+  s->reserved316 = 1;
+  s->reserved320 = 0;
+}
+
 // By buffer level (the settings' BufSize2): packets per transfer are 8 times the
 // multiplier, and that many transfers are primed.
 constexpr uint32_t kMaxBufSize2 = 8;

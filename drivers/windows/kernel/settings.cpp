@@ -100,15 +100,7 @@ void settingsDefaults(DeviceFormatState* s) {
     s->rows[i][2] = kRateDefaults[i].offset;
     settingsApplyDelay(s, kRateDefaults[i].rate, static_cast<ULONG>(kRateDefaults[i].delay));
   }
-  s->reserved280 = 1;
-  s->AsioSmaller = 0;
-  s->BufSize2 = 5;
-  s->sample32 = 1;
-  s->inAdjustEnable = 1;
-  s->outAdjustEnable = 1;
-  s->MidiInLite = 0;
-  s->reserved316 = 1;
-  s->reserved320 = 0;
+  kxwmFormatTailDefaults(s);
 }
 
 void settingsCreate() {

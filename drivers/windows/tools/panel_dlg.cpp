@@ -69,18 +69,7 @@ CString panelReadmePath(bool* exists) {
 
 void panelDefaultSettings(KxwmClientSettings* record) {
   memset(record, 0, sizeof(*record));
-  KxwmClientFormat& s = record->state;
-  s.reserved280 = 1;
-  s.AsioSmaller = 0;
-  s.BufSize2 = 5;
-  s.sample32 = 1;
-  s.inAdjustEnable = 1;
-  s.inAdjust = 0;
-  s.outAdjustEnable = 1;
-  s.outAdjust = 0;
-  s.MidiInLite = 0;
-  s.reserved316 = 1;
-  s.reserved320 = 0;
+  kxwmFormatTailDefaults(&record->state);
 }
 
 // --- The no-device dialog -------------------------------------------------------------
