@@ -21,7 +21,8 @@ std::vector<uint8_t> sprite(int seed) {
     for (int y = 0; y < kSize; ++y)
         for (int x = 0; x < kSize; ++x) {
             const bool inside = (x - 32) * (x - 32) + (y - 32) * (y - 32) < 30 * 30;
-            px.insert(px.end(), {uint8_t(40 + seed * 50), uint8_t(x * 4), uint8_t(y * 4), uint8_t(inside ? 255 : 0)});
+            px.insert(px.end(), {uint8_t(40 + seed * 50), uint8_t(x * 4), uint8_t(y * 4),
+                                 uint8_t(inside ? 255 : 0)});
         }
     return px;
 }
@@ -34,8 +35,8 @@ void displayList(benchmark::State& state) {
     CosSystemWin32 system;
     system.init();
     appSystem = &system;
-    CosWinWin32* window = system.createWindow(TEXT("bench"), 0, 0, kWidth, kHeight, 100, 100, kWidth, kHeight, 0,
-                                              kContextDisplayList, 0, 0, 0, 0);
+    CosWinWin32* window = system.createWindow(TEXT("bench"), 0, 0, kWidth, kHeight, 100, 100,
+                                              kWidth, kHeight, 0, kContextDisplayList, 0, 0, 0, 0);
     window->makeCurrent();
     std::vector<std::vector<uint8_t>> pixels;
     DlTexture* textures[kTextures];
@@ -69,7 +70,8 @@ void displayList(benchmark::State& state) {
         }
         window->swapBuffers();
     }
-    state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["fps"] =
+        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
     system.destroyWindow(window);
     system.term();
     appSystem = nullptr;
@@ -84,7 +86,9 @@ void directCairo(benchmark::State& state) {
         uint32_t* px = reinterpret_cast<uint32_t*>(cairo_image_surface_get_data(s));
         const std::vector<uint8_t> src = sprite(t);
         for (int i = 0; i < kSize * kSize; ++i)
-            px[i] = src[i * 4 + 3] ? 0xFF000000u | src[i * 4] << 16 | src[i * 4 + 1] << 8 | src[i * 4 + 2] : 0;
+            px[i] = src[i * 4 + 3]
+                        ? 0xFF000000u | src[i * 4] << 16 | src[i * 4 + 1] << 8 | src[i * 4 + 2]
+                        : 0;
         cairo_surface_mark_dirty(s);
         textures.push_back(s);
     }
@@ -106,7 +110,8 @@ void directCairo(benchmark::State& state) {
         cairo_surface_flush(target);
         benchmark::DoNotOptimize(cairo_image_surface_get_data(target));
     }
-    state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["fps"] =
+        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
     cairo_destroy(cr);
     for (cairo_surface_t* s : textures) cairo_surface_destroy(s);
     cairo_surface_destroy(target);

@@ -29,8 +29,7 @@ uint8_t checksum(const uint8_t* p, size_t n) {
 
 bool isMakerFrame(const uint8_t* m, size_t n) {
     return n >= 9 && m[0] == 0xF0 && m[1] == kzManufacturerId && m[2] == kzDeviceId &&
-           m[3] == kzModelId[0] && m[4] == kzModelId[1] && m[5] == kzModelId[2] &&
-           m[n - 1] == 0xF7;
+           m[3] == kzModelId[0] && m[4] == kzModelId[1] && m[5] == kzModelId[2] && m[n - 1] == 0xF7;
 }
 
 void units(uint8_t* out, uint32_t v, int n) {
@@ -50,10 +49,10 @@ const BlockDef kBlocks[] = {
 void fillPowerOn(uint8_t a1, uint8_t a3, std::vector<uint8_t>& b) {
     std::fill(b.begin(), b.end(), 0);
     if (a1 == 0x01) {
-        b[0x03] = 127;                 // master level
-        units(&b[0x04], 1024, 4);      // master tune
-        units(&b[0x0A], 120, 3);       // system tempo
-        b[0x11] = 1;                   // channel
+        b[0x03] = 127;             // master level
+        units(&b[0x04], 1024, 4);  // master tune
+        units(&b[0x0A], 120, 3);   // system tempo
+        b[0x11] = 1;               // channel
         return;
     }
     if (a3 == 0x00) {
@@ -63,7 +62,7 @@ void fillPowerOn(uint8_t a1, uint8_t a3, std::vector<uint8_t>& b) {
         b[0x15] = 64;  // octave shift
         b[0x16] = 2;
         b[0x17] = 2;
-        b[0x19] = 1;   // tone 1 on and selected
+        b[0x19] = 1;  // tone 1 on and selected
         b[0x1A] = 1;
         return;
     }
@@ -181,8 +180,17 @@ void KzSimInstrument::sendToHost(const std::vector<uint8_t>& bytes) {
 }
 
 void KzSimInstrument::sendDataSet(uint32_t at, const uint8_t* data, int n) {
-    std::vector<uint8_t> m = {0xF0, kzManufacturerId, kzDeviceId, kzModelId[0], kzModelId[1],
-                              kzModelId[2], kDataSet, 0, 0, 0, 0};
+    std::vector<uint8_t> m = {0xF0,
+                              kzManufacturerId,
+                              kzDeviceId,
+                              kzModelId[0],
+                              kzModelId[1],
+                              kzModelId[2],
+                              kDataSet,
+                              0,
+                              0,
+                              0,
+                              0};
     unlinear(at, &m[7]);
     m.insert(m.end(), data, data + n);
     m.push_back(uint8_t(checksum(&m[7], 4 + n) ^ (badChecksum_ ? 0x01 : 0x00)));
@@ -208,9 +216,9 @@ void KzSimInstrument::handleShort(const uint8_t* m, size_t n) {
         uint8_t first;
         uint8_t offset;
     };
-    static const Cc kToneCc[] = {{16, 0x1D}, {19, 0x20}, {22, 0x22}, {25, 0x23}, {28, 0x24},
-                                 {76, 0x05}, {79, 0x06}, {85, 0x09}, {102, 0x0C}, {105, 0x0E},
-                                 {108, 0x13}, {114, 0x14}};
+    static const Cc kToneCc[] = {{16, 0x1D},  {19, 0x20},  {22, 0x22},  {25, 0x23},
+                                 {28, 0x24},  {76, 0x05},  {79, 0x06},  {85, 0x09},
+                                 {102, 0x0C}, {105, 0x0E}, {108, 0x13}, {114, 0x14}};
     const uint8_t cc = m[1];
     if (cc == 5) {
         blocks_[1].bytes[0x13] = m[2];
@@ -232,8 +240,10 @@ void KzSimInstrument::handleSysEx(const uint8_t* m, size_t n) {
     if (valid) {
         // The checksum covers everything between the command and itself.
         valid = checksum(m + 7, n - 9) == m[n - 2];
-        if (m[6] == kDataRequest) valid = valid && n == 17;
-        else if (m[6] != kDataSet) valid = false;
+        if (m[6] == kDataRequest)
+            valid = valid && n == 17;
+        else if (m[6] != kDataSet)
+            valid = false;
     }
     for (size_t i = 1; valid && i + 1 < n; ++i)
         if (m[i] & 0x80) valid = false;

@@ -5,11 +5,11 @@
 #include <stdint.h>
 
 enum : uint32_t {
-    kAppViewOptions = 0x0F,        // four view options, set at start
-    kAppBulkTransfer = 0x10,       // a bulk transfer with the synthesizer runs
-    kAppDeferredDump = 0x20,       // dump at the next pass of the synthesizer window
+    kAppViewOptions = 0x0F,   // four view options, set at start
+    kAppBulkTransfer = 0x10,  // a bulk transfer with the synthesizer runs
+    kAppDeferredDump = 0x20,  // dump at the next pass of the synthesizer window
     kAppTransferFinished = 0x40,
-    kAppPassChanged = 0x8000,      // cleared after each synthesizer window pass
+    kAppPassChanged = 0x8000,  // cleared after each synthesizer window pass
 };
 
 const int kPathUnits = 2048;

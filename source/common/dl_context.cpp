@@ -27,14 +27,18 @@ struct ZliHeap {
         first->extent = kZliHeapSize - sizeof(ZliNodeHeader);
         first->inUse = 0;
     }
-    ZliNodeHeader* header(uint32_t offset) { return reinterpret_cast<ZliNodeHeader*>(base + offset); }
+    ZliNodeHeader* header(uint32_t offset) {
+        return reinterpret_cast<ZliNodeHeader*>(base + offset);
+    }
 } heap;
 
 // Marks a block free; false for a pointer that is not a live block of the region.
 bool release(void* p) {
     if (!heap.base || !p) return false;
-    const uintptr_t at = reinterpret_cast<uintptr_t>(p), start = reinterpret_cast<uintptr_t>(heap.base);
-    if (at < start + sizeof(ZliNodeHeader) || at >= start + kZliHeapSize || (at - start) % 4 != 0) return false;
+    const uintptr_t at = reinterpret_cast<uintptr_t>(p),
+                    start = reinterpret_cast<uintptr_t>(heap.base);
+    if (at < start + sizeof(ZliNodeHeader) || at >= start + kZliHeapSize || (at - start) % 4 != 0)
+        return false;
     ZliNodeHeader* h = heap.header(static_cast<uint32_t>(at - start - sizeof(ZliNodeHeader)));
     if (h->inUse != 1) return false;
     h->inUse = 0;
@@ -109,7 +113,9 @@ DlNode* dlNodeAt(uint32_t offset) {
 
 namespace {
 
-uint32_t offsetOf(const void* p) { return static_cast<uint32_t>(static_cast<const uint8_t*>(p) - heap.base); }
+uint32_t offsetOf(const void* p) {
+    return static_cast<uint32_t>(static_cast<const uint8_t*>(p) - heap.base);
+}
 
 // Appends a node with the operand bytes to the current context; dropped without heap.
 void record(uint32_t opcode, const void* operands, size_t size) {
@@ -122,8 +128,10 @@ void record(uint32_t opcode, const void* operands, size_t size) {
     node->prev = c->lastNode;
     if (size) memcpy(node->operands(), operands, size);
     const uint32_t at = offsetOf(node);
-    if (c->lastNode == kZliNone) c->firstNode = at;
-    else dlNodeAt(c->lastNode)->next = at;
+    if (c->lastNode == kZliNone)
+        c->firstNode = at;
+    else
+        dlNodeAt(c->lastNode)->next = at;
     c->lastNode = at;
 }
 
@@ -150,10 +158,14 @@ void freeTextureParts(DlTexture* t) {
 void unlinkTexture(DlTexture* t) {
     DlContext* c = t->owner;
     if (!c) return;
-    if (t->prev) t->prev->next = t->next;
-    else c->firstTexture = t->next;
-    if (t->next) t->next->prev = t->prev;
-    else c->lastTexture = t->prev;
+    if (t->prev)
+        t->prev->next = t->next;
+    else
+        c->firstTexture = t->next;
+    if (t->next)
+        t->next->prev = t->prev;
+    else
+        c->lastTexture = t->prev;
     if (c->bound == t) c->bound = nullptr;
     t->next = t->prev = nullptr;
     t->owner = nullptr;
@@ -172,8 +184,10 @@ void* dlRecordAlloc(size_t size) {
 
 void dlRecordFree(void* p) {
     if (!p) return;
-    if (release(p)) mergeChain();
-    else zliHeapFree(static_cast<uint8_t*>(p) - 4);
+    if (release(p))
+        mergeChain();
+    else
+        zliHeapFree(static_cast<uint8_t*>(p) - 4);
 }
 
 void dlMakeCurrent(DlContext* context) { dlCurrentContext = context; }
@@ -204,8 +218,12 @@ void osGDIColor4ub(uint8_t r, uint8_t g, uint8_t b, uint8_t a) {
     const uint8_t v[4] = {r, g, b, a};
     record(eDL_COLOR, v, sizeof v);
 }
-void osGDIColor4f(float r, float g, float b, float a) { osGDIColor4ub(toByte(r), toByte(g), toByte(b), toByte(a)); }
-void osGDIColor3f(float r, float g, float b) { osGDIColor4ub(toByte(r), toByte(g), toByte(b), 255); }
+void osGDIColor4f(float r, float g, float b, float a) {
+    osGDIColor4ub(toByte(r), toByte(g), toByte(b), toByte(a));
+}
+void osGDIColor3f(float r, float g, float b) {
+    osGDIColor4ub(toByte(r), toByte(g), toByte(b), 255);
+}
 void osGDIBindTexture(DlTexture* texture) {
     if (dlCurrentContext) dlCurrentContext->bound = texture;
     record(eDL_BINDTEXTURE, &texture, sizeof texture);
@@ -256,8 +274,8 @@ void osGDIDisable(int capability) {
     const int32_t v = capability;
     record(eDL_DISABLE, &v, sizeof v);
 }
-void osGDIBitmap(int width, int height, float xOrigin, float yOrigin, float xAdvance, float yAdvance,
-                 const uint8_t* rows) {
+void osGDIBitmap(int width, int height, float xOrigin, float yOrigin, float xAdvance,
+                 float yAdvance, const uint8_t* rows) {
     uint8_t v[6 * 4 + sizeof rows];
     const int32_t size[2] = {width, height};
     const float origin[4] = {xOrigin, yOrigin, xAdvance, yAdvance};
@@ -340,8 +358,10 @@ void osGDIGenTexture(DlTexture** texture) {
     memset(t, 0, sizeof *t);
     t->owner = c;
     t->prev = c->lastTexture;
-    if (c->lastTexture) c->lastTexture->next = t;
-    else c->firstTexture = t;
+    if (c->lastTexture)
+        c->lastTexture->next = t;
+    else
+        c->firstTexture = t;
     c->lastTexture = t;
     *texture = t;
 }
@@ -382,7 +402,8 @@ void osGDITexImage(int width, int height, const void* pixels) {
             } else if (src[0] == 0 && src[1] == 0 && src[2] == 0) {
                 t->bits[i] = 0xFF010101u;  // kept visible past the black colour key
             } else {
-                t->bits[i] = 0xFF000000u | ((uint32_t)src[0] << 16) | ((uint32_t)src[1] << 8) | src[2];
+                t->bits[i] =
+                    0xFF000000u | ((uint32_t)src[0] << 16) | ((uint32_t)src[1] << 8) | src[2];
             }
         }
     }

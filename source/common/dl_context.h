@@ -145,8 +145,8 @@ void osGDIPushMatrix();
 void osGDIPopMatrix();
 void osGDIEnable(int capability);
 void osGDIDisable(int capability);
-void osGDIBitmap(int width, int height, float xOrigin, float yOrigin, float xAdvance, float yAdvance,
-                 const uint8_t* rows);
+void osGDIBitmap(int width, int height, float xOrigin, float yOrigin, float xAdvance,
+                 float yAdvance, const uint8_t* rows);
 void osGDIViewSpace(int windowSpace);
 
 // Renders the current context's list into its back buffer, shows it and frees the nodes.

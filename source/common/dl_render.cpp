@@ -47,7 +47,9 @@ struct RenderState {
     int viewHeight = 0;
 };
 
-ARGB argb(const uint8_t* c) { return ((ARGB)c[3] << 24) | ((ARGB)c[0] << 16) | ((ARGB)c[1] << 8) | c[2]; }
+ARGB argb(const uint8_t* c) {
+    return ((ARGB)c[3] << 24) | ((ARGB)c[0] << 16) | ((ARGB)c[1] << 8) | c[2];
+}
 
 template <class T>
 T operand(const DlNode* n, int index) {
@@ -61,8 +63,8 @@ void composite(RenderState& s) {
     HGDIOBJ oldLayer = SelectObject(c->layerDc, c->layerBitmap);
     HGDIOBJ oldBack = SelectObject(c->backDc, c->backBitmap);
     BLENDFUNCTION blend = {AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
-    AlphaBlend(c->backDc, c->layer.left, c->layer.top, c->layer.width, c->layer.height, c->layerDc, 0, 0,
-               c->layer.width, c->layer.height, blend);
+    AlphaBlend(c->backDc, c->layer.left, c->layer.top, c->layer.width, c->layer.height, c->layerDc,
+               0, 0, c->layer.width, c->layer.height, blend);
     if (oldLayer) SelectObject(c->layerDc, oldLayer);
     if (oldBack) SelectObject(c->backDc, oldBack);
 }
@@ -92,7 +94,8 @@ void drawBitmap(RenderState& s, const DlNode* n) {
         s.rasterAdvance += (int)xa;
         return;
     }
-    const int dibWidth = c->layerInfo.bmiHeader.biWidth, dibHeight = c->layerInfo.bmiHeader.biHeight;
+    const int dibWidth = c->layerInfo.bmiHeader.biWidth,
+              dibHeight = c->layerInfo.bmiHeader.biHeight;
     const int64_t total = (int64_t)dibWidth * dibHeight;
     const int stride = (w + 7) / 8 > 0 ? (w + 7) / 8 : 1;
     const uint32_t pixel = ((uint32_t)s.color[3] << 24) | ((uint32_t)s.color[0] << 16) |
@@ -163,7 +166,8 @@ void drawRectangle(RenderState& s) {
     const bool transformed = s.angle != 0 || s.sx != 1 || s.sy != 1;
     float srcX = tw * uL, srcY = th * vT, srcW = tw * uR - tw * uL, srcH = th * vB - th * vT;
     if (!tex->hasAlpha && !transformed) {
-        int isx = (int)srcX, isy = (int)srcY, isw = (int)(tw * uR - tw * uL), ish = (int)(th * vB - th * vT);
+        int isx = (int)srcX, isy = (int)srcY, isw = (int)(tw * uR - tw * uL),
+            ish = (int)(th * vB - th * vT);
         int dy = y;
         if (s.windowSpace) {
             dy = y + 1;
@@ -181,14 +185,15 @@ void drawRectangle(RenderState& s) {
     const int cx = x + w / 2, cy = y + h / 2;
     if (!tex->hasAlpha) {
         if (s.windowSpace) rotateAbout(c->graphics, s.angle, cx, cy);
-        GdipDrawImageRectRect(c->graphics, tex->image, (REAL)x, (REAL)y, (REAL)w, (REAL)h, srcX, srcY, srcW, srcH,
-                              UnitPixel, nullptr, nullptr, nullptr);
+        GdipDrawImageRectRect(c->graphics, tex->image, (REAL)x, (REAL)y, (REAL)w, (REAL)h, srcX,
+                              srcY, srcW, srcH, UnitPixel, nullptr, nullptr, nullptr);
         if (s.windowSpace) GdipResetWorldTransform(c->graphics);
         return;
     }
     GpImageAttributes* attributes = nullptr;
     if (GdipCreateImageAttributes(&attributes) != Ok) return;
-    GdipSetImageAttributesColorKeys(attributes, ColorAdjustTypeDefault, TRUE, 0xFF000000, 0xFF000000);
+    GdipSetImageAttributesColorKeys(attributes, ColorAdjustTypeDefault, TRUE, 0xFF000000,
+                                    0xFF000000);
     ColorMatrix tint = {};
     for (int i = 0; i < 4; ++i) tint.m[i][i] = s.color[i] / 255.0f;
     tint.m[4][4] = 1.0f;
@@ -201,8 +206,8 @@ void drawRectangle(RenderState& s) {
         h += 1;
         srcH -= 1;
     }
-    GdipDrawImageRectRect(c->graphics, tex->image, (REAL)x, (REAL)y, (REAL)w, (REAL)h, srcX, srcY, srcW, srcH,
-                          UnitPixel, attributes, nullptr, nullptr);
+    GdipDrawImageRectRect(c->graphics, tex->image, (REAL)x, (REAL)y, (REAL)w, (REAL)h, srcX, srcY,
+                          srcW, srcH, UnitPixel, attributes, nullptr, nullptr);
     if (rotate) GdipResetWorldTransform(c->graphics);
     GdipDisposeImageAttributes(attributes);
 }
@@ -214,7 +219,8 @@ void drawLines(RenderState& s, bool loop) {
     GpPen* pen = nullptr;
     const uint8_t opaque[4] = {s.color[0], s.color[1], s.color[2], 255};
     if (GdipCreatePen1(argb(opaque), 1, UnitWorld, &pen) != Ok) return;
-    const float ox = s.windowSpace ? (float)c->layer.left : 0, oy = s.windowSpace ? (float)c->layer.top : 0;
+    const float ox = s.windowSpace ? (float)c->layer.left : 0,
+                oy = s.windowSpace ? (float)c->layer.top : 0;
     auto point = [&](int i, float* x, float* y) {
         *x = vertices[i].x + s.t[12] - ox;
         *y = vertices[i].y + s.t[13] - oy;
@@ -238,122 +244,112 @@ void drawPoints(RenderState& s) {
     HGDIOBJ old = SelectObject(c->layerDc, c->layerBitmap);
     for (int i = 0; i < s.vertexCount; ++i)
         SetPixel(c->layerDc, (int)(vertices[i].x + s.t[12] - c->layer.left),
-                 (int)(vertices[i].y + s.t[13] - c->layer.top), RGB(s.color[0], s.color[1], s.color[2]));
+                 (int)(vertices[i].y + s.t[13] - c->layer.top),
+                 RGB(s.color[0], s.color[1], s.color[2]));
     if (old) SelectObject(c->layerDc, old);
 }
 
 void execute(RenderState& s, const DlNode* n) {
     DlContext* c = s.c;
     switch (n->opcode) {
-        case eDL_VIEWPORT: {
-            if (s.layers > 0) composite(s);
-            const int x = operand<int32_t>(n, 0), y = operand<int32_t>(n, 1);
-            const int w = operand<int32_t>(n, 4), h = operand<int32_t>(n, 5);
-            c->layer = {x, s.viewHeight - (y + h), x + w, s.viewHeight - y, w, h};
-            if (c->layerBits)
-                memset(c->layerBits, 0,
-                       (size_t)c->layerInfo.bmiHeader.biWidth * c->layerInfo.bmiHeader.biHeight * 4);
-            ++s.layers;
-            break;
+    case eDL_VIEWPORT: {
+        if (s.layers > 0) composite(s);
+        const int x = operand<int32_t>(n, 0), y = operand<int32_t>(n, 1);
+        const int w = operand<int32_t>(n, 4), h = operand<int32_t>(n, 5);
+        c->layer = {x, s.viewHeight - (y + h), x + w, s.viewHeight - y, w, h};
+        if (c->layerBits)
+            memset(c->layerBits, 0,
+                   (size_t)c->layerInfo.bmiHeader.biWidth * c->layerInfo.bmiHeader.biHeight * 4);
+        ++s.layers;
+        break;
+    }
+    case eDL_BEGIN:
+        s.mode = operand<int32_t>(n, 0);
+        s.vertexCount = s.texCoordCount = 0;
+        break;
+    case eDL_VERTEX:
+        if (s.vertexCount < kMaxVertices) {
+            vertices[s.vertexCount++] = {operand<int32_t>(n, 0), operand<int32_t>(n, 1)};
+            if (s.vertexCount > usedVertices) usedVertices = s.vertexCount;
         }
-        case eDL_BEGIN:
-            s.mode = operand<int32_t>(n, 0);
-            s.vertexCount = s.texCoordCount = 0;
-            break;
-        case eDL_VERTEX:
-            if (s.vertexCount < kMaxVertices) {
-                vertices[s.vertexCount++] = {operand<int32_t>(n, 0), operand<int32_t>(n, 1)};
-                if (s.vertexCount > usedVertices) usedVertices = s.vertexCount;
-            }
-            break;
-        case eDL_TEXCOORD:
-            if (s.texCoordCount < kMaxVertices) {
-                texCoords[s.texCoordCount++] = {operand<float>(n, 0), operand<float>(n, 1)};
-                if (s.texCoordCount > usedTexCoords) usedTexCoords = s.texCoordCount;
-            }
-            break;
-        case eDL_COLOR:
-            memcpy(s.color, const_cast<DlNode*>(n)->operands(), 4);
-            break;
-        case eDL_CLEARCOLOR:
-            memcpy(s.clearColor, const_cast<DlNode*>(n)->operands(), 4);
-            break;
-        case eDL_CLEAR:
-            clear(s);
-            break;
-        case eDL_BINDTEXTURE:
-            c->bound = operand<DlTexture*>(n, 0);
-            break;
-        case eDL_TRANSLATE:
-            s.m[12] += (float)operand<int32_t>(n, 0);
-            s.m[13] += (float)operand<int32_t>(n, 1);
-            break;
-        case eDL_ROTATE:
-            s.angle = operand<float>(n, 0);
-            break;
-        case eDL_SCALE: {
-            const float x = operand<float>(n, 0), y = operand<float>(n, 1);
-            s.sx = x;
-            s.sy = y;
-            for (int i = 0; i < 3; ++i) {
-                s.m[i] *= x;
-                s.m[4 + i] *= y;
-            }
-            break;
+        break;
+    case eDL_TEXCOORD:
+        if (s.texCoordCount < kMaxVertices) {
+            texCoords[s.texCoordCount++] = {operand<float>(n, 0), operand<float>(n, 1)};
+            if (s.texCoordCount > usedTexCoords) usedTexCoords = s.texCoordCount;
         }
-        case eDL_RASTERPOS:
-            s.rasterX = operand<int32_t>(n, 0);
-            s.rasterY = operand<int32_t>(n, 1);
-            s.rasterAdvance = 0;
-            break;
-        case eDL_BITMAP:
-            drawBitmap(s, n);
-            break;
-        case eDL_MATRIXMODE: {
-            const int mode = operand<int32_t>(n, 0);
-            if (mode == 5888) s.selected = s.mv;
-            else if (mode == 5889) s.selected = s.p;
-            break;
+        break;
+    case eDL_COLOR: memcpy(s.color, const_cast<DlNode*>(n)->operands(), 4); break;
+    case eDL_CLEARCOLOR: memcpy(s.clearColor, const_cast<DlNode*>(n)->operands(), 4); break;
+    case eDL_CLEAR: clear(s); break;
+    case eDL_BINDTEXTURE: c->bound = operand<DlTexture*>(n, 0); break;
+    case eDL_TRANSLATE:
+        s.m[12] += (float)operand<int32_t>(n, 0);
+        s.m[13] += (float)operand<int32_t>(n, 1);
+        break;
+    case eDL_ROTATE: s.angle = operand<float>(n, 0); break;
+    case eDL_SCALE: {
+        const float x = operand<float>(n, 0), y = operand<float>(n, 1);
+        s.sx = x;
+        s.sy = y;
+        for (int i = 0; i < 3; ++i) {
+            s.m[i] *= x;
+            s.m[4 + i] *= y;
         }
-        case eDL_LOADIDENTITY:
-            osMatrixIdentity(s.selected);
-            break;
-        case eDL_LOADMATRIX:
-            memcpy(s.selected, const_cast<DlNode*>(n)->operands(), 16 * sizeof(float));
-            break;
-        case eDL_ORTHO: {
-            const float l = operand<float>(n, 0), r = operand<float>(n, 1), b = operand<float>(n, 2);
-            const float t = operand<float>(n, 3), zn = operand<float>(n, 4), zf = operand<float>(n, 5);
-            float* m = s.selected;
-            memset(m, 0, 16 * sizeof(float));
-            m[0] = 2 / (r - l);
-            m[5] = 2 / (t - b);
-            m[10] = 1 / (zf - zn);
-            m[12] = (l + r) / (l - r);
-            m[13] = (t + b) / (b - t);
-            m[14] = zn / (zn - zf);
-            m[15] = 1;
-            break;
-        }
-        case eDL_PUSHMATRIX:
-        case eDL_POPMATRIX:
-            osMatrixIdentity(s.m);  // no matrix stack: both start the model transform afresh
-            break;
-        case eDL_ENABLE:
-        case eDL_DISABLE:
-            if (operand<int32_t>(n, 0) == 3553) s.texturing = n->opcode == eDL_ENABLE;
-            break;
-        case eDL_VIEWSPACE:
-            s.windowSpace = operand<int32_t>(n, 0);
-            break;
-        case eDL_END:
-            if (s.mode == 0) drawPoints(s);
-            else if (s.mode == 3) drawLines(s, false);
-            else if (s.mode == 2) drawLines(s, true);
-            else drawRectangle(s);
-            break;
-        default:
-            break;
+        break;
+    }
+    case eDL_RASTERPOS:
+        s.rasterX = operand<int32_t>(n, 0);
+        s.rasterY = operand<int32_t>(n, 1);
+        s.rasterAdvance = 0;
+        break;
+    case eDL_BITMAP: drawBitmap(s, n); break;
+    case eDL_MATRIXMODE: {
+        const int mode = operand<int32_t>(n, 0);
+        if (mode == 5888)
+            s.selected = s.mv;
+        else if (mode == 5889)
+            s.selected = s.p;
+        break;
+    }
+    case eDL_LOADIDENTITY: osMatrixIdentity(s.selected); break;
+    case eDL_LOADMATRIX:
+        memcpy(s.selected, const_cast<DlNode*>(n)->operands(), 16 * sizeof(float));
+        break;
+    case eDL_ORTHO: {
+        const float l = operand<float>(n, 0), r = operand<float>(n, 1), b = operand<float>(n, 2);
+        const float t = operand<float>(n, 3), zn = operand<float>(n, 4), zf = operand<float>(n, 5);
+        float* m = s.selected;
+        memset(m, 0, 16 * sizeof(float));
+        m[0] = 2 / (r - l);
+        m[5] = 2 / (t - b);
+        m[10] = 1 / (zf - zn);
+        m[12] = (l + r) / (l - r);
+        m[13] = (t + b) / (b - t);
+        m[14] = zn / (zn - zf);
+        m[15] = 1;
+        break;
+    }
+    case eDL_PUSHMATRIX:
+    case eDL_POPMATRIX:
+        osMatrixIdentity(s.m);  // no matrix stack: both start the model transform afresh
+        break;
+    case eDL_ENABLE:
+    case eDL_DISABLE:
+        if (operand<int32_t>(n, 0) == 3553) s.texturing = n->opcode == eDL_ENABLE;
+        break;
+    case eDL_VIEWSPACE: s.windowSpace = operand<int32_t>(n, 0); break;
+    case eDL_END:
+        if (s.mode == 0)
+            drawPoints(s);
+        else if (s.mode == 3)
+            drawLines(s, false);
+        else if (s.mode == 2)
+            drawLines(s, true);
+        else
+            drawRectangle(s);
+        break;
+    default: break;
     }
 }
 
@@ -369,7 +365,8 @@ void osGDIEnd() {
     DlContext* c = dlCurrentContext;
     if (!c) return;
     std::vector<void*> nodes;
-    for (uint32_t at = c->firstNode; at != kZliNone; at = dlNodeAt(at)->next) nodes.push_back(dlNodeAt(at));
+    for (uint32_t at = c->firstNode; at != kZliNone; at = dlNodeAt(at)->next)
+        nodes.push_back(dlNodeAt(at));
     if (ensureArrays()) {
         memset(vertices, 0, sizeof(Vertex) * usedVertices);
         memset(texCoords, 0, sizeof(TexCoord) * usedTexCoords);
@@ -384,7 +381,11 @@ void osGDIEnd() {
         CosWinWin32* window = c->window;
         const bool fixed = window && (window->fixedViewWidth || window->fixedViewHeight);
         if (fixed) {
-            c->view = {0, 0, window->fixedViewWidth, window->fixedViewHeight, window->fixedViewWidth,
+            c->view = {0,
+                       0,
+                       window->fixedViewWidth,
+                       window->fixedViewHeight,
+                       window->fixedViewWidth,
                        window->fixedViewHeight};
         } else {
             RECT client = {0, 0, 0, 0};
@@ -399,7 +400,8 @@ void osGDIEnd() {
         if (s.layers > 0) composite(s);
         if (!fixed && c->backBits) {
             const int w = c->backInfo.bmiHeader.biWidth, h = c->backInfo.bmiHeader.biHeight;
-            StretchDIBits(c->windowDc, 0, 0, w, h, 0, 0, w, h, c->backBits, &c->backInfo, DIB_RGB_COLORS, SRCCOPY);
+            StretchDIBits(c->windowDc, 0, 0, w, h, 0, 0, w, h, c->backBits, &c->backInfo,
+                          DIB_RGB_COLORS, SRCCOPY);
         }
     }
     zliHeapFreeMany(nodes.data(), nodes.size());

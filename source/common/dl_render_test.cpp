@@ -25,8 +25,8 @@ protected:
         win32SimUseVirtualClock(true, 1000);
         system.init();
         appSystem = &system;
-        window = system.createWindow(TEXT("scene"), 10, 10, kW, kH, 50, 50, kW, kH, 0, kContextDisplayList, 0, 0,
-                                     0, 0);
+        window = system.createWindow(TEXT("scene"), 10, 10, kW, kH, 50, 50, kW, kH, 0,
+                                     kContextDisplayList, 0, 0, 0, 0);
         ASSERT_NE(window, nullptr);
         ASSERT_NE(window->context, nullptr);
         window->makeCurrent();
@@ -183,7 +183,8 @@ TEST_F(DlRender, TooFewVerticesIsReportedAndDrawsNothing) {
     osGDIEndPrim();
     testing::internal::CaptureStdout();
     window->swapBuffers();
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "osGDIEnd(): eDL_END = 'nVtx' is less than 4\n");
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              "osGDIEnd(): eDL_END = 'nVtx' is less than 4\n");
     EXPECT_EQ(at(15, 12), 0u);
 }
 
@@ -310,7 +311,8 @@ TEST_F(DlRender, SceneAsPng) {
     for (int y = 0; y < 8; ++y)
         for (int x = 0; x < 8; ++x) {
             const bool on = (x + y) % 2;
-            checker.insert(checker.end(), {uint8_t(on ? 255 : 30), uint8_t(on ? 200 : 30), uint8_t(on ? 0 : 90), 255});
+            checker.insert(checker.end(), {uint8_t(on ? 255 : 30), uint8_t(on ? 200 : 30),
+                                           uint8_t(on ? 0 : 90), 255});
         }
     DlTexture* t = texture(4, 8, 8, checker);
     frame(20, 30, 60);

@@ -17,7 +17,8 @@ void drawText(const FixFont& font, const char* text, float x, float y) {
     for (const char* p = text; *p; ++p) {
         const FixGlyph& g = font.glyphs[(uint8_t)*p];
         if (g.bitmapOffset >= 0)
-            osGDIBitmap(g.width, g.height, g.xOrigin, g.yOrigin, g.advance, 0, font.bitmaps + g.bitmapOffset);
+            osGDIBitmap(g.width, g.height, g.xOrigin, g.yOrigin, g.advance, 0,
+                        font.bitmaps + g.bitmapOffset);
         else
             osGDIBitmap(1, 1, 0, 0, g.advance, 0, kBlank);
     }

@@ -5,15 +5,15 @@
 #include <stdint.h>
 
 struct FixGlyph {
-    int8_t width, height;     // pixels
+    int8_t width, height;  // pixels
     int8_t xOrigin, yOrigin;
-    int8_t advance;           // pixels the pen moves
-    int16_t bitmapOffset;     // into the font's bitmap data; -1: no bitmap
+    int8_t advance;        // pixels the pen moves
+    int16_t bitmapOffset;  // into the font's bitmap data; -1: no bitmap
 };
 
 struct FixFont {
-    const FixGlyph* glyphs;   // 256, by byte value
-    const uint8_t* bitmaps;   // 1 bit a pixel, rows padded to whole bytes
+    const FixGlyph* glyphs;  // 256, by byte value
+    const uint8_t* bitmaps;  // 1 bit a pixel, rows padded to whole bytes
 };
 
 extern const FixFont fixFont1;  // about 11 pixels high

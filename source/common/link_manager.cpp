@@ -121,7 +121,8 @@ int waveViewerInstalled() {
     RegCloseKey(key);
     if (r != ERROR_SUCCESS || !folder[0]) return 0;
     WCHAR path[256];
-    if (swprintf(path, 256, TEXT("%ls%ls%ls"), folder, TEXT("ORVA WAVE VIEWER"), TEXT(".exe")) < 0) return 0;
+    if (swprintf(path, 256, TEXT("%ls%ls%ls"), folder, TEXT("ORVA WAVE VIEWER"), TEXT(".exe")) < 0)
+        return 0;
 
     WCHAR saved[kPathUnits];
     wcscpy(saved, baseFolder);

@@ -12,7 +12,7 @@ enum PackEntry {
     kPackFirstPreset = 398,
     kPackPresetCount = 64,
     kPackFont = 462,
-    kPackStringTable = 463,   // not a pack entry: the loaded language string table
+    kPackStringTable = 463,  // not a pack entry: the loaded language string table
     kPackEntryCount = 463,
 };
 
@@ -29,8 +29,8 @@ public:
 
     uint8_t* header = nullptr;
     const uint8_t* index = nullptr;
-    const uint8_t* entryTable = nullptr;   // optional per-entry table, not read
-    const uint8_t* tailBlock = nullptr;    // optional trailing block, not read
+    const uint8_t* entryTable = nullptr;  // optional per-entry table, not read
+    const uint8_t* tailBlock = nullptr;   // optional trailing block, not read
     int32_t count = 0;
     uint32_t fileSize = 0;
 };

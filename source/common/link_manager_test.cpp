@@ -107,7 +107,8 @@ TEST_F(PackFixture, DamagedPacksAreRefusedUntouched) {
         {"short header", [](std::vector<uint8_t>& p) { p.resize(15); }},
         {"negative count", [](std::vector<uint8_t>& p) { putLe32(&p[8], 0xFFFFFFFFu); }},
         {"index past the end", [](std::vector<uint8_t>& p) { putLe32(&p[8], 1000); }},
-        {"entry past the end", [](std::vector<uint8_t>& p) { putLe32(&p[16 + 8 * 2], (uint32_t)p.size() - 2); }},
+        {"entry past the end",
+         [](std::vector<uint8_t>& p) { putLe32(&p[16 + 8 * 2], (uint32_t)p.size() - 2); }},
         {"size wraps", [](std::vector<uint8_t>& p) { putLe32(&p[20], 0xFFFFFFF0u); }},
         {"table past the end", [](std::vector<uint8_t>& p) { putLe32(&p[12], 0x10); }},
     };
@@ -149,8 +150,8 @@ TEST(WaveViewerInstalledTest, RegistryAndFile) {
     for (char c : dir) folder += c == '/' ? u'\\' : (char16_t)c;
     folder += u"\\";
     HKEY key;
-    ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, u"Software\\Velmora\\ORVA SYNTHESIZER TIMBRELUX", 0, nullptr,
-                              0, KEY_ALL_ACCESS, nullptr, &key, nullptr),
+    ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, u"Software\\Velmora\\ORVA SYNTHESIZER TIMBRELUX",
+                              0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr),
               ERROR_SUCCESS);
     EXPECT_EQ(waveViewerInstalled(), 0);  // no value
     RegSetValueExW(key, u"InstallDir", 0, REG_SZ, (const BYTE*)folder.c_str(),
@@ -161,7 +162,8 @@ TEST(WaveViewerInstalledTest, RegistryAndFile) {
     wcscpy(saved, baseFolder);
     EXPECT_EQ(waveViewerInstalled(), 1);
     EXPECT_EQ(std::u16string(baseFolder), std::u16string(saved));  // restored
-    for (rukLink* n = rukFileNodes.head; n; n = n->next) EXPECT_EQ(((rukNode*)n)->payload, nullptr);  // closed
+    for (rukLink* n = rukFileNodes.head; n; n = n->next)
+        EXPECT_EQ(((rukNode*)n)->payload, nullptr);  // closed
     RegCloseKey(key);
     while (rukFileNodes.head) rukNodeFree((rukNode*)rukFileNodes.head, &rukFileNodes);
     win32reg::reset();

@@ -187,8 +187,10 @@ void memUnlink(TrackedBlock* b) {
     } else {
         memOldest = b->next;
     }
-    if (b->next) b->next->prev = b->prev;
-    else memNewest = b->prev;
+    if (b->next)
+        b->next->prev = b->prev;
+    else
+        memNewest = b->prev;
 }
 
 // Finds the damaged block and cuts it out of the list. Returns the name of the
@@ -232,8 +234,10 @@ const char* memCheckList(const TrackedBlock* given, Reports* reports) {
     } else {
         memOldest = b;
     }
-    if (b) b->prev = a;
-    else memNewest = a;
+    if (b)
+        b->prev = a;
+    else
+        memNewest = a;
     liveErase(given);
     return name;
 }
@@ -288,8 +292,10 @@ int memFree(void* p) {
     } else if (!live || !hasMagic(&b->magic, kMagicHead) || !hasMagic(&b->magic2, kMagicHead2) ||
                b->size != live->size || !isSound(b)) {
         const char* text = memCheckList(b, &reports);
-        if (text) reports.add(text, "error in header");
-        else reports.add("free", "pointer not in memlist");
+        if (text)
+            reports.add(text, "error in header");
+        else
+            reports.add("free", "pointer not in memlist");
     } else if (memcmp(dataOf(b) + b->size, kMagicTail, 4) == 0) {
         putMagic(&b->magic, kMagicFree);
         putMagic(&b->magic2, kMagicFree);

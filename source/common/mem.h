@@ -10,13 +10,13 @@
 // The 64-bit build widens the four pointer words; the header stays a multiple of
 // 16 bytes so that the data keeps the C heap's alignment.
 struct TrackedBlock {
-    uint32_t magic;              // "MEMO"
-    uint32_t size;               // request raised to a multiple of 4
-    TrackedBlock* next;          // newer block
-    TrackedBlock* prev;          // older block
+    uint32_t magic;      // "MEMO"
+    uint32_t size;       // request raised to a multiple of 4
+    TrackedBlock* next;  // newer block
+    TrackedBlock* prev;  // older block
     const char* tag;
-    const char* neighbourTag;    // tag of the next (newer) block
-    uint32_t magic2;             // "RYBL"
+    const char* neighbourTag;  // tag of the next (newer) block
+    uint32_t magic2;           // "RYBL"
     uint32_t zero;
 };
 static_assert(sizeof(TrackedBlock) % 16 == 0, "data must stay 16-byte aligned");

@@ -14,7 +14,9 @@ void* operator new[](size_t size) {
     return p;
 }
 void* operator new(size_t size, const std::nothrow_t&) noexcept { return memAlloc(size, nullptr); }
-void* operator new[](size_t size, const std::nothrow_t&) noexcept { return memAlloc(size, nullptr); }
+void* operator new[](size_t size, const std::nothrow_t&) noexcept {
+    return memAlloc(size, nullptr);
+}
 
 void operator delete(void* p) noexcept { memFree(p); }
 void operator delete[](void* p) noexcept { memFree(p); }

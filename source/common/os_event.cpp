@@ -15,16 +15,18 @@ struct KeyRange {
     int code;  // code of `first`; the rest follow in order
 };
 constexpr KeyRange kKeyRanges[] = {
-    {8, 8, 0},        {9, 9, 1},        {19, 19, 272},    {27, 27, 27},     {32, 32, 32},
-    {33, 34, 277},    {35, 35, 276},    {36, 36, 275},    {37, 37, 267},    {38, 38, 269},
-    {39, 39, 268},    {40, 40, 270},    {44, 44, 271},    {45, 46, 273},    {48, 57, 48},
-    {65, 90, 65},     {96, 105, 279},   {106, 106, 293},  {107, 107, 291},  {109, 109, 292},
-    {110, 110, 289},  {111, 111, 294},  {112, 135, 295},  {186, 186, 59},   {187, 187, 61},
-    {188, 188, 44},   {189, 189, 45},   {190, 190, 46},   {191, 191, 47},   {192, 192, 96},
-    {219, 219, 91},   {220, 220, 92},   {221, 221, 93},   {222, 222, 39},   {226, 226, 263},
+    {8, 8, 0},       {9, 9, 1},       {19, 19, 272},   {27, 27, 27},    {32, 32, 32},
+    {33, 34, 277},   {35, 35, 276},   {36, 36, 275},   {37, 37, 267},   {38, 38, 269},
+    {39, 39, 268},   {40, 40, 270},   {44, 44, 271},   {45, 46, 273},   {48, 57, 48},
+    {65, 90, 65},    {96, 105, 279},  {106, 106, 293}, {107, 107, 291}, {109, 109, 292},
+    {110, 110, 289}, {111, 111, 294}, {112, 135, 295}, {186, 186, 59},  {187, 187, 61},
+    {188, 188, 44},  {189, 189, 45},  {190, 190, 46},  {191, 191, 47},  {192, 192, 96},
+    {219, 219, 91},  {220, 220, 92},  {221, 221, 93},  {222, 222, 39},  {226, 226, 263},
 };
 
-CosWinWin32* windowOf(HWND hwnd) { return reinterpret_cast<CosWinWin32*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA)); }
+CosWinWin32* windowOf(HWND hwnd) {
+    return reinterpret_cast<CosWinWin32*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+}
 
 // Queues the event unless a bulk transfer runs; either way the event is taken over.
 void queueEvent(CosSystemWin32* system, CosEvent* event) {
@@ -35,7 +37,8 @@ void queueEvent(CosSystemWin32* system, CosEvent* event) {
 
 int characterOfKey(HWND hwnd) {
     MSG msg;
-    if (PeekMessageW(&msg, hwnd, WM_CHAR, WM_SYSDEADCHAR, PM_REMOVE)) return (int)(msg.wParam & 0xFF);
+    if (PeekMessageW(&msg, hwnd, WM_CHAR, WM_SYSDEADCHAR, PM_REMOVE))
+        return (int)(msg.wParam & 0xFF);
     return 0;
 }
 
@@ -122,8 +125,8 @@ void sendModifierEvents(CosSystemWin32* system, CosWinWin32* window) {
     for (int bit = 0; bit <= 6; ++bit) {
         const int state = now.get(bit);
         if (state == system->keys.get(bit)) continue;
-        CosEvent* event = new (std::nothrow)
-            CosEventKey(state ? kEvKeyDown : kEvKeyUp, system->getTime(), window, kModifierKeyCodes[bit], 0);
+        CosEvent* event = new (std::nothrow) CosEventKey(
+            state ? kEvKeyDown : kEvKeyUp, system->getTime(), window, kModifierKeyCodes[bit], 0);
         if (event) queueEvent(system, event);
     }
     for (int bit = 0; bit <= 6; ++bit) system->keys.set(bit, now.get(bit));
@@ -140,124 +143,132 @@ LRESULT CALLBACK windowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPara
     bool made = false;  // the message maps to an event (which may have failed to allocate)
 
     switch (message) {
-        case WM_MOVE:
-            event = new (std::nothrow) CosEvent(kEvMove, now, window);
-            made = true;
-            break;
-        case WM_SIZE:
-            window->captureReset();
-            event = new (std::nothrow) CosEvent(kEvResize, now, window);
-            made = true;
-            break;
-        case WM_ACTIVATE:
-            event = new (std::nothrow) CosEvent(LOWORD(wParam) ? kEvActivate : kEvDeactivate, now, window);
-            made = true;
-            break;
-        case WM_PAINT:
-            ValidateRect(hwnd, nullptr);
-            event = new (std::nothrow) CosEvent(kEvPaint, now, window);
-            made = true;
-            break;
-        case WM_CLOSE:
-            event = new (std::nothrow) CosEvent(kEvClose, now, window);
-            made = true;
-            break;
-        case WM_SETCURSOR:
-            if (LOWORD(lParam) == HTCLIENT) {
-                window->applyCursor(window->getCursor());
-                return 0;
-            }
-            while (ShowCursor(TRUE) < 0) {
-            }
-            SetCursor(LoadCursorW(nullptr, IDC_ARROW));
-            return DefWindowProcW(hwnd, message, wParam, lParam);
-        case WM_GETMINMAXINFO: {
-            MINMAXINFO* info = reinterpret_cast<MINMAXINFO*>(lParam);
-            if (info) {
-                info->ptMinTrackSize = {window->minTrackWidth, window->minTrackHeight};
-                info->ptMaxTrackSize = {window->maxTrackWidth, window->maxTrackHeight};
-            }
-            return DefWindowProcW(hwnd, message, wParam, lParam);
+    case WM_MOVE:
+        event = new (std::nothrow) CosEvent(kEvMove, now, window);
+        made = true;
+        break;
+    case WM_SIZE:
+        window->captureReset();
+        event = new (std::nothrow) CosEvent(kEvResize, now, window);
+        made = true;
+        break;
+    case WM_ACTIVATE:
+        event =
+            new (std::nothrow) CosEvent(LOWORD(wParam) ? kEvActivate : kEvDeactivate, now, window);
+        made = true;
+        break;
+    case WM_PAINT:
+        ValidateRect(hwnd, nullptr);
+        event = new (std::nothrow) CosEvent(kEvPaint, now, window);
+        made = true;
+        break;
+    case WM_CLOSE:
+        event = new (std::nothrow) CosEvent(kEvClose, now, window);
+        made = true;
+        break;
+    case WM_SETCURSOR:
+        if (LOWORD(lParam) == HTCLIENT) {
+            window->applyCursor(window->getCursor());
+            return 0;
         }
-        case WM_KEYDOWN:
-        case WM_SYSKEYDOWN:
-        case WM_KEYUP:
-        case WM_SYSKEYUP: {
-            const bool down = message == WM_KEYDOWN || message == WM_SYSKEYDOWN;
-            const int vk = (int)wParam;
-            if (vk >= VK_SHIFT && vk <= VK_MENU) {
-                if (down && system && !system->leftRightTested) {
-                    static constexpr int sides[3][2] = {{VK_LSHIFT, VK_RSHIFT}, {VK_LCONTROL, VK_RCONTROL},
-                                                        {VK_LMENU, VK_RMENU}};
-                    const int* pair = sides[vk - VK_SHIFT];
-                    system->leftRightKnown = ((GetKeyState(pair[0]) & 0xFF00) || (GetKeyState(pair[1]) & 0xFF00)) ? 1 : 0;
-                    system->leftRightTested = 1;
-                }
-                sendModifierEvents(system, window);
-                return 0;
+        while (ShowCursor(TRUE) < 0) {}
+        SetCursor(LoadCursorW(nullptr, IDC_ARROW));
+        return DefWindowProcW(hwnd, message, wParam, lParam);
+    case WM_GETMINMAXINFO: {
+        MINMAXINFO* info = reinterpret_cast<MINMAXINFO*>(lParam);
+        if (info) {
+            info->ptMinTrackSize = {window->minTrackWidth, window->minTrackHeight};
+            info->ptMaxTrackSize = {window->maxTrackWidth, window->maxTrackHeight};
+        }
+        return DefWindowProcW(hwnd, message, wParam, lParam);
+    }
+    case WM_KEYDOWN:
+    case WM_SYSKEYDOWN:
+    case WM_KEYUP:
+    case WM_SYSKEYUP: {
+        const bool down = message == WM_KEYDOWN || message == WM_SYSKEYDOWN;
+        const int vk = (int)wParam;
+        if (vk >= VK_SHIFT && vk <= VK_MENU) {
+            if (down && system && !system->leftRightTested) {
+                static constexpr int sides[3][2] = {
+                    {VK_LSHIFT, VK_RSHIFT}, {VK_LCONTROL, VK_RCONTROL}, {VK_LMENU, VK_RMENU}};
+                const int* pair = sides[vk - VK_SHIFT];
+                system->leftRightKnown =
+                    ((GetKeyState(pair[0]) & 0xFF00) || (GetKeyState(pair[1]) & 0xFF00)) ? 1 : 0;
+                system->leftRightTested = 1;
             }
-            const int code = osKeyCode(vk, (lParam >> 24) & 1);
-            if (code < 0) break;
-            const int character = characterOfKey(hwnd);
-            event = new (std::nothrow) CosEventKey(down ? kEvKeyDown : kEvKeyUp, now, window, code, character);
-            made = true;
-            break;
+            sendModifierEvents(system, window);
+            return 0;
         }
-        case WM_COMMAND: {
-            const int id = LOWORD(wParam);
-            if (id < kEvMenuFirst || id > kEvMenuLast || id == 42 || id == 47 || id == 48 || id == 52 || id == 55)
-                break;
-            if (id >= 37 && id <= 40) {
-                HMENU menu = GetMenu(hwnd);
-                const UINT state = GetMenuState(menu, id, MF_BYCOMMAND);
-                if (state != (UINT)-1)
-                    CheckMenuItem(menu, id, MF_BYCOMMAND | ((state & MF_CHECKED) ? MF_UNCHECKED : MF_CHECKED));
-            }
-            event = new (std::nothrow) CosEvent(id, now, window);
-            made = true;
+        const int code = osKeyCode(vk, (lParam >> 24) & 1);
+        if (code < 0) break;
+        const int character = characterOfKey(hwnd);
+        event = new (std::nothrow)
+            CosEventKey(down ? kEvKeyDown : kEvKeyUp, now, window, code, character);
+        made = true;
+        break;
+    }
+    case WM_COMMAND: {
+        const int id = LOWORD(wParam);
+        if (id < kEvMenuFirst || id > kEvMenuLast || id == 42 || id == 47 || id == 48 || id == 52 ||
+            id == 55)
             break;
+        if (id >= 37 && id <= 40) {
+            HMENU menu = GetMenu(hwnd);
+            const UINT state = GetMenuState(menu, id, MF_BYCOMMAND);
+            if (state != (UINT)-1)
+                CheckMenuItem(menu, id,
+                              MF_BYCOMMAND | ((state & MF_CHECKED) ? MF_UNCHECKED : MF_CHECKED));
         }
-        case WM_MOUSEMOVE: {
-            int x = 0, y = 0;
-            if (system) system->getCursorPos(&x, &y);
-            event = new (std::nothrow) CosEventCursor(now, window, x, y);
-            made = true;
-            break;
-        }
-        case WM_LBUTTONDOWN:
-        case WM_MBUTTONDOWN:
-        case WM_RBUTTONDOWN:
-        case WM_LBUTTONDBLCLK:
-        case WM_MBUTTONDBLCLK:
-        case WM_RBUTTONDBLCLK:
-        case WM_LBUTTONUP:
-        case WM_MBUTTONUP:
-        case WM_RBUTTONUP: {
-            const int button = (message == WM_LBUTTONDOWN || message == WM_LBUTTONUP || message == WM_LBUTTONDBLCLK)
-                                   ? 0
-                                   : (message == WM_MBUTTONDOWN || message == WM_MBUTTONUP ||
-                                      message == WM_MBUTTONDBLCLK)
-                                         ? 1
-                                         : 2;
-            const bool up = message == WM_LBUTTONUP || message == WM_MBUTTONUP || message == WM_RBUTTONUP;
-            const bool dbl = message == WM_LBUTTONDBLCLK || message == WM_MBUTTONDBLCLK || message == WM_RBUTTONDBLCLK;
-            // A double click is a press too: it is followed by its own button-up.
-            if (up) window->captureButtonUp();
-            else window->captureButtonDown();
-            event = new (std::nothrow)
-                CosEventButton(up ? kEvButtonUp : dbl ? kEvButtonDouble : kEvButtonDown, now, window, button);
-            made = true;
-            break;
-        }
-        case WM_CAPTURECHANGED:
-            window->captureReset();
-            break;
-        case WM_MOUSEWHEEL:
-            event = new (std::nothrow) CosEventWheel(now, window, GET_WHEEL_DELTA_WPARAM(wParam) > 0 ? 1 : -1);
-            made = true;
-            break;
-        default:
-            break;
+        event = new (std::nothrow) CosEvent(id, now, window);
+        made = true;
+        break;
+    }
+    case WM_MOUSEMOVE: {
+        int x = 0, y = 0;
+        if (system) system->getCursorPos(&x, &y);
+        event = new (std::nothrow) CosEventCursor(now, window, x, y);
+        made = true;
+        break;
+    }
+    case WM_LBUTTONDOWN:
+    case WM_MBUTTONDOWN:
+    case WM_RBUTTONDOWN:
+    case WM_LBUTTONDBLCLK:
+    case WM_MBUTTONDBLCLK:
+    case WM_RBUTTONDBLCLK:
+    case WM_LBUTTONUP:
+    case WM_MBUTTONUP:
+    case WM_RBUTTONUP: {
+        const int button =
+            (message == WM_LBUTTONDOWN || message == WM_LBUTTONUP || message == WM_LBUTTONDBLCLK)
+                ? 0
+            : (message == WM_MBUTTONDOWN || message == WM_MBUTTONUP || message == WM_MBUTTONDBLCLK)
+                ? 1
+                : 2;
+        const bool up =
+            message == WM_LBUTTONUP || message == WM_MBUTTONUP || message == WM_RBUTTONUP;
+        const bool dbl = message == WM_LBUTTONDBLCLK || message == WM_MBUTTONDBLCLK ||
+                         message == WM_RBUTTONDBLCLK;
+        // A double click is a press too: it is followed by its own button-up.
+        if (up)
+            window->captureButtonUp();
+        else
+            window->captureButtonDown();
+        event = new (std::nothrow) CosEventButton(up    ? kEvButtonUp
+                                                  : dbl ? kEvButtonDouble
+                                                        : kEvButtonDown,
+                                                  now, window, button);
+        made = true;
+        break;
+    }
+    case WM_CAPTURECHANGED: window->captureReset(); break;
+    case WM_MOUSEWHEEL:
+        event = new (std::nothrow)
+            CosEventWheel(now, window, GET_WHEEL_DELTA_WPARAM(wParam) > 0 ? 1 : -1);
+        made = true;
+        break;
+    default: break;
     }
     if (made && event) {
         queueEvent(system, event);

@@ -42,7 +42,8 @@ public:
 };
 
 struct CosEvent : public CosEventI {
-    CosEvent(int kind, uint64_t time, CosWinWin32* window) : kind(kind), time(time), window(window) {}
+    CosEvent(int kind, uint64_t time, CosWinWin32* window)
+        : kind(kind), time(time), window(window) {}
     int getKind() const override { return kind; }
     uint64_t getTime() const override { return time; }
     CosWinWin32* getWindow() const override { return window; }
@@ -56,7 +57,8 @@ struct CosEvent : public CosEventI {
 
 // x, y: the pointer in screen pixels when the event was made.
 struct CosEventCursor : public CosEvent {
-    CosEventCursor(uint64_t time, CosWinWin32* window, int x, int y) : CosEvent(kEvCursor, time, window) {
+    CosEventCursor(uint64_t time, CosWinWin32* window, int x, int y)
+        : CosEvent(kEvCursor, time, window) {
         words[0] = x;
         words[1] = y;
         data = words;
@@ -66,7 +68,8 @@ struct CosEventCursor : public CosEvent {
 
 // 0 left, 1 middle, 2 right.
 struct CosEventButton : public CosEvent {
-    CosEventButton(int kind, uint64_t time, CosWinWin32* window, int button) : CosEvent(kind, time, window) {
+    CosEventButton(int kind, uint64_t time, CosWinWin32* window, int button)
+        : CosEvent(kind, time, window) {
         words[0] = button;
         data = words;
     }
@@ -75,7 +78,8 @@ struct CosEventButton : public CosEvent {
 
 // +1 away from the user, -1 towards.
 struct CosEventWheel : public CosEvent {
-    CosEventWheel(uint64_t time, CosWinWin32* window, int direction) : CosEvent(kEvWheel, time, window) {
+    CosEventWheel(uint64_t time, CosWinWin32* window, int direction)
+        : CosEvent(kEvWheel, time, window) {
         words[0] = direction;
         data = words;
     }
@@ -103,7 +107,8 @@ typedef int (*CosEventCallback)(const CosEvent* event, void* user);
 
 class CosEventConsumerWin32 : public CosEventConsumerI {
 public:
-    CosEventConsumerWin32(CosEventCallback callback, void* user) : callback_(callback), user_(user) {}
+    CosEventConsumerWin32(CosEventCallback callback, void* user)
+        : callback_(callback), user_(user) {}
     int consume(CosEvent* event) override;
 
 private:

@@ -22,10 +22,11 @@ struct Seen {
 int collect(const CosEvent* event, void* user) {
     const int32_t* d = event->getData();
     static_cast<std::vector<Seen>*>(user)->push_back(
-        {event->getKind(), d ? d[0] : 0, d && event->getKind() != kEvButtonDown && event->getKind() != kEvButtonUp &&
-                                                 event->getKind() != kEvButtonDouble && event->getKind() != kEvWheel
-                                             ? d[1]
-                                             : 0,
+        {event->getKind(), d ? d[0] : 0,
+         d && event->getKind() != kEvButtonDown && event->getKind() != kEvButtonUp &&
+                 event->getKind() != kEvButtonDouble && event->getKind() != kEvWheel
+             ? d[1]
+             : 0,
          event->getWindow()});
     return 0;
 }
@@ -53,8 +54,8 @@ protected:
         appFlags = 0;
     }
     CosWinWin32* open(int menuType, int classIndex = 0) {
-        return system.createWindow(TEXT("test"), 100, 100, 320, 240, 100, 80, 1600, 1000, 0, kContextNone, 0,
-                                   menuType, classIndex, 0);
+        return system.createWindow(TEXT("test"), 100, 100, 320, 240, 100, 80, 1600, 1000, 0,
+                                   kContextNone, 0, menuType, classIndex, 0);
     }
     // Pumps and dispatches what is waiting, then forgets it.
     void settle() {
@@ -131,12 +132,20 @@ TEST_F(OsEvents, KeysCarryTheirCodeAndCharacter) {
         int code;
         int character;
     } cases[] = {
-        {'A', false, 65, 97}, {VK_RETURN, false, 13, 13}, {VK_RETURN, true, 290, 13}, {VK_F1, false, 295, 0},
-        {VK_NUMPAD0 + 5, false, 284, '5'}, {VK_OEM_4, false, 91, '['}, {VK_LEFT, false, 267, 0}, {VK_BACK, false, 0, 8},
+        {'A', false, 65, 97},
+        {VK_RETURN, false, 13, 13},
+        {VK_RETURN, true, 290, 13},
+        {VK_F1, false, 295, 0},
+        {VK_NUMPAD0 + 5, false, 284, '5'},
+        {VK_OEM_4, false, 91, '['},
+        {VK_LEFT, false, 267, 0},
+        {VK_BACK, false, 0, 8},
     };
     for (const auto& c : cases) {
-        if (c.extended) win32SimKeyExtended(c.vk, true);
-        else win32SimKey(c.vk, true);
+        if (c.extended)
+            win32SimKeyExtended(c.vk, true);
+        else
+            win32SimKey(c.vk, true);
         win32SimKey(c.vk, false);
         std::vector<Seen> events = run();
         ASSERT_EQ(events.size(), 2u) << c.vk;
@@ -215,7 +224,8 @@ TEST_F(OsEvents, MouseButtonsWheelAndCursor) {
     win32SimMouseWheel(-120);
     win32SimMouseWheel(240);
     std::vector<Seen> events = run();
-    ASSERT_EQ(kinds(events), (std::vector<int>{kEvCursor, kEvButtonDown, kEvButtonUp, kEvWheel, kEvWheel}));
+    ASSERT_EQ(kinds(events),
+              (std::vector<int>{kEvCursor, kEvButtonDown, kEvButtonUp, kEvWheel, kEvWheel}));
     EXPECT_EQ(events[0].a, inside.x);
     EXPECT_EQ(events[0].b, inside.y);
     EXPECT_EQ(events[1].a, 2);
@@ -233,7 +243,8 @@ TEST_F(OsEvents, DoubleClickCountsAsAPressSoCaptureIsReleased) {
     win32SimMouseButton(0, true);  // within the double-click time: a double click
     win32SimMouseButton(0, false);
     std::vector<Seen> events = run();
-    EXPECT_EQ(kinds(events), (std::vector<int>{kEvCursor, kEvButtonDown, kEvButtonUp, kEvButtonDouble, kEvButtonUp}));
+    EXPECT_EQ(kinds(events), (std::vector<int>{kEvCursor, kEvButtonDown, kEvButtonUp,
+                                               kEvButtonDouble, kEvButtonUp}));
     EXPECT_EQ(GetCapture(), nullptr);
     EXPECT_EQ(window->buttonsHeld, 0);
     // The count did not go negative: the next press captures and its release frees.

@@ -50,10 +50,12 @@ CosFontI::~CosFontI() {
     if (text) memFree(text);
 }
 
-CosFontWin32::CosFontWin32(LPCWSTR source, float size, HDC deviceContext) : CosFontI(source, size), dc(deviceContext) {
+CosFontWin32::CosFontWin32(LPCWSTR source, float size, HDC deviceContext)
+    : CosFontI(source, size), dc(deviceContext) {
     registerPackFont();
-    font = CreateFontW(-(int)size, 0, 0, 0, FW_EXTRALIGHT, 0, 0, 0, SHIFTJIS_CHARSET, OUT_DEFAULT_PRECIS,
-                       CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH, TEXT("TsukuGoPro-U"));
+    font = CreateFontW(-(int)size, 0, 0, 0, FW_EXTRALIGHT, 0, 0, 0, SHIFTJIS_CHARSET,
+                       OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH,
+                       TEXT("TsukuGoPro-U"));
     for (int i = 0; i < lineCount; ++i) {
         Line& line = pictures[i];
         if (!dc || !font || !lines[i]) continue;
@@ -84,8 +86,8 @@ CosFontWin32::CosFontWin32(LPCWSTR source, float size, HDC deviceContext) : CosF
             info.header.biBitCount = 1;
             info.header.biCompression = BI_RGB;
             line.bits = (uint8_t*)calloc((size_t)padded / 8 * extent.cy, 1);
-            if (line.bits &&
-                GetDIBits(memory, bitmap, 0, extent.cy, line.bits, (BITMAPINFO*)&info, DIB_RGB_COLORS) == extent.cy) {
+            if (line.bits && GetDIBits(memory, bitmap, 0, extent.cy, line.bits, (BITMAPINFO*)&info,
+                                       DIB_RGB_COLORS) == extent.cy) {
                 line.paddedWidth = padded;
                 line.height = extent.cy;
             } else {
@@ -111,7 +113,8 @@ int CosFontWin32::drawText(float x, float y) {
     for (int i = 0; i < lineCount; ++i) {
         const Line& line = pictures[i];
         if (!line.bits || line.height == 0) continue;
-        osGDIBitmap(line.paddedWidth, line.height, -x, y + lineHeight + 3 + i * lineHeight, 0, 0, line.bits);
+        osGDIBitmap(line.paddedWidth, line.height, -x, y + lineHeight + 3 + i * lineHeight, 0, 0,
+                    line.bits);
     }
     return 1;
 }

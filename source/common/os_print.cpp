@@ -103,7 +103,8 @@ int printBackBuffer(HWND owner, const BITMAPINFO* info, const void* pixels, int 
     // The top rows of a bottom-up buffer are the last rows in memory.
     const uint32_t* src = static_cast<const uint32_t*>(pixels);
     for (int row = 0; row < height; ++row)
-        memcpy(copy + (size_t)row * width, src + (size_t)(bufferH - height + row) * bufferW, (size_t)width * 4);
+        memcpy(copy + (size_t)row * width, src + (size_t)(bufferH - height + row) * bufferW,
+               (size_t)width * 4);
     const BITMAPINFO part = dibInfo(width, height);
     const int result = printBitmap(owner, &part, copy);
     memFree(copy);
@@ -118,11 +119,17 @@ int printTextDocument(HWND owner, const char* text) {
     }
     startDocument(dc);
     const int fontHeight = GetDeviceCaps(dc, LOGPIXELSX) * 100 / 600;
-    HFONT font = CreateFontW(fontHeight, 0, 0, 0, FW_NORMAL, 0, 0, 0, SHIFTJIS_CHARSET, OUT_DEFAULT_PRECIS,
-                             CLIP_DEFAULT_PRECIS, PROOF_QUALITY, FIXED_PITCH | FF_MODERN, nullptr);
+    HFONT font =
+        CreateFontW(fontHeight, 0, 0, 0, FW_NORMAL, 0, 0, 0, SHIFTJIS_CHARSET, OUT_DEFAULT_PRECIS,
+                    CLIP_DEFAULT_PRECIS, PROOF_QUALITY, FIXED_PITCH | FF_MODERN, nullptr);
     HGDIOBJ oldFont = SelectObject(dc, font);
-    int linesPerPage = fontHeight > 0 ? (GetDeviceCaps(dc, PHYSICALHEIGHT) - 2 * GetDeviceCaps(dc, PHYSICALOFFSETY)) / fontHeight : 0;
-    if (linesPerPage < 1) linesPerPage = 1;  // a printer too small for a line still gets one per page
+    int linesPerPage =
+        fontHeight > 0
+            ? (GetDeviceCaps(dc, PHYSICALHEIGHT) - 2 * GetDeviceCaps(dc, PHYSICALOFFSETY)) /
+                  fontHeight
+            : 0;
+    if (linesPerPage < 1)
+        linesPerPage = 1;  // a printer too small for a line still gets one per page
     TEXTMETRICW metrics = {};
     GetTextMetricsW(dc, &metrics);
     const int x = GetDeviceCaps(dc, PHYSICALOFFSETX);

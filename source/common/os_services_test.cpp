@@ -49,8 +49,8 @@ protected:
         system.init();
         system.addEventConsumer(&consumer);
         appSystem = &system;
-        window = system.createWindow(TEXT("services"), 10, 10, 320, 240, 50, 50, 1011, 837, 0, kContextDisplayList, 0,
-                                     0, 0, 0);
+        window = system.createWindow(TEXT("services"), 10, 10, 320, 240, 50, 50, 1011, 837, 0,
+                                     kContextDisplayList, 0, 0, 0, 0);
         ASSERT_NE(window, nullptr);
         events();
     }
@@ -97,7 +97,8 @@ TEST_F(OsServices, MidiSettingListsPortsAndTracksTheChoice) {
     EXPECT_EQ(window->dialogBox(0, d.get()), 1);
     const Win32SimDialogState opened = win32SimDialogOpened();
     ASSERT_NE(opened.control(1002), nullptr);
-    EXPECT_EQ(opened.control(1002)->items, (std::vector<std::u16string>{u"KZ-03 (Unconnect)", u"Port 2"}));
+    EXPECT_EQ(opened.control(1002)->items,
+              (std::vector<std::u16string>{u"KZ-03 (Unconnect)", u"Port 2"}));
     EXPECT_EQ(opened.control(1002)->selection, 0);
     EXPECT_EQ(opened.control(1003)->selection, 0);  // no match: entry 0 shown
     EXPECT_EQ(d->savedInputIndex, 0);
@@ -123,7 +124,8 @@ TEST_F(OsServices, MidiSettingUnmatchedNameKeepsThePresetIndexAndCancelStillRepo
     // Without a record both lists say so.
     win32SimScriptDialog(102, {{Step::CloseBox, 0, 0, u""}});
     window->dialogBox(0, nullptr);
-    EXPECT_EQ(win32SimDialogOpened().control(1003)->items, std::vector<std::u16string>{u"Non Device"});
+    EXPECT_EQ(win32SimDialogOpened().control(1003)->items,
+              std::vector<std::u16string>{u"Non Device"});
     EXPECT_EQ(window->dialogBox(7, nullptr), 0);
 }
 
@@ -135,7 +137,9 @@ TEST_F(OsServices, AudioSettingSwitchesDriverKinds) {
     wcscpy(d->devices[0][1], TEXT("KZ-03 Audio"));
     wcscpy(d->saved[0], TEXT("KZ-03"));
     d->storedKind = -1;
-    win32SimScriptDialog(103, {{Step::Click, 1004, 0, u""}, {Step::Click, 1003, 0, u""}, {Step::CloseBox, 0, 0, u""}});
+    win32SimScriptDialog(
+        103,
+        {{Step::Click, 1004, 0, u""}, {Step::Click, 1003, 0, u""}, {Step::CloseBox, 0, 0, u""}});
     window->dialogBox(1, d.get());
     const Win32SimDialogState opened = win32SimDialogOpened();
     EXPECT_EQ(opened.control(1002)->selection, 1);
@@ -143,7 +147,8 @@ TEST_F(OsServices, AudioSettingSwitchesDriverKinds) {
     EXPECT_EQ(d->selection[0], 1);
     EXPECT_EQ(d->storedKind, 0);
     const Win32SimDialogState closed = win32SimDialogClosed();
-    EXPECT_EQ(closed.control(1002)->items, (std::vector<std::u16string>{u"Line In", u"KZ-03 Audio"}));
+    EXPECT_EQ(closed.control(1002)->items,
+              (std::vector<std::u16string>{u"Line In", u"KZ-03 Audio"}));
     EXPECT_EQ(closed.control(1002)->selection, 1);
     EXPECT_EQ(d->currentKind, 0);
     EXPECT_EQ(d->ok, 0);
@@ -151,7 +156,8 @@ TEST_F(OsServices, AudioSettingSwitchesDriverKinds) {
 
     win32SimScriptDialog(103, {{Step::Click, 1004, 0, u""}, {Step::Click, IDOK, 0, u""}});
     window->dialogBox(1, d.get());
-    EXPECT_EQ(win32SimDialogClosed().control(1002)->items, std::vector<std::u16string>{u"Non Device"});
+    EXPECT_EQ(win32SimDialogClosed().control(1002)->items,
+              std::vector<std::u16string>{u"Non Device"});
     EXPECT_EQ(d->currentKind, 1);
     EXPECT_EQ(d->ok, 1);
 }
@@ -191,33 +197,40 @@ TEST_F(OsServices, SaveDialogTakesANewName) {
     const std::u16string name = windowsPath(folder) + u"\\new patch.k3e";
     win32SimScriptFileDialog(Win32SimDialogKind::Save, true, name);
     WCHAR buffer[260];
-    EXPECT_EQ(window->saveFileDialog(buffer, 260, TEXT("patch"), "k3e", "k3a", windowsPath(folder).c_str()), 1);
+    EXPECT_EQ(window->saveFileDialog(buffer, 260, TEXT("patch"), "k3e", "k3a",
+                                     windowsPath(folder).c_str()),
+              1);
     EXPECT_EQ(std::u16string(buffer), name);
     const Win32SimFileDialogCall call = win32SimLastFileDialog();
     EXPECT_EQ(call.flags & OFN_FILEMUSTEXIST, 0u);
     EXPECT_NE(call.flags & OFN_OVERWRITEPROMPT, 0u);
     EXPECT_NE(call.flags & OFN_PATHMUSTEXIST, 0u);
-    EXPECT_EQ(call.filter, (std::vector<std::u16string>{u"k3e(*.k3e)", u"*.k3e", u"k3a(*.k3a)", u"*.k3a"}));
+    EXPECT_EQ(call.filter,
+              (std::vector<std::u16string>{u"k3e(*.k3e)", u"*.k3e", u"k3a(*.k3a)", u"*.k3a"}));
     EXPECT_EQ(call.defaultExtension, u"k3e");
     EXPECT_EQ(call.initialName, u"patch");
 }
 
 TEST_F(OsServices, OpenDialogWantsAnExistingFile) {
     const std::string folder = tempDir();
-    win32SimScriptFileDialog(Win32SimDialogKind::Open, true, windowsPath(folder) + u"\\missing.k3a");
+    win32SimScriptFileDialog(Win32SimDialogKind::Open, true,
+                             windowsPath(folder) + u"\\missing.k3a");
     win32SimScriptFileDialog(Win32SimDialogKind::Open, false);
     WCHAR buffer[260] = TEXT("junk");
     EXPECT_EQ(window->openFileDialog(buffer, 260, "k3a", nullptr), 0);
-    EXPECT_EQ(win32SimLastFileDialog().filter, (std::vector<std::u16string>{u"k3a (*.k3a)", u"*.k3a"}));
+    EXPECT_EQ(win32SimLastFileDialog().filter,
+              (std::vector<std::u16string>{u"k3a (*.k3a)", u"*.k3a"}));
     win32SimScriptFileDialog(Win32SimDialogKind::Open, true, windowsPath(folder));
     EXPECT_EQ(window->openFileDialog(buffer, 260, nullptr, nullptr), 1);
-    EXPECT_EQ(win32SimLastFileDialog().filter[0], u"\u3059\u3079\u3066\u306e\u30d5\u30a1\u30a4\u30eb(*.*)");
+    EXPECT_EQ(win32SimLastFileDialog().filter[0],
+              u"\u3059\u3079\u3066\u306e\u30d5\u30a1\u30a4\u30eb(*.*)");
 }
 
 TEST_F(OsServices, FolderDialogNeedsRoomForThePath) {
     win32SimScriptFileDialog(Win32SimDialogKind::Folder, true, u"Z:\\tmp\\abc");
     WCHAR buffer[32] = TEXT("keep");
-    EXPECT_EQ(window->folderDialog(buffer, 10, TEXT("Z:\\tmp\\")), 0);  // 10 units for 10 characters
+    EXPECT_EQ(window->folderDialog(buffer, 10, TEXT("Z:\\tmp\\")),
+              0);  // 10 units for 10 characters
     EXPECT_EQ(std::u16string(buffer), u"keep");
     win32SimScriptFileDialog(Win32SimDialogKind::Folder, true, u"Z:\\tmp\\abc");
     EXPECT_EQ(window->folderDialog(buffer, 11, nullptr), 1);
@@ -268,8 +281,8 @@ TEST_F(OsServices, FontLinesAndPictures) {
 TEST_F(OsServices, PrintingAWindowFitsThePaper) {
     win32SimClearPrintJobs();
     window->setFixedViewSize(1011, 837);
-    CosWinWin32* synth = system.createWindow(TEXT("synth"), 0, 0, 1011, 837, 50, 50, 1011, 837, 0, kContextDisplayList,
-                                             0, 0, 1, 0);
+    CosWinWin32* synth = system.createWindow(TEXT("synth"), 0, 0, 1011, 837, 50, 50, 1011, 837, 0,
+                                             kContextDisplayList, 0, 0, 1, 0);
     win32SimScriptPrintDialog(true, false);
     EXPECT_EQ(synth->printWindow(), 1);
     win32SimScriptPrintDialog(true, true);

@@ -86,8 +86,8 @@ void CosRect::moveCentreTo(int cx, int cy) {
 }
 
 int CosRect::relation(const CosRect& o) const {
-    const int inside = contains(o.left, o.top) + contains(o.right, o.top) + contains(o.left, o.bottom) +
-                       contains(o.right, o.bottom);
+    const int inside = contains(o.left, o.top) + contains(o.right, o.top) +
+                       contains(o.left, o.bottom) + contains(o.right, o.bottom);
     if (inside == 4) return 2;
     if (inside > 0) return 1;
     if (o.left < left && o.top < top && o.right > right && o.bottom > bottom) return 1;
@@ -160,14 +160,15 @@ int CosSystem::hasWindow(const CosWinI* window) { return winMgr_ ? winMgr_->cont
 
 // --- CosSystemWin32 ---------------------------------------------------------------
 
-CosWinWin32* CosSystemWin32::createWindow(LPCWSTR title, int x, int y, int width, int height, int minTrackWidth,
-                                          int minTrackHeight, int maxClientWidth, int maxClientHeight,
-                                          int showState, int contextType, int pixelFormatOption, int menuType,
-                                          int classIndex, int popup) {
+CosWinWin32* CosSystemWin32::createWindow(LPCWSTR title, int x, int y, int width, int height,
+                                          int minTrackWidth, int minTrackHeight, int maxClientWidth,
+                                          int maxClientHeight, int showState, int contextType,
+                                          int pixelFormatOption, int menuType, int classIndex,
+                                          int popup) {
     if (classIndex < 0 || classIndex > 6 || !winMgr_) return nullptr;
-    static const WCHAR* const classNames[7] = {TEXT("WindowClass1"), TEXT("WindowClass2"), TEXT("WindowClass3"),
-                                               TEXT("WindowClass4"), TEXT("WindowClass5"), TEXT("WindowClass6"),
-                                               TEXT("WindowClass7")};
+    static const WCHAR* const classNames[7] = {
+        TEXT("WindowClass1"), TEXT("WindowClass2"), TEXT("WindowClass3"), TEXT("WindowClass4"),
+        TEXT("WindowClass5"), TEXT("WindowClass6"), TEXT("WindowClass7")};
     HINSTANCE instance = GetModuleHandleW(nullptr);
     windowClass_ = {};
     windowClass_.cbSize = sizeof(windowClass_);
@@ -181,9 +182,9 @@ CosWinWin32* CosSystemWin32::createWindow(LPCWSTR title, int x, int y, int width
     windowClass_.lpszClassName = classNames[classIndex];
     RegisterClassExW(&windowClass_);  // a class that exists already is fine
 
-    CosWinWin32* window = new (std::nothrow)
-        CosWinWin32(this, title, x, y, width, height, minTrackWidth, minTrackHeight, maxClientWidth,
-                    maxClientHeight, showState, contextType, pixelFormatOption, menuType, classIndex, popup);
+    CosWinWin32* window = new (std::nothrow) CosWinWin32(
+        this, title, x, y, width, height, minTrackWidth, minTrackHeight, maxClientWidth,
+        maxClientHeight, showState, contextType, pixelFormatOption, menuType, classIndex, popup);
     if (!window) return nullptr;
     if (!window->isValid()) {
         delete window;
@@ -314,8 +315,10 @@ CosRect* newRect(CosWinI* window, bool client) {
     if (!memory) return nullptr;
     CosRect* rect = new (memory) CosRect;
     if (window) {
-        if (client) window->getClientRect(rect);
-        else window->getWindowRect(rect);
+        if (client)
+            window->getClientRect(rect);
+        else
+            window->getWindowRect(rect);
     }
     return rect;
 }

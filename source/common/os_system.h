@@ -18,7 +18,9 @@ class sosModifierKeys {
 public:
     virtual ~sosModifierKeys() {}
     virtual void clear() { bits = (uint8_t)(bits & 0x80); }
-    virtual int equals(const sosModifierKeys& other) const { return ((bits ^ other.bits) & 0x7F) == 0; }
+    virtual int equals(const sosModifierKeys& other) const {
+        return ((bits ^ other.bits) & 0x7F) == 0;
+    }
     virtual void set(int bit, int state) {
         if (bit < 0 || bit > 6) return;
         bits = (uint8_t)(state ? bits | (1u << bit) : bits & ~(1u << bit));
@@ -28,7 +30,15 @@ public:
 };
 
 // Modifier bits and the key codes the event layer gives them.
-enum : int { kModLeftShift, kModRightShift, kModLeftAlt, kModRightAlt, kModLeftCtrl, kModRightCtrl, kModSpare };
+enum : int {
+    kModLeftShift,
+    kModRightShift,
+    kModLeftAlt,
+    kModRightAlt,
+    kModLeftCtrl,
+    kModRightCtrl,
+    kModSpare
+};
 constexpr int kModifierKeyCodes[7] = {256, 257, 260, 261, 258, 259, 262};
 
 class CosWinMgr {
@@ -49,7 +59,12 @@ private:
 // resets and frees it.
 class CosRect {
 public:
-    virtual void set(int l, int t, int r, int b) { left = l; top = t; right = r; bottom = b; }
+    virtual void set(int l, int t, int r, int b) {
+        left = l;
+        top = t;
+        right = r;
+        bottom = b;
+    }
     virtual void inflate(int d);
     virtual void unite(const CosRect& other);
     virtual void include(int x, int y);
@@ -59,7 +74,9 @@ public:
     virtual int height() const { return bottom - top; }
     virtual int isEmpty() const { return width() == 0 || height() == 0; }
     virtual int isOrdered() const { return right >= left && bottom >= top; }
-    virtual int contains(int x, int y) const { return left <= x && x <= right && top <= y && y <= bottom; }
+    virtual int contains(int x, int y) const {
+        return left <= x && x <= right && top <= y && y <= bottom;
+    }
     virtual int relation(const CosRect& other) const;
     virtual int clip(CosRect* other) const;
     int left = 0, top = 0, right = 0, bottom = 0;
@@ -71,9 +88,10 @@ struct sosLocalTime {
 
 class CosSystemI {
 public:
-    virtual CosWinWin32* createWindow(LPCWSTR title, int x, int y, int width, int height, int minTrackWidth,
-                                      int minTrackHeight, int maxClientWidth, int maxClientHeight, int showState,
-                                      int contextType, int pixelFormatOption, int menuType, int classIndex,
+    virtual CosWinWin32* createWindow(LPCWSTR title, int x, int y, int width, int height,
+                                      int minTrackWidth, int minTrackHeight, int maxClientWidth,
+                                      int maxClientHeight, int showState, int contextType,
+                                      int pixelFormatOption, int menuType, int classIndex,
                                       int popup) = 0;
     virtual int destroyWindow(CosWinI* window) = 0;
     virtual int addEventConsumer(CosEventConsumerI* consumer) = 0;
@@ -124,9 +142,9 @@ protected:
 class CosSystemWin32 : public CosSystem {
 public:
     CosWinWin32* createWindow(LPCWSTR title, int x, int y, int width, int height, int minTrackWidth,
-                              int minTrackHeight, int maxClientWidth, int maxClientHeight, int showState,
-                              int contextType, int pixelFormatOption, int menuType, int classIndex,
-                              int popup) override;
+                              int minTrackHeight, int maxClientWidth, int maxClientHeight,
+                              int showState, int contextType, int pixelFormatOption, int menuType,
+                              int classIndex, int popup) override;
     int pumpMessages(int wait) override;
     int shellOpen(LPCWSTR path) override;
     void getScreenSize(int* width, int* height) override;

@@ -27,8 +27,8 @@ protected:
         win32SimUseVirtualClock(false);
     }
     CosWinWin32* open(int classIndex, int contextType = kContextNone) {
-        return system.createWindow(TEXT("w"), 10, 10, 300, 200, 100, 80, 1600, 1000, 0, contextType, 0, 0,
-                                   classIndex, 0);
+        return system.createWindow(TEXT("w"), 10, 10, 300, 200, 100, 80, 1600, 1000, 0, contextType,
+                                   0, 0, classIndex, 0);
     }
     CosSystemWin32 system;
 };
@@ -62,7 +62,8 @@ TEST_F(OsSystem, ManagersAndWindowList) {
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(system.hasWindow(w), 1);
     EXPECT_EQ(FindWindowW(TEXT("WindowClass3"), nullptr), w->hwnd);
-    EXPECT_EQ(system.createWindow(TEXT("x"), 0, 0, 10, 10, 1, 1, 10, 10, 0, 0, 0, 0, 7, 0), nullptr);
+    EXPECT_EQ(system.createWindow(TEXT("x"), 0, 0, 10, 10, 1, 1, 10, 10, 0, 0, 0, 0, 7, 0),
+              nullptr);
     system.setCurrentWindow(w);
     EXPECT_EQ(system.getCurrentWindow(), w);
     EXPECT_EQ(system.destroyWindow(w), 1);
@@ -171,7 +172,8 @@ TEST_F(OsSystem, MessageBoxAnswers) {
         int type;
         int answer;
         int result;
-    } cases[] = {{0, IDOK, 1}, {1, IDYES, 2}, {1, IDNO, 3}, {2, IDYES, 2}, {2, IDNO, 3}, {2, IDCANCEL, 4}};
+    } cases[] = {{0, IDOK, 1},  {1, IDYES, 2}, {1, IDNO, 3},
+                 {2, IDYES, 2}, {2, IDNO, 3},  {2, IDCANCEL, 4}};
     for (const auto& c : cases) {
         win32SimScriptMessageBox(c.answer);
         EXPECT_EQ(w->messageBox(nullptr, TEXT("text"), c.type), c.result);
@@ -228,8 +230,10 @@ TEST(OsFolderPath, Cases) {
     const struct {
         const char16_t* in;
         const char16_t* out;
-    } cases[] = {
-        {u"C:\\a\\b.k3e", u"C:\\a\\b.k3e\\"}, {u"C:b.k3e", u"C:"}, {u"C:\\a\\", u"C:\\a\\\\"}, {u"name", u"name\\"}};
+    } cases[] = {{u"C:\\a\\b.k3e", u"C:\\a\\b.k3e\\"},
+                 {u"C:b.k3e", u"C:"},
+                 {u"C:\\a\\", u"C:\\a\\\\"},
+                 {u"name", u"name\\"}};
     for (const auto& c : cases) {
         WCHAR path[kPathUnits];
         wcscpy(path, c.in);

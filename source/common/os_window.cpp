@@ -9,9 +9,9 @@
 
 namespace {
 
-const WCHAR* const kClassNames[7] = {TEXT("WindowClass1"), TEXT("WindowClass2"), TEXT("WindowClass3"),
-                                     TEXT("WindowClass4"), TEXT("WindowClass5"), TEXT("WindowClass6"),
-                                     TEXT("WindowClass7")};
+const WCHAR* const kClassNames[7] = {
+    TEXT("WindowClass1"), TEXT("WindowClass2"), TEXT("WindowClass3"), TEXT("WindowClass4"),
+    TEXT("WindowClass5"), TEXT("WindowClass6"), TEXT("WindowClass7")};
 
 // Menus by type: pop-ups of {command, caption string} items.
 struct MenuItemDef {
@@ -28,33 +28,42 @@ constexpr MenuItemDef kSynthFile[] = {{26, 16}, {27, 17}, {28, 18}, {29, 19}, {3
 constexpr MenuItemDef kSynthView[] = {{37, 28}, {38, 29}};
 constexpr MenuItemDef kSynthTools[] = {{41, 32}, {43, 33}, {44, 34}};
 constexpr MenuItemDef kSynthHelp[] = {{45, 35}, {46, 36}};
-constexpr MenuPopupDef kSynthMenu[] = {{10, kSynthFile, 9}, {13, kSynthView, 2}, {14, kSynthTools, 3},
-                                       {15, kSynthHelp, 2}};
+constexpr MenuPopupDef kSynthMenu[] = {
+    {10, kSynthFile, 9}, {13, kSynthView, 2}, {14, kSynthTools, 3}, {15, kSynthHelp, 2}};
 constexpr MenuItemDef kWaveFile[] = {{56, 48}, {57, 24}};
 constexpr MenuItemDef kWaveSetting[] = {{51, 43}};
 constexpr MenuItemDef kWaveHelp[] = {{53, 45}, {54, 46}};
-constexpr MenuPopupDef kWaveMenu[] = {{10, kWaveFile, 2}, {41, kWaveSetting, 1}, {42, kWaveHelp, 2}};
+constexpr MenuPopupDef kWaveMenu[] = {
+    {10, kWaveFile, 2}, {41, kWaveSetting, 1}, {42, kWaveHelp, 2}};
 constexpr UINT kGroupA[] = {26, 27, 28, 29, 30};
 constexpr UINT kGroupB[] = {32, 33};
-
 
 }  // namespace
 
 LPCWSTR osCursorForShape(int shape) {
     switch (shape) {
-        case 0: case 1: case 2: case 23: return IDC_ARROW;
-        case 3: case 7: return IDC_SIZEALL;
-        case 4: case 6: return IDC_NO;
-        case 5: return IDC_HELP;
-        case 8: return IDC_WAIT;
-        case 9: return IDC_IBEAM;
-        case 10: return IDC_CROSS;
-        case 11: case 14: return IDC_SIZENS;
-        case 12: case 15: return IDC_SIZEWE;
-        case 13: return IDC_UPARROW;
-        case 17: case 19: return IDC_SIZENWSE;
-        case 18: case 20: return IDC_SIZENESW;
-        default: return nullptr;  // 16, 21 (its custom cursor is gone by now), 22, above 23
+    case 0:
+    case 1:
+    case 2:
+    case 23: return IDC_ARROW;
+    case 3:
+    case 7: return IDC_SIZEALL;
+    case 4:
+    case 6: return IDC_NO;
+    case 5: return IDC_HELP;
+    case 8: return IDC_WAIT;
+    case 9: return IDC_IBEAM;
+    case 10: return IDC_CROSS;
+    case 11:
+    case 14: return IDC_SIZENS;
+    case 12:
+    case 15: return IDC_SIZEWE;
+    case 13: return IDC_UPARROW;
+    case 17:
+    case 19: return IDC_SIZENWSE;
+    case 18:
+    case 20: return IDC_SIZENESW;
+    default: return nullptr;  // 16, 21 (its custom cursor is gone by now), 22, above 23
     }
 }
 
@@ -65,13 +74,22 @@ CosWinI::~CosWinI() {
     bitmapPrinter = nullptr;
 }
 
-CosWinWin32::CosWinWin32(CosSystemWin32* system, LPCWSTR titleText, int x, int y, int width, int height,
-                         int minTrackWidth, int minTrackHeight, int maxClientWidth, int maxClientHeight,
-                         int showState, int contextType, int pixelFormatOption, int menuType, int classIndex,
-                         int popup)
-    : system(system), x(x), y(y), width(width), height(height), minTrackWidth(minTrackWidth),
-      minTrackHeight(minTrackHeight), maxTrackWidth(maxClientWidth), maxTrackHeight(maxClientHeight),
-      showState(showState), pixelFormatOption(pixelFormatOption), classIndex(classIndex) {
+CosWinWin32::CosWinWin32(CosSystemWin32* system, LPCWSTR titleText, int x, int y, int width,
+                         int height, int minTrackWidth, int minTrackHeight, int maxClientWidth,
+                         int maxClientHeight, int showState, int contextType, int pixelFormatOption,
+                         int menuType, int classIndex, int popup)
+    : system(system),
+      x(x),
+      y(y),
+      width(width),
+      height(height),
+      minTrackWidth(minTrackWidth),
+      minTrackHeight(minTrackHeight),
+      maxTrackWidth(maxClientWidth),
+      maxTrackHeight(maxClientHeight),
+      showState(showState),
+      pixelFormatOption(pixelFormatOption),
+      classIndex(classIndex) {
     if (titleText) wcsncpy(title, titleText, 127);
     title[127] = 0;
     if (showState == 3) {
@@ -81,13 +99,17 @@ CosWinWin32::CosWinWin32(CosSystemWin32* system, LPCWSTR titleText, int x, int y
     }
     if (classIndex == 4) insertAfter = HWND_TOPMOST;
     DWORD style;
-    if (showState == 3) style = WS_POPUP | WS_MAXIMIZE;
-    else if (popup) style = WS_POPUP;
-    else if (menuType == 2) style = WS_OVERLAPPEDWINDOW;
-    else style = WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_MINIMIZEBOX;
+    if (showState == 3)
+        style = WS_POPUP | WS_MAXIMIZE;
+    else if (popup)
+        style = WS_POPUP;
+    else if (menuType == 2)
+        style = WS_OVERLAPPEDWINDOW;
+    else
+        style = WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_MINIMIZEBOX;
     const int index = classIndex >= 0 && classIndex <= 6 ? classIndex : 0;
-    hwnd = CreateWindowExW(0, kClassNames[index], title, style, x, y, width, height, nullptr, nullptr,
-                           GetModuleHandleW(nullptr), nullptr);
+    hwnd = CreateWindowExW(0, kClassNames[index], title, style, x, y, width, height, nullptr,
+                           nullptr, GetModuleHandleW(nullptr), nullptr);
     if (!hwnd) return;
     buildMenu(menuType);
     if (menuType != 2) {
@@ -101,7 +123,9 @@ CosWinWin32::CosWinWin32(CosSystemWin32* system, LPCWSTR titleText, int x, int y
     SetWindowLongPtrW(hwnd, GWLP_USERDATA, (LONG_PTR)this);
     dc = GetDC(hwnd);
     setContextType(contextType);
-    ShowWindow(hwnd, showState == 1 ? SW_SHOWMAXIMIZED : showState == 2 ? SW_SHOWMINIMIZED : SW_SHOWNORMAL);
+    ShowWindow(hwnd, showState == 1   ? SW_SHOWMAXIMIZED
+                     : showState == 2 ? SW_SHOWMINIMIZED
+                                      : SW_SHOWNORMAL);
     UpdateWindow(hwnd);
     if (this->contextType == kContextDisplayList && context) {
         makeCurrent();
@@ -142,7 +166,8 @@ void CosWinWin32::buildMenu(int menuType) {
         for (int i = 0; i < popups[p].count; ++i) {
             const MenuItemDef& item = popups[p].items[i];
             UINT flags = MF_STRING;
-            if ((item.id == 37 && (appFlags & 0x1)) || (item.id == 38 && (appFlags & 0x2))) flags |= MF_CHECKED;
+            if ((item.id == 37 && (appFlags & 0x1)) || (item.id == 38 && (appFlags & 0x2)))
+                flags |= MF_CHECKED;
             AppendMenuW(popup, flags, item.id, getString(item.caption));
             for (UINT a : kGroupA)
                 if (a == item.id && menuGroupACount < 8) menuGroupA[menuGroupACount++] = {popup, a};
@@ -159,7 +184,10 @@ int CosWinWin32::resizeClientTo(int clientWidth, int clientHeight) {
     if (!GetWindowRect(hwnd, &outer) || !GetClientRect(hwnd, &client)) return 0;
     const int w = (outer.right - outer.left) - client.right + clientWidth;
     const int h = (outer.bottom - outer.top) - client.bottom + clientHeight;
-    return SetWindowPos(hwnd, insertAfter, 0, 0, w, h, SWP_NOMOVE | (insertAfter ? 0 : SWP_NOZORDER)) ? 1 : 0;
+    return SetWindowPos(hwnd, insertAfter, 0, 0, w, h,
+                        SWP_NOMOVE | (insertAfter ? 0 : SWP_NOZORDER))
+               ? 1
+               : 0;
 }
 
 int CosWinWin32::swapBuffers() {
@@ -184,24 +212,22 @@ int CosWinWin32::setShowState(int state) {
     placement.length = sizeof(placement);
     if (!GetWindowPlacement(hwnd, &placement)) return 0;
     switch (state) {
-        case 1:
-            ShowWindow(hwnd, SW_HIDE);
-            placement.showCmd = SW_SHOWMAXIMIZED;
-            SetWindowLongPtrW(hwnd, GWL_STYLE, WS_OVERLAPPEDWINDOW);
-            break;
-        case 2:
-            placement.showCmd = SW_SHOWMINIMIZED;
-            break;
-        case 3:
-            placement.showCmd = SW_SHOWMAXIMIZED;
-            placement.ptMaxPosition = {0, 0};
-            SetWindowLongPtrW(hwnd, GWL_STYLE, WS_POPUP | WS_MAXIMIZE);
-            break;
-        default:
-            ShowWindow(hwnd, SW_HIDE);
-            placement.showCmd = SW_SHOWNORMAL;
-            SetWindowLongPtrW(hwnd, GWL_STYLE, WS_OVERLAPPEDWINDOW);
-            break;
+    case 1:
+        ShowWindow(hwnd, SW_HIDE);
+        placement.showCmd = SW_SHOWMAXIMIZED;
+        SetWindowLongPtrW(hwnd, GWL_STYLE, WS_OVERLAPPEDWINDOW);
+        break;
+    case 2: placement.showCmd = SW_SHOWMINIMIZED; break;
+    case 3:
+        placement.showCmd = SW_SHOWMAXIMIZED;
+        placement.ptMaxPosition = {0, 0};
+        SetWindowLongPtrW(hwnd, GWL_STYLE, WS_POPUP | WS_MAXIMIZE);
+        break;
+    default:
+        ShowWindow(hwnd, SW_HIDE);
+        placement.showCmd = SW_SHOWNORMAL;
+        SetWindowLongPtrW(hwnd, GWL_STYLE, WS_OVERLAPPEDWINDOW);
+        break;
     }
     return SetWindowPlacement(hwnd, &placement) ? 1 : 0;
 }
@@ -225,20 +251,16 @@ int CosWinWin32::clientToScreen(int* outX, int* outY, int clientX, int clientY) 
 int CosWinWin32::messageBox(LPCWSTR caption, LPCWSTR text, int type) {
     if (!caption) caption = TEXT(" ");
     switch (type) {
-        case 0:
-            MessageBoxW(hwnd, text, caption, MB_OK);
-            return 1;
-        case 1:
-            return MessageBoxW(hwnd, text, caption, MB_YESNO | MB_ICONQUESTION) == IDYES ? 2 : 3;
-        case 2:
-            switch (MessageBoxW(hwnd, text, caption, MB_YESNOCANCEL | MB_ICONQUESTION)) {
-                case IDYES: return 2;
-                case IDNO: return 3;
-                case IDCANCEL: return 4;
-                default: return 0;
-            }
-        default:
-            return 0;
+    case 0: MessageBoxW(hwnd, text, caption, MB_OK); return 1;
+    case 1: return MessageBoxW(hwnd, text, caption, MB_YESNO | MB_ICONQUESTION) == IDYES ? 2 : 3;
+    case 2:
+        switch (MessageBoxW(hwnd, text, caption, MB_YESNOCANCEL | MB_ICONQUESTION)) {
+        case IDYES: return 2;
+        case IDNO: return 3;
+        case IDCANCEL: return 4;
+        default: return 0;
+        }
+    default: return 0;
     }
 }
 
@@ -348,20 +370,25 @@ int CosWinWin32::getSpare() { return spare; }
 
 int CosWinWin32::enableMenuGroupA(int enable) {
     for (int i = 0; i < menuGroupACount; ++i)
-        EnableMenuItem(menuGroupA[i].popup, menuGroupA[i].id, MF_BYCOMMAND | (enable ? MF_ENABLED : MF_GRAYED | MF_DISABLED));
+        EnableMenuItem(menuGroupA[i].popup, menuGroupA[i].id,
+                       MF_BYCOMMAND | (enable ? MF_ENABLED : MF_GRAYED | MF_DISABLED));
     return 1;
 }
 
 int CosWinWin32::enableMenuGroupB(int enable) {
     for (int i = 0; i < menuGroupBCount; ++i)
-        EnableMenuItem(menuGroupB[i].popup, menuGroupB[i].id, MF_BYCOMMAND | (enable ? MF_ENABLED : MF_GRAYED | MF_DISABLED));
+        EnableMenuItem(menuGroupB[i].popup, menuGroupB[i].id,
+                       MF_BYCOMMAND | (enable ? MF_ENABLED : MF_GRAYED | MF_DISABLED));
     return 1;
 }
 
 int CosWinWin32::checkMenuItem(int index, int flag) {
     static constexpr UINT ids[3] = {37, 38, 40};
     if (index < 0 || index > 2 || !menu) return 0;
-    return CheckMenuItem(menu, ids[index], MF_BYCOMMAND | (flag ? MF_CHECKED : MF_UNCHECKED)) != (DWORD)-1 ? 1 : 0;
+    return CheckMenuItem(menu, ids[index], MF_BYCOMMAND | (flag ? MF_CHECKED : MF_UNCHECKED)) !=
+                   (DWORD)-1
+               ? 1
+               : 0;
 }
 
 int CosWinWin32::setFixedViewSize(int w, int h) {
@@ -378,28 +405,25 @@ int CosWinWin32::show(int flag) {
 
 int CosWinWin32::createContext(int type) {
     switch (type) {
-        case kContextNone:
-            return 1;
-        case kContextDisplayList:
-            if (!context) context = osGDICreateContext(dc, this);
-            return context ? 1 : 0;
-        default:
-            // The OpenGL binding belongs to the wave viewer's build.
-            return 0;
+    case kContextNone: return 1;
+    case kContextDisplayList:
+        if (!context) context = osGDICreateContext(dc, this);
+        return context ? 1 : 0;
+    default:
+        // The OpenGL binding belongs to the wave viewer's build.
+        return 0;
     }
 }
 
 int CosWinWin32::deleteContext() {
     switch (contextType) {
-        case kContextNone:
-            return 1;
-        case kContextDisplayList:
-            if (!context) return 0;
-            osGDIDestroyContext(context);
-            context = nullptr;
-            return 1;
-        default:
-            return 0;
+    case kContextNone: return 1;
+    case kContextDisplayList:
+        if (!context) return 0;
+        osGDIDestroyContext(context);
+        context = nullptr;
+        return 1;
+    default: return 0;
     }
 }
 
@@ -411,8 +435,7 @@ int CosWinWin32::applyCursor(int shape) {
     if (hwnd && GetForegroundWindow() == hwnd) {
         LPCWSTR id = osCursorForShape(shape);
         if (id) {
-            while (ShowCursor(TRUE) < 0) {
-            }
+            while (ShowCursor(TRUE) < 0) {}
             SetCursor(LoadCursorW(nullptr, id));
         }
     }

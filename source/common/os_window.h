@@ -21,9 +21,11 @@ public:
     virtual int setShowState(int state) = 0;
     virtual int screenToClient(int* x, int* y, int screenX, int screenY) = 0;
     virtual int clientToScreen(int* x, int* y, int clientX, int clientY) = 0;
-    virtual int openFileDialog(LPWSTR buffer, int capacity, const char* extension, LPCWSTR startFolder) = 0;
-    virtual int saveFileDialog(LPWSTR buffer, int capacity, LPCWSTR defaultName, const char* extension1,
-                               const char* extension2, LPCWSTR startFolder) = 0;
+    virtual int openFileDialog(LPWSTR buffer, int capacity, const char* extension,
+                               LPCWSTR startFolder) = 0;
+    virtual int saveFileDialog(LPWSTR buffer, int capacity, LPCWSTR defaultName,
+                               const char* extension1, const char* extension2,
+                               LPCWSTR startFolder) = 0;
     virtual int folderDialog(LPWSTR buffer, int capacity, LPCWSTR startFolder) = 0;
     virtual int messageBox(LPCWSTR caption, LPCWSTR text, int type) = 0;
     virtual int dialogBox(int kind, void* data) = 0;
@@ -67,9 +69,10 @@ public:
 
 class CosWinWin32 : public CosWinI {
 public:
-    CosWinWin32(CosSystemWin32* system, LPCWSTR title, int x, int y, int width, int height, int minTrackWidth,
-                int minTrackHeight, int maxClientWidth, int maxClientHeight, int showState, int contextType,
-                int pixelFormatOption, int menuType, int classIndex, int popup);
+    CosWinWin32(CosSystemWin32* system, LPCWSTR title, int x, int y, int width, int height,
+                int minTrackWidth, int minTrackHeight, int maxClientWidth, int maxClientHeight,
+                int showState, int contextType, int pixelFormatOption, int menuType, int classIndex,
+                int popup);
     ~CosWinWin32() override;
 
     int swapBuffers() override;
@@ -77,7 +80,8 @@ public:
     int setShowState(int state) override;
     int screenToClient(int* x, int* y, int screenX, int screenY) override;
     int clientToScreen(int* x, int* y, int clientX, int clientY) override;
-    int openFileDialog(LPWSTR buffer, int capacity, const char* extension, LPCWSTR startFolder) override;
+    int openFileDialog(LPWSTR buffer, int capacity, const char* extension,
+                       LPCWSTR startFolder) override;
     int saveFileDialog(LPWSTR buffer, int capacity, LPCWSTR defaultName, const char* extension1,
                        const char* extension2, LPCWSTR startFolder) override;
     int folderDialog(LPWSTR buffer, int capacity, LPCWSTR startFolder) override;

@@ -36,7 +36,8 @@ bool widen(const char* narrow, WCHAR* out, int units) {
     return true;
 }
 
-void buildFilter(WCHAR* filter, const char* const* extensions, int count, const WCHAR* labelFormat) {
+void buildFilter(WCHAR* filter, const char* const* extensions, int count,
+                 const WCHAR* labelFormat) {
     int used = 0;
     filter[0] = filter[1] = 0;
     for (int i = 0; i < count; ++i) {
@@ -50,13 +51,15 @@ void buildFilter(WCHAR* filter, const char* const* extensions, int count, const 
 }
 
 int CALLBACK folderStart(HWND browser, UINT message, LPARAM, LPARAM start) {
-    if (message == BFFM_INITIALIZED && start) SendMessageW(browser, BFFM_SETSELECTIONW, TRUE, start);
+    if (message == BFFM_INITIALIZED && start)
+        SendMessageW(browser, BFFM_SETSELECTIONW, TRUE, start);
     return 0;
 }
 
 }  // namespace
 
-int CosWinWin32::openFileDialog(LPWSTR buffer, int capacity, const char* extension, LPCWSTR startFolder) {
+int CosWinWin32::openFileDialog(LPWSTR buffer, int capacity, const char* extension,
+                                LPCWSTR startFolder) {
     if (!buffer || capacity <= 0) return 0;
     WCHAR filter[kFilterUnits];
     buildFilter(filter, &extension, extension ? 1 : 0, TEXT("%ls (*.%ls)"));
@@ -73,8 +76,9 @@ int CosWinWin32::openFileDialog(LPWSTR buffer, int capacity, const char* extensi
     return GetOpenFileNameW(&ofn) ? 1 : 0;
 }
 
-int CosWinWin32::saveFileDialog(LPWSTR buffer, int capacity, LPCWSTR defaultName, const char* extension1,
-                                const char* extension2, LPCWSTR startFolder) {
+int CosWinWin32::saveFileDialog(LPWSTR buffer, int capacity, LPCWSTR defaultName,
+                                const char* extension1, const char* extension2,
+                                LPCWSTR startFolder) {
     if (!buffer || capacity <= 0) return 0;
     WCHAR filter[kFilterUnits];
     const char* extensions[2] = {extension1, extension2};
@@ -118,17 +122,21 @@ int CosWinWin32::folderDialog(LPWSTR buffer, int capacity, LPCWSTR startFolder) 
 
 int CosWinWin32::dialogBox(int kind, void* data) {
     static constexpr int templates[3] = {102, 103, 101};
-    static constexpr int closedKinds[3] = {kEvMidiSettingClosed, kEvAudioSettingClosed, kEvCommentClosed};
+    static constexpr int closedKinds[3] = {kEvMidiSettingClosed, kEvAudioSettingClosed,
+                                           kEvCommentClosed};
     static constexpr DLGPROC procs[3] = {midiSettingProc, audioSettingProc, commentProc};
     if (kind < 0 || kind > 2 || !system) return 0;
     osDialogData = data;
-    DialogBoxParamW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(templates[kind]), hwnd, procs[kind], 0);
+    DialogBoxParamW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(templates[kind]), hwnd, procs[kind],
+                    0);
     osDialogData = nullptr;
     postWindowEvent(system, this, closedKinds[kind]);
     return 1;
 }
 
-CosFontWin32* CosWinWin32::createFont(LPCWSTR text, float size) { return new (std::nothrow) CosFontWin32(text, size, dc); }
+CosFontWin32* CosWinWin32::createFont(LPCWSTR text, float size) {
+    return new (std::nothrow) CosFontWin32(text, size, dc);
+}
 
 int CosWinWin32::deleteFont(CosFontWin32* font) {
     if (!font) return 0;

@@ -24,8 +24,8 @@ struct MidiQEntry {
     int32_t paramId;
     int32_t value;
     int32_t previous;
-    int32_t send;      // non-zero: also send to the synthesizer
-    int32_t spare;     // never written by a push
+    int32_t send;   // non-zero: also send to the synthesizer
+    int32_t spare;  // never written by a push
     uint64_t timeMs;
 };
 static_assert(sizeof(MidiQEntry) == 32);
@@ -36,7 +36,7 @@ struct midiQ {
 };
 
 struct EvQueEvent {
-    uint16_t id;   // never 0 in a queue
+    uint16_t id;  // never 0 in a queue
     uint16_t arg;
     uint8_t ch;
     uint8_t pad;

@@ -41,7 +41,9 @@ TEST(QueuesTest, IdZeroEndsADrainPass) {
     EXPECT_EQ(seen, (std::vector<int>{5, 7}));
 }
 
-void collectParam(const MidiQEntry& e, void* ctx) { ((std::vector<int>*)ctx)->push_back(e.paramId); }
+void collectParam(const MidiQEntry& e, void* ctx) {
+    ((std::vector<int>*)ctx)->push_back(e.paramId);
+}
 
 TEST(QueuesTest, ParameterQueue) {
     auto q = std::make_unique<midiQ>();

@@ -18,8 +18,10 @@ void rukListAddHead(void* node, rukList* list) {
     rukLink* n = (rukLink*)node;
     n->prev = nullptr;
     n->next = list->head;
-    if (list->head) list->head->prev = n;
-    else list->tail = n;
+    if (list->head)
+        list->head->prev = n;
+    else
+        list->tail = n;
     list->head = n;
 }
 
@@ -28,8 +30,10 @@ void rukListAddTail(void* node, rukList* list) {
     rukLink* n = (rukLink*)node;
     n->next = nullptr;
     n->prev = list->tail;
-    if (list->tail) list->tail->next = n;
-    else list->head = n;
+    if (list->tail)
+        list->tail->next = n;
+    else
+        list->head = n;
     list->tail = n;
 }
 
@@ -43,8 +47,10 @@ void rukListInsertAfter(void* node, void* other, rukList* list) {
     }
     n->prev = o;
     n->next = o->next;
-    if (o->next) o->next->prev = n;
-    else list->tail = n;
+    if (o->next)
+        o->next->prev = n;
+    else
+        list->tail = n;
     o->next = n;
 }
 
@@ -58,18 +64,24 @@ void rukListInsertBefore(void* node, void* other, rukList* list) {
     }
     n->next = o;
     n->prev = o->prev;
-    if (o->prev) o->prev->next = n;
-    else list->head = n;
+    if (o->prev)
+        o->prev->next = n;
+    else
+        list->head = n;
     o->prev = n;
 }
 
 void rukListUnlink(void* node, rukList* list) {
     if (!node || !list) return;
     rukLink* n = (rukLink*)node;
-    if (n->prev) n->prev->next = n->next;
-    else if (list->head == n) list->head = n->next;
-    if (n->next) n->next->prev = n->prev;
-    else if (list->tail == n) list->tail = n->prev;
+    if (n->prev)
+        n->prev->next = n->next;
+    else if (list->head == n)
+        list->head = n->next;
+    if (n->next)
+        n->next->prev = n->prev;
+    else if (list->tail == n)
+        list->tail = n->prev;
 }
 
 void rukListRemove(void* node, rukList* list) {
@@ -95,11 +107,17 @@ bool isSeparator(WCHAR c) { return c == '\\' || c == '/'; }
 
 bool isForbidden(WCHAR c) {
     switch (c) {
-    case '"': case '\'': case '*': case '/': case ':': case '<': case '>': case '?': case '\\':
-    case '|':
-        return true;
-    default:
-        return false;
+    case '"':
+    case '\'':
+    case '*':
+    case '/':
+    case ':':
+    case '<':
+    case '>':
+    case '?':
+    case '\\':
+    case '|': return true;
+    default: return false;
     }
 }
 
@@ -223,8 +241,10 @@ rukFile* rukFileOpen(LPCWSTR base, LPCWSTR mode, LPCWSTR path) {
         return nullptr;
     }
     // The base folder ends with its separator already; the doubled one is harmless.
-    if (baseLen) swprintf(f->path, units, TEXT("%ls/%ls"), base, path);
-    else wcscpy(f->path, path);
+    if (baseLen)
+        swprintf(f->path, units, TEXT("%ls/%ls"), base, path);
+    else
+        wcscpy(f->path, path);
     wcscpy(f->mode, mode);
 
     f->stream = _wfopen(f->path, mode);
@@ -298,7 +318,8 @@ void rukNodeCloseFile(rukNode* node) {
 
 void rukNodeFree(rukNode* node, rukList* list) {
     if (!node) return;
-    if (node->kind == kRukNodeFile) rukNodeCloseFile(node);
+    if (node->kind == kRukNodeFile)
+        rukNodeCloseFile(node);
     else if (node->kind == kRukNodeActionList && node->payload && rukActionListRelease)
         rukActionListRelease(node->payload);
     if (list) rukListUnlink(node, list);

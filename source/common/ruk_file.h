@@ -22,10 +22,10 @@ struct rukList {
 // One opened file (tag "file"). Reading modes load the whole file into `data`;
 // "w", "wb" and "r+" keep the stream.
 struct rukFile {
-    LPWSTR path;        // the full path that was opened (tag "fName")
-    void* reserved;     // stays zero
+    LPWSTR path;     // the full path that was opened (tag "fName")
+    void* reserved;  // stays zero
     WCHAR mode[8];
-    uint8_t* data;      // tag "fAddr"; null for "w" and "wb"
+    uint8_t* data;  // tag "fAddr"; null for "w" and "wb"
     uint32_t size;
     FILE* stream;
 };
@@ -39,7 +39,7 @@ struct rukNode {
     rukNode* next;
     rukNode* prev;
     uint16_t kind;
-    void* payload;      // rukFile for file nodes, the document for action lists
+    void* payload;  // rukFile for file nodes, the document for action lists
 };
 
 // Every opened file becomes a node of this list; start-up empties it and

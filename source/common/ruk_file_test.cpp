@@ -186,7 +186,7 @@ TEST(RukWideToUtf8Test, Cases) {
     } cases[] = {
         {u"", ""},
         {u"A\u00e9\u3042", "A\xc3\xa9\xe3\x81\x82"},
-        {u"\U0001F3B9", "\xf0\x9f\x8e\xb9"},                     // a valid pair: one character
+        {u"\U0001F3B9", "\xf0\x9f\x8e\xb9"},  // a valid pair: one character
         {std::u16string(1, (char16_t)0xD83C) + u"x", "\xef\xbf\xbdx"},  // lone high half
         {std::u16string(1, (char16_t)0xDF39), "\xef\xbf\xbd"},          // lone low half
     };
@@ -222,7 +222,7 @@ TEST(RukListTest, InsertAndRemove) {
     }
     rukListInsertAfter(it[1], it[0], &l);  // empty list: head and tail
     EXPECT_EQ(order(l), "1");
-    rukListInsertAfter(it[2], it[1], &l);  // after the tail: new tail
+    rukListInsertAfter(it[2], it[1], &l);   // after the tail: new tail
     rukListInsertBefore(it[0], it[1], &l);  // before the head: new head
     EXPECT_EQ(order(l), "012");
     rukListAddHead(it[3], &l);

@@ -61,7 +61,8 @@ bool valid(const uint8_t* d, uint32_t size) {
         uint64_t list = (uint64_t)l.typeTable + le32(desc + 4);
         for (uint32_t i = 0; i < count; ++i) {
             for (uint32_t p = 0; p < desc[3]; ++p) {
-                int32_t target = (int32_t)le32(d + start + (uint64_t)s * i + le16(d + list + 4 * p));
+                int32_t target =
+                    (int32_t)le32(d + start + (uint64_t)s * i + le16(d + list + 4 * p));
                 if (target < 0 || (uint32_t)target >= l.objectCount) return false;
             }
         }
@@ -117,10 +118,12 @@ const uint8_t* zanOpenStringTable(uint8_t* data, uint32_t size, int* count) {
     Layout l;
     readLayout(data, size, &l);
     uint16_t type = le16(data + l.objectIndex);
-    if (type != kRawType && stride(data + l.typeArray + 8 * type) != kZanRecordBytes) return nullptr;
+    if (type != kRawType && stride(data + l.typeArray + 8 * type) != kZanRecordBytes)
+        return nullptr;
     const uint8_t* records = archive.objectData(0);
     uint16_t n = archive.elementCount(0);
-    if (!records || !within((uint64_t)(records - data), (uint64_t)n * kZanRecordBytes, size)) return nullptr;
+    if (!records || !within((uint64_t)(records - data), (uint64_t)n * kZanRecordBytes, size))
+        return nullptr;
     if (count) *count = n;
     return records;
 }

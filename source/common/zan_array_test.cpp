@@ -27,11 +27,11 @@ struct Archive {
         putLe32(&b[20], (uint32_t)objectTable);
         b[typeTable + 4] = 2;
         putLe32(&b[typeTable + 12], 16);
-        put16(typeTable + 16, 512);                  // type 0: stride 512
-        put16(typeTable + 24, 8);                    // type 1: stride 8
-        b[typeTable + 27] = 1;                       // one pointer field
+        put16(typeTable + 16, 512);  // type 0: stride 512
+        put16(typeTable + 24, 8);    // type 1: stride 8
+        b[typeTable + 27] = 1;       // one pointer field
         putLe32(&b[typeTable + 28], (uint32_t)pointerList);
-        put16(typeTable + pointerList, 4);           // at offset 4
+        put16(typeTable + pointerList, 4);  // at offset 4
         putLe32(&b[objectTable + 4], 4);
         putLe32(&b[objectTable + 8], (uint32_t)index);
         object(0, 0, (uint16_t)texts.size(), records);
@@ -39,8 +39,9 @@ struct Archive {
         object(2, 0xFFFF, 1, elements + 16);
         object(3, 1, 0, 0);
         for (size_t n = 0; n < texts.size(); ++n)
-            for (size_t i = 0; i < texts[n].size(); ++i) put16(records + 512 * n + 2 * i, texts[n][i]);
-        putLe32(&b[elements + 4], 0);  // element 0 -> object 0
+            for (size_t i = 0; i < texts[n].size(); ++i)
+                put16(records + 512 * n + 2 * i, texts[n][i]);
+        putLe32(&b[elements + 4], 0);   // element 0 -> object 0
         putLe32(&b[elements + 12], 3);  // element 1 -> object 3 (no data)
     }
     void put16(size_t at, uint16_t v) {
@@ -95,7 +96,7 @@ TEST_F(StringTableFixture, GetStringAndCopy) {
     ASSERT_NE(appStringTable, nullptr);
     EXPECT_EQ(std::u16string(getString(0)), u"Hello");
     EXPECT_EQ(std::u16string(getString(1)), std::u16string(256, u'x'));  // full record, terminated
-    EXPECT_EQ(std::u16string(getString(3)), u"DUMMY");  // beyond the table
+    EXPECT_EQ(std::u16string(getString(3)), u"DUMMY");                   // beyond the table
     EXPECT_EQ(std::u16string(getString(-1)), u"DUMMY");
 
     WCHAR small[4];
@@ -118,13 +119,16 @@ TEST_F(StringTableFixture, DamagedArchivesAreRefused) {
     } cases[] = {
         {"type table past the end", [](Archive& a) { putLe32(&a.b[16], 0xFFFFFFF0u); }},
         {"object table past the end", [](Archive& a) { putLe32(&a.b[20], (uint32_t)a.b.size()); }},
-        {"type array past the end", [](Archive& a) { putLe32(&a.b[a.typeTable + 12], 0xFFFFFF00u); }},
+        {"type array past the end",
+         [](Archive& a) { putLe32(&a.b[a.typeTable + 12], 0xFFFFFF00u); }},
         {"too many types", [](Archive& a) { a.b[a.typeTable + 5] = 0x40; }},
         {"too many objects", [](Archive& a) { putLe32(&a.b[a.objectTable + 4], 0x10000000u); }},
         {"unknown type", [](Archive& a) { a.object(0, 7, 1, a.records); }},
         {"records past the end", [](Archive& a) { a.object(0, 0, 100, a.records); }},
-        {"pointer field beyond the stride", [](Archive& a) { a.put16(a.typeTable + a.pointerList, 6); }},
-        {"pointer list past the end", [](Archive& a) { putLe32(&a.b[a.typeTable + 28], 0x7FFFFFFFu); }},
+        {"pointer field beyond the stride",
+         [](Archive& a) { a.put16(a.typeTable + a.pointerList, 6); }},
+        {"pointer list past the end",
+         [](Archive& a) { putLe32(&a.b[a.typeTable + 28], 0x7FFFFFFFu); }},
         {"object number out of range", [](Archive& a) { putLe32(&a.b[a.elements + 4], 4); }},
         {"negative object number", [](Archive& a) { putLe32(&a.b[a.elements + 12], 0xFFFFFFFFu); }},
         {"records of another size", [](Archive& a) { a.object(0, 1, 1, a.records); }},

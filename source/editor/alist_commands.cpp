@@ -21,7 +21,9 @@ WCHAR drive[kPathUnits], dir[kPathUnits], name[kPathUnits], ext[kPathUnits];
 
 sWin* parent(int fromWindow) { return fromWindow ? appMessageParent() : appDialogParent(); }
 
-int box(int fromWindow, LPCWSTR text, int type) { return appWindowMessageBox(parent(fromWindow), text, type); }
+int box(int fromWindow, LPCWSTR text, int type) {
+    return appWindowMessageBox(parent(fromWindow), text, type);
+}
 
 LPCWSTR listName(const sAlist* doc) { return doc->fileName[0] ? doc->fileName : TEXT("Untitle"); }
 
@@ -44,7 +46,8 @@ bool buildPath(LPCWSTR chosen, LPCWSTR cut, LPCWSTR extension, int fromWindow, W
 bool refuseReadOnly(LPCWSTR path, LPCWSTR extension, int fromWindow) {
     if (rukFileIsReadOnly(path) != 0) return false;
     WCHAR text[kPathUnits + 2 * kStringUnits];
-    swprintf(text, kPathUnits + 2 * kStringUnits, TEXT("%ls.%ls\n%ls"), name, extension, getString(kStringReadOnly));
+    swprintf(text, kPathUnits + 2 * kStringUnits, TEXT("%ls.%ls\n%ls"), name, extension,
+             getString(kStringReadOnly));
     box(fromWindow, text, 0);
     return true;
 }
@@ -99,7 +102,8 @@ int appSaveActionList(int fromWindow) {
         return -1;
     }
     WCHAR chosen[kPathUnits];
-    if (!appSaveFileDialog(chosen, listName(alistCurrentDoc), "k3a", "txt", parent(fromWindow))) return -1;
+    if (!appSaveFileDialog(chosen, listName(alistCurrentDoc), "k3a", "txt", parent(fromWindow)))
+        return -1;
     int r = appSaveActionListAs(chosen, fromWindow);
     if (fromWindow) alistRefresh();
     return r;
@@ -109,7 +113,8 @@ int appSaveActionListAs(LPCWSTR chosen, int fromWindow) {
     sAlist* doc = alistCurrentDoc;
     if (!doc) return -1;
     BaseFolderAside aside;
-    if (fromWindow && rukPathSplit(drive, dir, name, ext, chosen) == 0 && wcscmp(ext, TEXT(".txt")) == 0) {
+    if (fromWindow && rukPathSplit(drive, dir, name, ext, chosen) == 0 &&
+        wcscmp(ext, TEXT(".txt")) == 0) {
         WCHAR path[kPathUnits];
         if (!buildPath(chosen, TEXT(".txt"), TEXT("txt"), fromWindow, path)) return -2;
         return writeText(doc, path);
@@ -123,7 +128,8 @@ int appExportActionListText(int fromWindow) {
         return -1;
     }
     WCHAR chosen[kPathUnits];
-    if (!appSaveFileDialog(chosen, listName(alistCurrentDoc), "txt", fromWindow ? "k3a" : nullptr, parent(fromWindow)))
+    if (!appSaveFileDialog(chosen, listName(alistCurrentDoc), "txt", fromWindow ? "k3a" : nullptr,
+                           parent(fromWindow)))
         return -1;
     return appExportActionListTextAs(chosen);
 }
@@ -142,13 +148,14 @@ int appNewActionList(int boxType) {
     sAlist* doc = alistCurrentDoc;
     if (doc && doc->modified) {
         WCHAR text[4 * kStringUnits + kPathUnits];
-        swprintf(text, sizeof text / sizeof text[0], TEXT("%ls\"%ls\""), getString(kStringUnsavedList),
-                 listName(doc));
+        swprintf(text, sizeof text / sizeof text[0], TEXT("%ls\"%ls\""),
+                 getString(kStringUnsavedList), listName(doc));
         wcscat(text, getString(kStringQuestion));  // getString's buffer holds one string at a time
         int answer = appWindowMessageBox(appMessageParent(), text, boxType);
         if (answer == 2) {
             WCHAR chosen[kPathUnits];
-            if (!appSaveFileDialog(chosen, listName(doc), "k3a", "txt", appMessageParent())) return -1;
+            if (!appSaveFileDialog(chosen, listName(doc), "k3a", "txt", appMessageParent()))
+                return -1;
             BaseFolderAside aside;
             if (writeK3a(doc, chosen, 1) != 0) return -1;  // not saved: the list stays
         } else if (answer == 4) {

@@ -41,9 +41,11 @@ TEST_F(AlistCommandTest, SaveWritesK3aOrText) {
     EXPECT_TRUE(exists("take.k3a"));
     EXPECT_FALSE(exists("take.k3a.k3a"));
     EXPECT_EQ(std::u16string(userSettings.recentFiles[0]), win + u"take.k3a");
-    ASSERT_EQ(appSaveActionListAs((win + u"notes.txt").c_str(), 1), 0);  // the window's ".txt" is a text export
+    ASSERT_EQ(appSaveActionListAs((win + u"notes.txt").c_str(), 1),
+              0);  // the window's ".txt" is a text export
     EXPECT_TRUE(exists("notes.txt"));
-    ASSERT_EQ(appSaveActionListAs((win + u"menu.txt").c_str(), 0), 0);  // the menu always writes ".k3a"
+    ASSERT_EQ(appSaveActionListAs((win + u"menu.txt").c_str(), 0),
+              0);                     // the menu always writes ".k3a"
     EXPECT_TRUE(exists("menu.k3a"));  // the name without its extension
     ASSERT_EQ(appExportActionListTextAs((win + u"list.txt").c_str()), 0);
     EXPECT_TRUE(exists("list.txt"));

@@ -96,8 +96,8 @@ int appCreateQueues() {
 }
 
 void appReleaseQueues() {
-    for (void** q : {(void**)&commandQueue, (void**)&outgoingParamQueue, (void**)&incomingParamQueue,
-                     (void**)&waveCommandQueue}) {
+    for (void** q : {(void**)&commandQueue, (void**)&outgoingParamQueue,
+                     (void**)&incomingParamQueue, (void**)&waveCommandQueue}) {
         if (*q) memFree(*q);
         *q = nullptr;
     }
@@ -199,7 +199,8 @@ void appMainLoopPass() {
 
     if (appFlags & kAppTransferFinished) {
         bulkTransferEnded();
-    } else if ((appFlags & kAppBulkTransfer) && appGetTicks() >= transferStartMs + kTransferTimeoutMs) {
+    } else if ((appFlags & kAppBulkTransfer) &&
+               appGetTicks() >= transferStartMs + kTransferTimeoutMs) {
         transferTimedOut = 1;
         bulkTransferEnded();
     }
@@ -249,8 +250,9 @@ int appMain(int argc, char** argv) {
     if (appCreateQueues() != 0) appAbortStart("editor: not enough memory for the queues.\n");
     appSetBaseFolder();
     if (appLoadResources() == -1)
-        appAbortStart("editor: the resource pack \"resource/pack.bin\" is missing or damaged; "
-                      "reinstall the editor.\n");
+        appAbortStart(
+            "editor: the resource pack \"resource/pack.bin\" is missing or damaged; "
+            "reinstall the editor.\n");
     appInitSystem();
     userSettingsLoad();
     titleWindowOpen();

@@ -70,7 +70,8 @@ int appWindowOpenFileDialog(sWin*, LPWSTR buffer, int capacity, const char*, LPC
     if (buffer && capacity > 0) buffer[0] = 0;
     return 0;
 }
-int appWindowSaveFileDialog(sWin*, LPWSTR buffer, int capacity, LPCWSTR, const char*, const char*, LPCWSTR) {
+int appWindowSaveFileDialog(sWin*, LPWSTR buffer, int capacity, LPCWSTR, const char*, const char*,
+                            LPCWSTR) {
     if (buffer && capacity > 0) buffer[0] = 0;
     return 0;
 }

@@ -28,10 +28,12 @@ int32_t runLookup(const Runs<N>& r, int32_t v) {
     return r.first + N - 1;
 }
 
-constexpr Runs<21> kKeyFollowRuns = {-10, {7, 6, 6, 6, 6, 6, 6, 6, 6, 6, 7, 6, 6, 6, 6, 6, 6, 6, 6, 6, 6}};
-constexpr Runs<20> kRateSyncRuns = {0, {6, 6, 6, 6, 6, 6, 7, 7, 7, 7, 7, 7, 7, 7, 6, 6, 6, 6, 6, 6}};
-constexpr Runs<25> kFlanger3Runs = {0, {1, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 16,
-                                        5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 1}};
+constexpr Runs<21> kKeyFollowRuns = {
+    -10, {7, 6, 6, 6, 6, 6, 6, 6, 6, 6, 7, 6, 6, 6, 6, 6, 6, 6, 6, 6, 6}};
+constexpr Runs<20> kRateSyncRuns = {0,
+                                    {6, 6, 6, 6, 6, 6, 7, 7, 7, 7, 7, 7, 7, 7, 6, 6, 6, 6, 6, 6}};
+constexpr Runs<25> kFlanger3Runs = {
+    0, {1, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 16, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 1}};
 constexpr Runs<16> kDelaySyncRuns = {0, {1, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 1}};
 
 uint64_t now() { return appSystem ? appSystem->getTime() : 0; }
@@ -157,15 +159,25 @@ bool applyTone(int32_t category, int32_t id, int32_t value, Report& r, bool rece
     if (received) {
         switch (id) {
         case 266: v = value - 64; break;
-        case 271: case 276: case 282: case 284: case 289: case 296: case 297: case 298:
-        case 299: case 304: case 305: case 306: case 307:
-            v = bipolarIn(value);
-            break;
+        case 271:
+        case 276:
+        case 282:
+        case 284:
+        case 289:
+        case 296:
+        case 297:
+        case 298:
+        case 299:
+        case 304:
+        case 305:
+        case 306:
+        case 307: v = bipolarIn(value); break;
         case 275: v = recvKeyFollow(value); break;
         default: break;
         }
     }
-    if (id == 291 && paramImageCurrent.cells[T + 4] && (!received || !(appFlags & kAppBulkTransfer))) {
+    if (id == 291 && paramImageCurrent.cells[T + 4] &&
+        (!received || !(appFlags & kAppBulkTransfer))) {
         cell = T + 5;
         if (received) {
             v = recvRateSync(value);
@@ -198,8 +210,16 @@ constexpr int kToneCopies[6][2] = {{1, 2}, {1, 3}, {2, 1}, {2, 3}, {3, 1}, {3, 2
 
 bool ignoredOnReceive(int32_t id) {
     switch (id) {
-    case 224: case 262: case 308: case 342: case 364: case 386: case 408: case 416: case 450: case 543:
-        return true;
+    case 224:
+    case 262:
+    case 308:
+    case 342:
+    case 364:
+    case 386:
+    case 408:
+    case 416:
+    case 450:
+    case 543: return true;
     default: return id < 135 || id > 549 || (id >= 469 && id <= 534);
     }
 }
@@ -247,7 +267,10 @@ bool applyReceived(int32_t type, int32_t id, int32_t value, Report& r) {
         return true;
     }
     if (id == 309 || id == 343 || id == 365 || id == 387) {
-        const int cell = id == 309 ? kCellDistType : id == 343 ? kCellFlangerType : id == 365 ? kCellDelayType : kCellReverbSw;
+        const int cell = id == 309   ? kCellDistType
+                         : id == 343 ? kCellFlangerType
+                         : id == 365 ? kCellDelayType
+                                     : kCellReverbSw;
         store(r, cell, value);
         typeRule();
         return true;
@@ -305,15 +328,16 @@ int32_t recvDelaySync(int32_t v) { return runLookup(kDelaySyncRuns, v); }
 int onDevicePacket(int32_t type, int32_t id, int32_t value, uint32_t time, uint32_t extra) {
     paramImagePrevious = paramImageCurrent;
     if (type == 1 || type == 2) return 0;
-    if (type != 538 && type != 539 && !(appFlags & kAppBulkTransfer) && now() > dumpRequestMs + 3000)
+    if (type != 538 && type != 539 && !(appFlags & kAppBulkTransfer) &&
+        now() > dumpRequestMs + 3000)
         patchModified = 1;
     const int typeCheckOnEntry = gRecvEfTypeCheck;
     Report r{};
     if (!applyReceived(type, id, value, r)) return 0;
     if (id != 258 && alistScreenExists() && !alistIsRecording()) alistPlayStop(1);
     if (incomingParamQueue && type != 0)
-        midiQPush(incomingParamQueue, r.category, r.id, r.value, r.previous, typeCheckOnEntry ? 2 : 0,
-                  (static_cast<uint64_t>(extra) << 32) | time);
+        midiQPush(incomingParamQueue, r.category, r.id, r.value, r.previous,
+                  typeCheckOnEntry ? 2 : 0, (static_cast<uint64_t>(extra) << 32) | time);
     return 0;
 }
 
@@ -330,14 +354,20 @@ void applyParameter(int32_t value, int32_t category, int32_t id, int32_t argumen
         if (id >= 258 && value != 0) paramImageCurrent.cells[kCellEffectsIndex] = id - 258;
     } else if (id >= 263 && id <= 307) {
         if (category >= 110 && category <= 113) {
-            static constexpr int kTones[4][3] = {{107, 108, 0}, {107, 109, 0}, {108, 109, 0}, {107, 108, 109}};
+            static constexpr int kTones[4][3] = {
+                {107, 108, 0}, {107, 109, 0}, {108, 109, 0}, {107, 108, 109}};
             for (int t : kTones[category - 110])
                 if (t) applyTone(t, id, value, r, false);
         } else if (!applyTone(category, id, value, r, false)) {
             return;
         }
     } else if (id == 309 || id == 343 || id == 365 || id == 387) {
-        store(r, id == 309 ? kCellDistType : id == 343 ? kCellFlangerType : id == 365 ? kCellDelayType : kCellReverbSw, value);
+        store(r,
+              id == 309   ? kCellDistType
+              : id == 343 ? kCellFlangerType
+              : id == 365 ? kCellDelayType
+                          : kCellReverbSw,
+              value);
     } else if (id == 368) {
         const int t = effectType(&paramImageCurrent, kCellDelayType);
         if (t >= 1) store(r, kCellDelaySync + t, value);
@@ -349,7 +379,8 @@ void applyParameter(int32_t value, int32_t category, int32_t id, int32_t argumen
         static constexpr int kBases[4] = {kCellLfoSw, kCellFilterSw, kCellAmpSw, kCellOscSolo};
         store(r, kBases[(id - 550) / 3] + t, value);
         if (id >= 559) {
-            for (int base : {kCellLfoSw, kCellFilterSw, kCellAmpSw}) paramImageCurrent.cells[base + t] = value ? 0 : 1;
+            for (int base : {kCellLfoSw, kCellFilterSw, kCellAmpSw})
+                paramImageCurrent.cells[base + t] = value ? 0 : 1;
         }
     } else if (id == 539) {
         identityState = value;

@@ -58,7 +58,9 @@ CtavDeviceI* choosePort(std::vector<CtavDeviceI*>& ports, LPCWSTR saved, void (*
 void failSend() { linkSendFailed = 1; }
 
 // The main loop's clock (appGetTicks), which times the transfer out.
-uint64_t ticks() { return appSystem ? appSystem->getTime() : static_cast<uint64_t>(GetTickCount()); }
+uint64_t ticks() {
+    return appSystem ? appSystem->getTime() : static_cast<uint64_t>(GetTickCount());
+}
 
 }  // namespace
 
@@ -243,7 +245,8 @@ uint64_t requestAllData(int force) {
 }
 
 void requestMissingData() {
-    if (!(appFlags & kAppBulkTransfer) || (appFlags & kAppTransferFinished) || dumpBlocksRequested) return;
+    if (!(appFlags & kAppBulkTransfer) || (appFlags & kAppTransferFinished) || dumpBlocksRequested)
+        return;
     if (!currentMidiOut) {
         failSend();
         return;
@@ -281,11 +284,16 @@ int paramListSection(int32_t category, int32_t id) {
     if (category == 109) tone = 2;
     if (tone >= 0) {
         int s = 0;
-        if (id >= 290 && id <= 299) s = 3;
-        else if (id >= 263 && id <= 271) s = 4;
-        else if (id >= 272 && id <= 282) s = 5;
-        else if (id >= 283 && id <= 289) s = 6;
-        else if (id >= 300 && id <= 307) s = 7;
+        if (id >= 290 && id <= 299)
+            s = 3;
+        else if (id >= 263 && id <= 271)
+            s = 4;
+        else if (id >= 272 && id <= 282)
+            s = 5;
+        else if (id >= 283 && id <= 289)
+            s = 6;
+        else if (id >= 300 && id <= 307)
+            s = 7;
         return s ? s + 5 * tone : 0;
     }
     if (category >= 114 && category <= 117) return 18 + (category - 114);

@@ -75,7 +75,8 @@ protected:
     // Queued entries, oldest first.
     static std::vector<MidiQEntry> queued() {
         std::vector<MidiQEntry> out;
-        for (uint32_t i = incomingParamQueue->count; i-- > 0;) out.push_back(incomingParamQueue->entries[i]);
+        for (uint32_t i = incomingParamQueue->count; i-- > 0;)
+            out.push_back(incomingParamQueue->entries[i]);
         return out;
     }
 };
@@ -100,12 +101,12 @@ TEST_F(Link, ConnectsByNameIdentifiesAndDumps) {
     pump();
     EXPECT_EQ(identityState, 1);
 
-    sim().block(0x10, 0x02)[0x03] = 70;         // tone 2 pitch +6
+    sim().block(0x10, 0x02)[0x03] = 70;  // tone 2 pitch +6
     sim().block(0x10, 0x00)[0x00] = 'X';
-    sim().block(0x10, 0x04)[0x00] = 2;          // distortion type 2
+    sim().block(0x10, 0x04)[0x00] = 2;                    // distortion type 2
     units(sim().block(0x10, 0x04) + 0x01, 32768 + 5, 4);  // its level
     units(sim().block(0x10, 0x04) + 0x05, 32768 + 9, 4);  // its control 1
-    units(sim().block(0x10, 0x1C) + 0x40, 99, 2);          // pattern 16, step 32
+    units(sim().block(0x10, 0x1C) + 0x40, 99, 2);         // pattern 16, step 32
     sim().clearLog();
     incomingParamQueue->count = 0;
     EXPECT_NE(requestAllData(0), 0u);
@@ -181,12 +182,14 @@ TEST_F(Link, PatchSendWithPausesAndToneCopy) {
     paramImageCurrent.cells[toneBase(2) + 14] = -24;
     paramImageCurrent.cells[kCellArpPattern + 33 * 15 + 32] = 7;
     for (int t = 0; t < 3; ++t)
-        for (int base : {kCellLfoSw, kCellFilterSw, kCellAmpSw}) paramImageCurrent.cells[base + t] = 1;
+        for (int base : {kCellLfoSw, kCellFilterSw, kCellAmpSw})
+            paramImageCurrent.cells[base + t] = 1;
     for (int i = 2; i < kToneCells; ++i) paramImageCurrent.cells[toneBase(0) + i] = i;
     const uint64_t start = win32SimNowUs();
     sendPatchImage(&paramImageCurrent, 1);
     win32SimMidiWaitIdle();
-    EXPECT_EQ(win32SimNowUs() - start, 34u * 85u * 1000u);  // 34 long messages, each followed by the pause
+    EXPECT_EQ(win32SimNowUs() - start,
+              34u * 85u * 1000u);  // 34 long messages, each followed by the pause
     EXPECT_EQ(memory(0x10, 0x00, 0, 1), Bytes{'P'});
     EXPECT_EQ(memory(0x10, 0x03, 0x03, 1), Bytes{40});
     EXPECT_EQ(memory(0x10, 0x1C, 0x40, 2), (Bytes{0x00, 0x07}));

@@ -64,7 +64,8 @@ int linkPackPatch(int entry, ParamImage* image) {
     if (appHostBigEndian) {
         for (int32_t& w : image->cells) {
             const uint32_t v = static_cast<uint32_t>(w);
-            w = static_cast<int32_t>((v >> 24) | ((v >> 8) & 0xFF00) | ((v << 8) & 0xFF0000) | (v << 24));
+            w = static_cast<int32_t>((v >> 24) | ((v >> 8) & 0xFF00) | ((v << 8) & 0xFF0000) |
+                                     (v << 24));
         }
     }
     return 1;

@@ -94,7 +94,8 @@ int appOpenSettingFile() {
         return -2;
     }
     WCHAR joined[kPathUnits * 4];
-    swprintf(joined, kPathUnits * 4, TEXT("%ls%ls%ls%ls"), splitDrive, splitDir, splitName, splitExt);
+    swprintf(joined, kPathUnits * 4, TEXT("%ls%ls%ls%ls"), splitDrive, splitDir, splitName,
+             splitExt);
     return appLoadSettingFile(joined);
 }
 
@@ -115,7 +116,8 @@ int appSaveSettingFileAs(LPCWSTR chosen) {
     }
     rukStripExtension(TEXT(".k3e"));
     WCHAR path[kPathUnits * 4];
-    if (swprintf(path, kPathUnits * 4, TEXT("%ls%ls%ls.%ls"), splitDrive, splitDir, splitName, TEXT("k3e")) < 0 ||
+    if (swprintf(path, kPathUnits * 4, TEXT("%ls%ls%ls.%ls"), splitDrive, splitDir, splitName,
+                 TEXT("k3e")) < 0 ||
         wcslen(path) >= (size_t)kPathUnits) {
         box(getString(kStringBadName));
         appSetBaseFolder();
@@ -145,7 +147,8 @@ int appSaveSettingFileAs(LPCWSTR chosen) {
 
 namespace {
 LPCWSTR startFolder() {
-    if (userSettings.lastFolder[0] && rukFolderExists(userSettings.lastFolder) == 0) return userSettings.lastFolder;
+    if (userSettings.lastFolder[0] && rukFolderExists(userSettings.lastFolder) == 0)
+        return userSettings.lastFolder;
     return appDocumentsFolder();
 }
 }  // namespace
@@ -154,15 +157,16 @@ int appOpenFileDialog(LPWSTR buffer, const char* extension, sWin* window) {
     return appWindowOpenFileDialog(window, buffer, kPathUnits, extension, startFolder());
 }
 
-int appSaveFileDialog(LPWSTR buffer, LPCWSTR defaultName, const char* extension, const char* extension2,
-                      sWin* window) {
+int appSaveFileDialog(LPWSTR buffer, LPCWSTR defaultName, const char* extension,
+                      const char* extension2, sWin* window) {
     return appWindowSaveFileDialog(window, buffer, kPathUnits,
-                                   defaultName && defaultName[0] ? defaultName : TEXT("Untitle"), extension,
-                                   extension2, startFolder());
+                                   defaultName && defaultName[0] ? defaultName : TEXT("Untitle"),
+                                   extension, extension2, startFolder());
 }
 
 LPCWSTR appFolderDialog(LPWSTR buffer) {
-    if (!appWindowFolderDialog(appDialogParent(), buffer, kPathUnits, startFolder())) return nullptr;
+    if (!appWindowFolderDialog(appDialogParent(), buffer, kPathUnits, startFolder()))
+        return nullptr;
     // Reduced to its folder: the whole path when it has a folder part.
     WCHAR drive[kPathUnits], dir[kPathUnits], name[kPathUnits], ext[kPathUnits];
     if (rukPathSplit(drive, dir, name, ext, buffer) != 0) return nullptr;
@@ -186,7 +190,10 @@ void appSetDocumentTitle() {
 
 void appDocumentTitleText(LPWSTR destination, int capacity) {
     if (!destination || capacity <= 0) return;
-    if (!documentTitle[0]) destination[0] = 0;
-    else if (patchModified) swprintf(destination, (size_t)capacity, TEXT("%ls *"), documentTitle);
-    else swprintf(destination, (size_t)capacity, TEXT("%ls"), documentTitle);
+    if (!documentTitle[0])
+        destination[0] = 0;
+    else if (patchModified)
+        swprintf(destination, (size_t)capacity, TEXT("%ls *"), documentTitle);
+    else
+        swprintf(destination, (size_t)capacity, TEXT("%ls"), documentTitle);
 }

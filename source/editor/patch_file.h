@@ -45,8 +45,8 @@ int appSaveSettingFileAs(LPCWSTR chosen);
 // the Documents folder; a path buffer of kPathUnits units. 1 when chosen.
 struct sWin;
 int appOpenFileDialog(LPWSTR buffer, const char* extension, sWin* window);
-int appSaveFileDialog(LPWSTR buffer, LPCWSTR defaultName, const char* extension, const char* extension2,
-                      sWin* window);
+int appSaveFileDialog(LPWSTR buffer, LPCWSTR defaultName, const char* extension,
+                      const char* extension2, sWin* window);
 // The chosen folder reduced to its folder part, or null when cancelled.
 LPCWSTR appFolderDialog(LPWSTR buffer);
 

@@ -10,7 +10,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     memset(&image, 0x5A, sizeof image);
     ParamImage before = image;
     int r = settingFileRead(&image, data, (uint32_t)(size > 0xFFFFFFFFu ? 0xFFFFFFFFu : size));
-    if (r != 0 && memcmp(&image, &before, sizeof image) != 0) __builtin_trap();  // refused: untouched
+    if (r != 0 && memcmp(&image, &before, sizeof image) != 0)
+        __builtin_trap();  // refused: untouched
     if (r == 0 && size < kPatchFileBytes) __builtin_trap();
     return 0;
 }

@@ -49,9 +49,23 @@ TEST(SettingFileReadTest, VersionsTagsAndLengths) {
         Bytes bytes;
     } bad[] = {{"version 3", patchBytes(3, 1)},
                {"negative version", patchBytes(-1, 1)},
-               {"wrong tag", [] { Bytes b = patchBytes(5, 1); b[2] = 'a'; return b; }()},
-               {"one byte short", [] { Bytes b = patchBytes(5, 1); b.pop_back(); return b; }()},
-               {"header only", [] { Bytes b = patchBytes(5, 1); b.resize(8); return b; }()}};
+               {"wrong tag",
+                [] {
+                    Bytes b = patchBytes(5, 1);
+                    b[2] = 'a';
+                    return b;
+                }()},
+               {"one byte short",
+                [] {
+                    Bytes b = patchBytes(5, 1);
+                    b.pop_back();
+                    return b;
+                }()},
+               {"header only", [] {
+                    Bytes b = patchBytes(5, 1);
+                    b.resize(8);
+                    return b;
+                }()}};
     for (const Case& c : bad) {
         EXPECT_EQ(settingFileRead(&image, c.bytes.data(), (uint32_t)c.bytes.size()), -1) << c.what;
         EXPECT_EQ(memcmp(&image, &before, sizeof image), 0) << c.what;
@@ -122,7 +136,7 @@ TEST_F(PatchCommandTest, RefusedSavesWriteAndChangeNothing) {
     patchModified = 1;
     EXPECT_EQ(appSaveSettingFileAs((win + u"it's.k3e").c_str()), -2);  // the splitter refuses it
     EXPECT_EQ(appSaveSettingFileAs(u"it's.k3e"), -2);
-    EXPECT_EQ(appSaveSettingFileAs((win + u"sub\\").c_str()), -2);  // no name at all
+    EXPECT_EQ(appSaveSettingFileAs((win + u"sub\\").c_str()), -2);       // no name at all
     EXPECT_EQ(appSaveSettingFileAs((win + u"missing\\x").c_str()), -2);  // cannot be created
     EXPECT_EQ(files(), 0);
     EXPECT_EQ(access(".k3e", F_OK), -1);  // nothing in the current folder either
@@ -142,7 +156,8 @@ TEST_F(PatchCommandTest, FailedLoadsChangeNothing) {
     patchModified = 1;
     std::ofstream(host + "/short.k3e") << "k3e";
     Bytes old = patchBytes(3, 1);
-    std::ofstream(host + "/old.k3e", std::ios::binary).write((const char*)old.data(), (std::streamsize)old.size());
+    std::ofstream(host + "/old.k3e", std::ios::binary)
+        .write((const char*)old.data(), (std::streamsize)old.size());
     for (const char16_t* name : {u"missing.k3e", u"short.k3e", u"old.k3e"})
         EXPECT_EQ(appLoadSettingFile((win + name).c_str()), -2);
     EXPECT_EQ(appLoadSettingFile(u"Z:\\it's\\x.k3e"), -2);

@@ -28,7 +28,8 @@ struct ResourcesTest : ::testing::Test {
     void SetUp() override {
         const char* t = getenv("KZ_TEST_TMP");
         tmp = std::string(t ? t : "/tmp") + "/res_" + std::to_string(getpid());
-        system(("rm -rf '" + tmp + "' && mkdir -p '" + tmp + "/resource' '" + tmp + "/language'").c_str());
+        system(("rm -rf '" + tmp + "' && mkdir -p '" + tmp + "/resource' '" + tmp + "/language'")
+                   .c_str());
         rukFileNodes = {nullptr, nullptr};
         languageCodeSet(nullptr);
     }

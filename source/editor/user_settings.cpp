@@ -14,11 +14,11 @@ UserSettings userSettings;
 namespace {
 
 // Body offsets.
-const uint32_t kOffWaveStart = 548;   // the wave viewer's part: 548 to 827
+const uint32_t kOffWaveStart = 548;  // the wave viewer's part: 548 to 827
 const uint32_t kOffWaveEnd = 828;
 const uint32_t kOffMidiIn = 36, kOffMidiOut = 292, kOffWaveRect = 552, kOffAudioKind = 568,
-               kOffAudioIn = 572, kOffNavigator = 828, kOffLastFolder = 832, kOffSettingFolder = 9024,
-               kOffRecent = 17216;
+               kOffAudioIn = 572, kOffNavigator = 828, kOffLastFolder = 832,
+               kOffSettingFolder = 9024, kOffRecent = 17216;
 
 WCHAR settingsPath[kPathUnits];
 WCHAR documentsFolder[kPathUnits];
@@ -75,7 +75,8 @@ void unpack(const uint8_t* body) {
     unpackText(body, kOffLastFolder, kPathUnits, userSettings.lastFolder, kPathUnits);
     unpackText(body, kOffSettingFolder, kPathUnits, userSettings.settingFolder, kPathUnits);
     for (int r = 0; r < kRecentFiles; ++r)
-        unpackText(body, kOffRecent + (uint32_t)r * kPathUnits * 4, kPathUnits, userSettings.recentFiles[r], kPathUnits);
+        unpackText(body, kOffRecent + (uint32_t)r * kPathUnits * 4, kPathUnits,
+                   userSettings.recentFiles[r], kPathUnits);
 }
 
 void pack(uint8_t* body) {
@@ -93,7 +94,8 @@ void pack(uint8_t* body) {
     packText(body, kOffLastFolder, kPathUnits, userSettings.lastFolder);
     packText(body, kOffSettingFolder, kPathUnits, userSettings.settingFolder);
     for (int r = 0; r < kRecentFiles; ++r)
-        packText(body, kOffRecent + (uint32_t)r * kPathUnits * 4, kPathUnits, userSettings.recentFiles[r]);
+        packText(body, kOffRecent + (uint32_t)r * kPathUnits * 4, kPathUnits,
+                 userSettings.recentFiles[r]);
 }
 
 void header(uint8_t* h) {
@@ -135,7 +137,8 @@ void applyViewOptions() {
 LPCWSTR userSettingsPath() {
     settingsPath[0] = 0;
     WCHAR base[MAX_PATH];
-    if (SHGetFolderPathW(nullptr, CSIDL_LOCAL_APPDATA, nullptr, 0, base) != S_OK) return settingsPath;
+    if (SHGetFolderPathW(nullptr, CSIDL_LOCAL_APPDATA, nullptr, 0, base) != S_OK)
+        return settingsPath;
     WCHAR folder[kPathUnits];
     swprintf(folder, kPathUnits, TEXT("%ls\\Velmora"), base);
     _wmkdir(folder);
@@ -148,7 +151,8 @@ LPCWSTR userSettingsPath() {
 
 int userSettingsRead(const uint8_t* data, uint32_t size) {
     // A file shorter than its body is as good as a missing one.
-    if (!data || size < kUserFileBytes || memcmp(data, "user", 4) != 0 || le32(data + 4) != 4) return 0;
+    if (!data || size < kUserFileBytes || memcmp(data, "user", 4) != 0 || le32(data + 4) != 4)
+        return 0;
     setDefaults();
     unpack(data + 8);
     applyViewOptions();
@@ -192,9 +196,15 @@ void userSettingsSave() {
     memFree(body);
 }
 
-void userSetMidiInName(LPCWSTR name) { copyText(userSettings.midiInName, kUserNameUnits + 1, name); }
-void userSetMidiOutName(LPCWSTR name) { copyText(userSettings.midiOutName, kUserNameUnits + 1, name); }
-void userSetAudioInName(LPCWSTR name) { copyText(userSettings.audioInName, kUserNameUnits + 1, name); }
+void userSetMidiInName(LPCWSTR name) {
+    copyText(userSettings.midiInName, kUserNameUnits + 1, name);
+}
+void userSetMidiOutName(LPCWSTR name) {
+    copyText(userSettings.midiOutName, kUserNameUnits + 1, name);
+}
+void userSetAudioInName(LPCWSTR name) {
+    copyText(userSettings.audioInName, kUserNameUnits + 1, name);
+}
 
 void appAddRecentFile(LPCWSTR path) {
     if (!path) return;
@@ -207,13 +217,15 @@ void appAddRecentFile(LPCWSTR path) {
             break;
         }
     }
-    for (int i = found; i > 0; --i) wcscpy(userSettings.recentFiles[i], userSettings.recentFiles[i - 1]);
+    for (int i = found; i > 0; --i)
+        wcscpy(userSettings.recentFiles[i], userSettings.recentFiles[i - 1]);
     wcscpy(userSettings.recentFiles[0], entry);
 }
 
 void appRemoveRecentFile(int index) {
     if (index < 0 || index >= kRecentFiles) return;
-    for (int i = index; i + 1 < kRecentFiles; ++i) wcscpy(userSettings.recentFiles[i], userSettings.recentFiles[i + 1]);
+    for (int i = index; i + 1 < kRecentFiles; ++i)
+        wcscpy(userSettings.recentFiles[i], userSettings.recentFiles[i + 1]);
     userSettings.recentFiles[kRecentFiles - 1][0] = 0;
 }
 

@@ -39,10 +39,15 @@ struct UserSettingsTest : ::testing::Test {
     }
     void write(const Bytes& b) {
         userSettingsPath();  // makes the folders
-        std::ofstream(file, std::ios::binary).write((const char*)b.data(), (std::streamsize)b.size());
+        std::ofstream(file, std::ios::binary)
+            .write((const char*)b.data(), (std::streamsize)b.size());
     }
-    static int32_t at(const Bytes& b, uint32_t bodyOffset) { return (int32_t)le32(&b[8 + bodyOffset]); }
-    static void set(Bytes& b, uint32_t bodyOffset, int32_t v) { putLe32(&b[8 + bodyOffset], (uint32_t)v); }
+    static int32_t at(const Bytes& b, uint32_t bodyOffset) {
+        return (int32_t)le32(&b[8 + bodyOffset]);
+    }
+    static void set(Bytes& b, uint32_t bodyOffset, int32_t v) {
+        putLe32(&b[8 + bodyOffset], (uint32_t)v);
+    }
 };
 
 TEST_F(UserSettingsTest, MissingFileGetsDefaults) {
@@ -53,11 +58,11 @@ TEST_F(UserSettingsTest, MissingFileGetsDefaults) {
     ASSERT_EQ(b.size(), kUserFileBytes);
     EXPECT_EQ(std::string(b.begin(), b.begin() + 4), "user");
     EXPECT_EQ(le32(&b[4]), 4u);
-    EXPECT_EQ(at(b, 0), 1);        // default placement
-    EXPECT_EQ(at(b, 20), 1);       // view option 1
-    EXPECT_EQ(at(b, 548), 1);      // wave placement
-    EXPECT_EQ(at(b, 568), -1);     // no audio driver
-    EXPECT_EQ(at(b, 828), 1);      // navigator at start
+    EXPECT_EQ(at(b, 0), 1);     // default placement
+    EXPECT_EQ(at(b, 20), 1);    // view option 1
+    EXPECT_EQ(at(b, 548), 1);   // wave placement
+    EXPECT_EQ(at(b, 568), -1);  // no audio driver
+    EXPECT_EQ(at(b, 828), 1);   // navigator at start
     EXPECT_EQ(appFlags & 0x0F, 0x0Fu);
     EXPECT_EQ(userSettings.audioDriverKind, -1);
 }
@@ -123,7 +128,8 @@ TEST_F(UserSettingsTest, LoadReadsFieldsAndMendsThem) {
 TEST_F(UserSettingsTest, SaveKeepsTheWaveViewersBytesAndRecentFilesSurvive) {
     userSettingsLoad();
     Bytes b = read();
-    for (uint32_t o = 548; o < 828; o += 4) set(b, o, (int32_t)(0x5A5A0000u + o));  // the wave viewer's
+    for (uint32_t o = 548; o < 828; o += 4)
+        set(b, o, (int32_t)(0x5A5A0000u + o));  // the wave viewer's
     write(b);
     userSettingsLoad();
     userSettings.windowRect[0] = 123;
@@ -152,7 +158,8 @@ TEST_F(UserSettingsTest, SaveKeepsTheWaveViewersBytesAndRecentFilesSurvive) {
 
 TEST_F(UserSettingsTest, RecentFilesAndNames) {
     memset(&userSettings, 0, sizeof userSettings);
-    for (int i = 0; i < 10; ++i) appAddRecentFile((u"f" + std::u16string(1, (char16_t)(u'0' + i))).c_str());
+    for (int i = 0; i < 10; ++i)
+        appAddRecentFile((u"f" + std::u16string(1, (char16_t)(u'0' + i))).c_str());
     EXPECT_EQ(std::u16string(userSettings.recentFiles[0]), u"f9");
     appAddRecentFile(u"f7");  // third: becomes first, nine others stay
     EXPECT_EQ(std::u16string(userSettings.recentFiles[0]), u"f7");

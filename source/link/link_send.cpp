@@ -7,16 +7,17 @@ int linkSendFailed = 0;
 
 namespace {
 
-constexpr uint8_t kPitchCurve[49] = {0,  2,  5,  8,  10, 13, 16, 18, 21, 23,  25,  28,  31,
-                                     34, 37, 40, 42, 45, 48, 50, 53, 55, 57,  60,  64,  68,
-                                     71, 73, 75, 78, 80, 83, 86, 88, 91, 94,  97,  100, 103,
+constexpr uint8_t kPitchCurve[49] = {0,   2,   5,   8,   10,  13,  16,  18,  21,  23, 25, 28,  31,
+                                     34,  37,  40,  42,  45,  48,  50,  53,  55,  57, 60, 64,  68,
+                                     71,  73,  75,  78,  80,  83,  86,  88,  91,  94, 97, 100, 103,
                                      105, 107, 110, 112, 115, 118, 120, 123, 126, 127};
 constexpr uint8_t kDetuneCurve[101] = {
-    0,  3,  4,  5,  6,  7,  9,  10, 11, 12, 13, 15, 16, 17, 18, 19,  21,  22,  23,  24,  25,
-    27, 28, 29, 30, 31, 33, 34, 35, 36, 37, 39, 40, 41, 42, 43, 45,  46,  47,  48,  49,  51,
-    52, 53, 54, 56, 57, 59, 60, 62, 64, 66, 68, 69, 71, 72, 74, 75,  76,  77,  79,  80,  81,
-    82, 83, 85, 86, 87, 88, 89, 91, 92, 93, 94, 95, 97, 98, 99, 100, 101, 103, 104, 105, 106,
-    107, 109, 110, 111, 112, 113, 115, 116, 117, 118, 119, 121, 122, 123, 124, 125, 127};
+    0,   3,   4,   5,   6,   7,   9,   10,  11,  12,  13,  15,  16,  17,  18,  19,  21,
+    22,  23,  24,  25,  27,  28,  29,  30,  31,  33,  34,  35,  36,  37,  39,  40,  41,
+    42,  43,  45,  46,  47,  48,  49,  51,  52,  53,  54,  56,  57,  59,  60,  62,  64,
+    66,  68,  69,  71,  72,  74,  75,  76,  77,  79,  80,  81,  82,  83,  85,  86,  87,
+    88,  89,  91,  92,  93,  94,  95,  97,  98,  99,  100, 101, 103, 104, 105, 106, 107,
+    109, 110, 111, 112, 113, 115, 116, 117, 118, 119, 121, 122, 123, 124, 125, 127};
 constexpr uint8_t kRateSyncCurve[20] = {3,  9,  15, 21, 27, 33,  39,  46,  53,  60,
                                         67, 74, 81, 88, 95, 101, 107, 113, 119, 125};
 
@@ -32,8 +33,20 @@ bool isController(int32_t category, int32_t id) {
     if (category == 106) return id == 241;
     if (category >= 107 && category <= 113) {
         switch (id) {
-        case 265: case 266: case 267: case 268: case 271: case 274: case 277:
-        case 282: case 283: case 291: case 294: case 296: case 297: case 298: return true;
+        case 265:
+        case 266:
+        case 267:
+        case 268:
+        case 271:
+        case 274:
+        case 277:
+        case 282:
+        case 283:
+        case 291:
+        case 294:
+        case 296:
+        case 297:
+        case 298: return true;
         default: return false;
         }
     }
@@ -47,18 +60,29 @@ void fail() { linkSendFailed = 1; }
 // Converts the value (and the id and category where the instrument names them so).
 void convert(int32_t& value, int32_t& category, int32_t& id) {
     switch (id) {
-    case 243: case 275: value += 64; return;
-    case 254: case 255: category = 106; return;
+    case 243:
+    case 275: value += 64; return;
+    case 254:
+    case 255: category = 106; return;
     case 265: value = sendPitchCurve(value); return;
     case 266: value = sendDetuneCurve(value); return;
-    case 271: case 282: case 299: case 304: case 305: case 306: case 307:
-        value = value == -63 ? 1 : value + 64;
-        return;
-    case 276: case 284: case 289: case 296: case 297: case 298:
-        value = value == -63 ? 0 : value + 64;
-        return;
+    case 271:
+    case 282:
+    case 299:
+    case 304:
+    case 305:
+    case 306:
+    case 307: value = value == -63 ? 1 : value + 64; return;
+    case 276:
+    case 284:
+    case 289:
+    case 296:
+    case 297:
+    case 298: value = value == -63 ? 0 : value + 64; return;
     case 293: value = sendRateSyncCurve(value); return;
-    case 367: case 368: case 369: value += 32768; return;
+    case 367:
+    case 368:
+    case 369: value += 32768; return;
     case 370: value += 32804; return;
     default: break;
     }
@@ -124,7 +148,8 @@ void sendParameter(int32_t value, int32_t category, int32_t id) {
     }
     convert(value, category, id);
     if (category >= 110 && category <= 113) {
-        static constexpr int kTones[4][3] = {{107, 108, 0}, {107, 109, 0}, {108, 109, 0}, {107, 108, 109}};
+        static constexpr int kTones[4][3] = {
+            {107, 108, 0}, {107, 109, 0}, {108, 109, 0}, {107, 108, 109}};
         for (int t : kTones[category - 110])
             if (t) sendOne(value, t, id);
         return;
@@ -133,7 +158,8 @@ void sendParameter(int32_t value, int32_t category, int32_t id) {
 }
 
 void sendNote(int32_t kind, int32_t note, int32_t velocity) {
-    if (!currentMidiOut || !currentMidiOut->sendNoteMessage(kind, note, velocity, channel())) fail();
+    if (!currentMidiOut || !currentMidiOut->sendNoteMessage(kind, note, velocity, channel()))
+        fail();
 }
 
 void sendAllNotesOff() {
@@ -272,7 +298,8 @@ void toneCopy(int from, int to, int send) {
 }
 
 void sendFixedCommand(int32_t idOrDestination, int32_t commandOrCategory) {
-    if (!currentMidiOut || !currentMidiOut->sendPacketRQ(idOrDestination, commandOrCategory)) fail();
+    if (!currentMidiOut || !currentMidiOut->sendPacketRQ(idOrDestination, commandOrCategory))
+        fail();
 }
 
 void flushParameterSends() { flushOrFail(); }

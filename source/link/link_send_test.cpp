@@ -81,7 +81,8 @@ TEST_F(SendPath, SingleChanges) {
         {1, 116, 254, dataSet({0x10, 0, 0, 0x22}, {1})},
         {0, 40, 1, {}},
     };
-    for (const Case& c : cases) EXPECT_EQ(change(c.value, c.category, c.id), c.bytes) << c.id << "/" << c.category;
+    for (const Case& c : cases)
+        EXPECT_EQ(change(c.value, c.category, c.id), c.bytes) << c.id << "/" << c.category;
     EXPECT_EQ(linkSendFailed, 0);
     EXPECT_TRUE(change(65, 106, 225).empty());  // refused ids raise the flag
     EXPECT_EQ(linkSendFailed, 1);
@@ -131,7 +132,8 @@ TEST_F(SendPath, NoOutputSetsTheFlagAndSendsNothing) {
     linkSendFailed = 0;
     sendPatchImage(&paramImageCurrent, 1);
     EXPECT_EQ(linkSendFailed, 1);
-    for (void (*f)() : {flushParameterSends, flushRequests, sendIdentityRequest, setSendDelayFast, setSendDelayNormal}) {
+    for (void (*f)() : {flushParameterSends, flushRequests, sendIdentityRequest, setSendDelayFast,
+                        setSendDelayNormal}) {
         linkSendFailed = 0;
         f();
         EXPECT_EQ(linkSendFailed, 1);

@@ -44,7 +44,7 @@ enum : int {
     kCellMasterTune = 1,
     kCellPatchTempo = 2,
     kCellName = 13,
-    kCellTone1 = 25,       // tone t (0-2) starts at kCellTone1 + kToneCells * t
+    kCellTone1 = 25,  // tone t (0-2) starts at kCellTone1 + kToneCells * t
     kToneCells = 47,
     kCellEffectsSw = 166,
     kCellTempoSync = 167,
@@ -69,11 +69,11 @@ enum : int {
 enum : int {
     kToneSelect = 0,
     kToneSw = 1,
-    kToneLfo = 2,       // 290-299 at 2-11
-    kToneOsc = 12,      // 263-271 at 12-20
-    kToneFilter = 21,   // 272-274 at 21-23, 276 at 24, 275 at 25, 277-282 at 26-31
-    kToneAmp = 32,      // 283-289 at 32-38
-    kToneModLfo = 39,   // 300-307 at 39-46
+    kToneLfo = 2,      // 290-299 at 2-11
+    kToneOsc = 12,     // 263-271 at 12-20
+    kToneFilter = 21,  // 272-274 at 21-23, 276 at 24, 275 at 25, 277-282 at 26-31
+    kToneAmp = 32,     // 283-289 at 32-38
+    kToneModLfo = 39,  // 300-307 at 39-46
 };
 
 inline int toneBase(int tone) { return kCellTone1 + kToneCells * tone; }

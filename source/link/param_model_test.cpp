@@ -13,20 +13,22 @@ TEST(ParamModel, RangeLookupFindsRecordsAndRefusesEndMarks) {
     }
     struct Case {
         int32_t id, lo, hi;
-    } cases[] = {{135, 0, 127}, {139, 24, 2024}, {273, -12, -24}, {266, -50, 50},
-                 {310, -20000, 20000}, {368, 0, 15}, {415, 1, 32}, {449, 0, 128}};
+    } cases[] = {{135, 0, 127},        {139, 24, 2024}, {273, -12, -24}, {266, -50, 50},
+                 {310, -20000, 20000}, {368, 0, 15},    {415, 1, 32},    {449, 0, 128}};
     for (const Case& c : cases) {
         ASSERT_EQ(paramRangeGet(c.id, &lo, &hi), 0) << c.id;
         EXPECT_EQ(lo, c.lo) << c.id;
         EXPECT_EQ(hi, c.hi) << c.id;
     }
     EXPECT_EQ(ParamRangeTable[kParamRangeCount - 1].id, -1);
-    for (int i = 1; i < kParamRangeCount - 1; ++i) EXPECT_LT(ParamRangeTable[i - 1].id, ParamRangeTable[i].id);
+    for (int i = 1; i < kParamRangeCount - 1; ++i)
+        EXPECT_LT(ParamRangeTable[i - 1].id, ParamRangeTable[i].id);
 }
 
 TEST(ParamModel, LabelsCoverEveryIndex) {
     for (int i = 0; i < kParamNameCount; ++i) ASSERT_NE(ParamNameTable[i], nullptr) << i;
-    for (int i : {114, 115, 116, 117, 258, 259, 260, 261, 562}) EXPECT_STREQ(ParamNameTable[i], "EFFECTS");
+    for (int i : {114, 115, 116, 117, 258, 259, 260, 261, 562})
+        EXPECT_STREQ(ParamNameTable[i], "EFFECTS");
     for (int i = 543; i <= 549; ++i) EXPECT_STREQ(ParamNameTable[i], "SYSTEM");
     EXPECT_STREQ(ParamNameTable[3], "NOTE 01");
     EXPECT_STREQ(ParamNameTable[105], "USERPATCH H8");
@@ -64,7 +66,7 @@ TEST(ParamModel, EffectTypeOutsideItsRangeIsOff) {
         int cell;
         int32_t stored, type;
     } cases[] = {{186, 3, 3}, {186, 4, 0}, {186, -1, 0}, {199, 1000000, 0},
-                 {210, 2, 2}, {210, 3, 0}, {215, 1, 1}, {215, 2, 0}};
+                 {210, 2, 2}, {210, 3, 0}, {215, 1, 1},  {215, 2, 0}};
     for (const Case& c : cases) {
         image.cells[c.cell] = c.stored;
         EXPECT_EQ(effectType(&image, c.cell), c.type) << c.cell << " " << c.stored;

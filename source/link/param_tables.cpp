@@ -1,4 +1,6 @@
 // Labels and editable ranges of the parameter numbering.
+// The tables keep their rows.
+// clang-format off
 #include "param_model.h"
 
 const char* const ParamNameTable[kParamNameCount] = {

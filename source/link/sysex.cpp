@@ -110,8 +110,7 @@ int valueWidth(int32_t id) {
     case kBlockDistortion:
     case kBlockFlanger:
     case kBlockDelay:
-    case kBlockReverb:
-        return (id == 309 || id == 343 || id == 365 || id == 387) ? 1 : 4;
+    case kBlockReverb: return (id == 309 || id == 343 || id == 365 || id == 387) ? 1 : 4;
     case kBlockArpPattern: return 2;
     default: return 1;
     }
@@ -160,7 +159,8 @@ constexpr RequestTableData makeRequestTable() {
                               {0x10, 0x06, 0x00, 0x51}, {0x10, 0x08, 0x00, 0x51},
                               {0x10, 0x0A, 0x00, 0x51}, {0x10, 0x0C, 0x00, 0x08}};
     for (int e = 0; e < 26; ++e) {
-        const Row r = e < 10 ? rows[e] : Row{0x10, static_cast<uint8_t>(0x0D + (e - 10)), 0x00, 0x42};
+        const Row r =
+            e < 10 ? rows[e] : Row{0x10, static_cast<uint8_t>(0x0D + (e - 10)), 0x00, 0x42};
         const uint8_t address[4] = {r.a1, 0x00, r.a3, 0x00};
         const uint8_t size[4] = {0x00, 0x00, r.s3, r.s4};
         t.entries[e].length = buildRequest(t.entries[e].bytes, address, size);
@@ -177,7 +177,9 @@ constexpr RequestTableData kRequestTable = makeRequestTable();
 
 const SysExEntry* const RequestTable = kRequestTable.entries;
 
-uint8_t calcChecksum(const uint8_t* addressAndData, int n) { return checksumOf(addressAndData, 4 + n); }
+uint8_t calcChecksum(const uint8_t* addressAndData, int n) {
+    return checksumOf(addressAndData, 4 + n);
+}
 
 uint8_t calcChecksumRQ(const uint8_t* bytes) { return checksumOf(bytes, 8); }
 
@@ -217,7 +219,12 @@ void parameterBlockSize(int32_t id, uint8_t size[4]) {
     case kBlockSystem: s4 = 0x6E; break;
     case kBlockCommon: s4 = 0x3D; break;
     case kBlockTone: s4 = 0x3E; break;
-    case kBlockDistortion: size[0] = 0; size[1] = 0; size[2] = 1; size[3] = 1; return;
+    case kBlockDistortion:
+        size[0] = 0;
+        size[1] = 0;
+        size[2] = 1;
+        size[3] = 1;
+        return;
     case kBlockFlanger:
     case kBlockDelay:
     case kBlockReverb: s4 = 0x51; break;
@@ -343,39 +350,39 @@ int sysexBuildPatchCommon(uint8_t* out, const ParamImage* image) {
 
 int sysexBuildToneOsc(uint8_t* out, const ParamImage* image, int tone) {
     const int32_t* T = image->cells + toneBase(tone - 1);
-    const uint8_t d[10] = {byteOf(T[12]), byteOf(T[13]), 0,
-                           plus64(T[14]), plus64(T[15]), byteOf(T[16]),
-                           byteOf(T[17]), byteOf(T[18]), byteOf(T[19]),
+    const uint8_t d[10] = {byteOf(T[12]),  byteOf(T[13]), 0,
+                           plus64(T[14]),  plus64(T[15]), byteOf(T[16]),
+                           byteOf(T[17]),  byteOf(T[18]), byteOf(T[19]),
                            bipolar1(T[20])};
     return buildSection(out, static_cast<uint8_t>(tone), 0x00, d, 10);
 }
 
 int sysexBuildToneFilter(uint8_t* out, const ParamImage* image, int tone, int useDefault) {
     const int32_t* T = image->cells + toneBase(useDefault ? 0 : tone - 1);
-    const uint8_t d[11] = {byteOf(T[21]), byteOf(T[22]), byteOf(T[23]), plus64(T[25]),
-                           bipolar(T[24]), byteOf(T[26]), byteOf(T[27]), byteOf(T[28]),
-                           byteOf(T[29]), byteOf(T[30]), bipolar1(T[31])};
+    const uint8_t d[11] = {byteOf(T[21]),  byteOf(T[22]), byteOf(T[23]),  plus64(T[25]),
+                           bipolar(T[24]), byteOf(T[26]), byteOf(T[27]),  byteOf(T[28]),
+                           byteOf(T[29]),  byteOf(T[30]), bipolar1(T[31])};
     return buildSection(out, static_cast<uint8_t>(tone), 0x0A, d, 11);
 }
 
 int sysexBuildToneAmp(uint8_t* out, const ParamImage* image, int tone, int useDefault) {
     const int32_t* T = image->cells + toneBase(useDefault ? 0 : tone - 1);
     const uint8_t d[7] = {byteOf(T[32]), bipolar(T[33]), byteOf(T[34]), byteOf(T[35]),
-                          byteOf(T[36]), byteOf(T[37]), bipolar(T[38])};
+                          byteOf(T[36]), byteOf(T[37]),  bipolar(T[38])};
     return buildSection(out, static_cast<uint8_t>(tone), 0x15, d, 7);
 }
 
 int sysexBuildToneLfo(uint8_t* out, const ParamImage* image, int tone, int useDefault) {
     const int32_t* T = image->cells + toneBase(useDefault ? 0 : tone - 1);
-    const uint8_t d[10] = {byteOf(T[2]), byteOf(T[3]), byteOf(T[4]), byteOf(T[5]),
-                           byteOf(T[6]), byteOf(T[7]), bipolar1(T[8]), bipolar1(T[9]),
+    const uint8_t d[10] = {byteOf(T[2]),    byteOf(T[3]),   byteOf(T[4]),   byteOf(T[5]),
+                           byteOf(T[6]),    byteOf(T[7]),   bipolar1(T[8]), bipolar1(T[9]),
                            bipolar1(T[10]), bipolar1(T[11])};
     return buildSection(out, static_cast<uint8_t>(tone), 0x1C, d, 10);
 }
 
 int sysexBuildToneModLfo(uint8_t* out, const ParamImage* image, int tone) {
     const int32_t* T = image->cells + toneBase(tone - 1);
-    const uint8_t d[10] = {byteOf(T[39]), byteOf(T[40]), byteOf(T[41]), byteOf(T[42]), 0, 0,
+    const uint8_t d[10] = {byteOf(T[39]),   byteOf(T[40]),   byteOf(T[41]),   byteOf(T[42]),  0, 0,
                            bipolar1(T[43]), bipolar1(T[44]), bipolar1(T[45]), bipolar1(T[46])};
     return buildSection(out, static_cast<uint8_t>(tone), 0x26, d, 10);
 }

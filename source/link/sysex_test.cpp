@@ -39,7 +39,8 @@ TEST(SysEx, ParameterMessages) {
         {418, 119, 60, {0x10, 0, 0x0D, 0x02}, {0x03, 0x0C}},
         {449, 134, 1, {0x10, 0, 0x1C, 0x40}, {0x00, 0x01}},
     };
-    for (const Case& c : cases) EXPECT_EQ(parameter(c.id, c.category, c.value), dataSet(c.address, c.data)) << c.id;
+    for (const Case& c : cases)
+        EXPECT_EQ(parameter(c.id, c.category, c.value), dataSet(c.address, c.data)) << c.id;
 }
 
 TEST(SysEx, RefusedParameters) {
@@ -47,7 +48,8 @@ TEST(SysEx, RefusedParameters) {
     for (int32_t id = 225; id <= 236; ++id) EXPECT_TRUE(parameter(id, 106, 65).empty()) << id;
     EXPECT_TRUE(parameter(265, 106, 0).empty());
     EXPECT_TRUE(parameter(263, 110, 0).empty());  // multi-tone categories are split by the sender
-    for (int32_t id : {0, 134, 224, 262, 308, 342, 450, 451, 467, 538}) EXPECT_TRUE(parameter(id, 40, 0).empty()) << id;
+    for (int32_t id : {0, 134, 224, 262, 308, 342, 450, 451, 467, 538})
+        EXPECT_TRUE(parameter(id, 40, 0).empty()) << id;
     // An address in the user patch area refuses any id.
     uint8_t m[32] = {0xF0, kzManufacturerId, 0x10, 0, 0, 0x41, 0x12, 0x20, 0x05, 0, 0};
     EXPECT_EQ(parameterToPacketData(m, 1, 135), 0);
@@ -73,8 +75,9 @@ TEST(SysEx, Checksums) {
 }
 
 TEST(SysEx, RequestTable) {
-    const uint8_t sums[26] = {0x11, 0x33, 0x31, 0x30, 0x2F, 0x6A, 0x19, 0x17, 0x15, 0x5C, 0x21, 0x20, 0x1F,
-                              0x1E, 0x1D, 0x1C, 0x1B, 0x1A, 0x19, 0x18, 0x17, 0x16, 0x15, 0x14, 0x13, 0x12};
+    const uint8_t sums[26] = {0x11, 0x33, 0x31, 0x30, 0x2F, 0x6A, 0x19, 0x17, 0x15,
+                              0x5C, 0x21, 0x20, 0x1F, 0x1E, 0x1D, 0x1C, 0x1B, 0x1A,
+                              0x19, 0x18, 0x17, 0x16, 0x15, 0x14, 0x13, 0x12};
     for (int e = 0; e < 26; ++e) {
         EXPECT_EQ(RequestTable[e].length, 17);
         EXPECT_EQ(RequestTable[e].bytes[6], 0x11);
@@ -100,7 +103,10 @@ TEST(SysEx, FixedCommands) {
     struct Case {
         int32_t id, destination;
         uint8_t dd, ss;
-    } writes[] = {{469, 533, 0x00, 0x00}, {532, 533, 0x00, 0x3F}, {469, 534, 0x20, 0x00}, {532, 534, 0x20, 0x3F}};
+    } writes[] = {{469, 533, 0x00, 0x00},
+                  {532, 533, 0x00, 0x3F},
+                  {469, 534, 0x20, 0x00},
+                  {532, 534, 0x20, 0x3F}};
     for (const Case& w : writes) {
         ASSERT_EQ(sysexBuildCommand(m, w.id, w.destination), 17);
         EXPECT_EQ(Bytes(m + 7, m + 15), (Bytes{0x0F, 0, 0x05, 0, 0x57, w.dd, w.ss, 0x7F}));

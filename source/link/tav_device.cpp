@@ -93,12 +93,15 @@ int CtavDeviceI::sendPacketCtrlDT(int32_t id, int32_t category, int32_t value, i
         if (id == 136) controller = 32;
         if (controller < 0) printf("CtavDeviceI::sendPacketCtrlDT(): non status.\n");
     } else if (category == 106) {
-        if (id == 241) controller = 5;
-        else printf("CtavDeviceI::sendPacketCtrlDT(): COMMON non.\n");
+        if (id == 241)
+            controller = 5;
+        else
+            printf("CtavDeviceI::sendPacketCtrlDT(): COMMON non.\n");
     } else if (category >= 107 && category <= 109) {
         for (const ControllerOf& c : kToneControllers)
             if (c.id == id) controller = c.controllers[category - 107];
-        if (controller < 0) printf("CtavDeviceI::sendPacketCtrlDT(): TONE%d non.\n", category - 106);
+        if (controller < 0)
+            printf("CtavDeviceI::sendPacketCtrlDT(): TONE%d non.\n", category - 106);
     } else {
         printf("CtavDeviceI::sendPacketCtrlDT(): non status.\n");
     }
@@ -152,14 +155,17 @@ int CtavDeviceI::sendAllNotesOff(int32_t channel) {
 CtavDeviceWin32::CtavDeviceWin32(UINT index, int isInput) : portIndex(index) {
     const WCHAR* caps = nullptr;
     if (isInput) {
-        if (midiInGetDevCapsW(index, &inCaps, sizeof inCaps) == MMSYSERR_NOERROR) caps = inCaps.szPname;
+        if (midiInGetDevCapsW(index, &inCaps, sizeof inCaps) == MMSYSERR_NOERROR)
+            caps = inCaps.szPname;
     } else {
-        if (midiOutGetDevCapsW(index, &outCaps, sizeof outCaps) == MMSYSERR_NOERROR) caps = outCaps.szPname;
+        if (midiOutGetDevCapsW(index, &outCaps, sizeof outCaps) == MMSYSERR_NOERROR)
+            caps = outCaps.szPname;
     }
     if (!caps) return;
     char narrow[MAXPNAMELEN + 1];
     int i = 0;
-    for (; i < MAXPNAMELEN && (caps[i] & 0xFF) != 0; ++i) narrow[i] = static_cast<char>(caps[i] & 0xFF);
+    for (; i < MAXPNAMELEN && (caps[i] & 0xFF) != 0; ++i)
+        narrow[i] = static_cast<char>(caps[i] & 0xFF);
     narrow[i] = 0;
     setlocale(LC_ALL, "Japanese");
     if (mbstowcs(name, narrow, kPortNameUnits) == static_cast<size_t>(-1)) name[0] = 0;
@@ -174,7 +180,8 @@ CtavDeviceWin32::~CtavDeviceWin32() {
 int CtavDeviceWin32::openIn() {
     HMIDIIN h = nullptr;
     if (midiInOpen(&h, portIndex, reinterpret_cast<DWORD_PTR>(&midiInCallback),
-                   reinterpret_cast<DWORD_PTR>(this), CALLBACK_FUNCTION | MIDI_IO_STATUS) != MMSYSERR_NOERROR)
+                   reinterpret_cast<DWORD_PTR>(this),
+                   CALLBACK_FUNCTION | MIDI_IO_STATUS) != MMSYSERR_NOERROR)
         return 0;
     inHandle = h;
     memset(&inHeader, 0, sizeof inHeader);
@@ -220,9 +227,12 @@ int CtavDeviceWin32::disconnectIn() {
         inHeader.lpData = nullptr;
         return 1;
     }
-    if (r == MMSYSERR_INVALHANDLE) printf("CtavDeviceWin32::disconnectIn(): midiInClose = MMSYSERR_INVALHANDLE\n");
-    if (r == MMSYSERR_NOMEM) printf("CtavDeviceWin32::disconnectIn(): midiInClose = MMSYSERR_NOMEM\n");
-    if (r == MIDIERR_STILLPLAYING) printf("CtavDeviceWin32::disconnectIn(): midiInClose = MIDIERR_STILLPLAYING\n");
+    if (r == MMSYSERR_INVALHANDLE)
+        printf("CtavDeviceWin32::disconnectIn(): midiInClose = MMSYSERR_INVALHANDLE\n");
+    if (r == MMSYSERR_NOMEM)
+        printf("CtavDeviceWin32::disconnectIn(): midiInClose = MMSYSERR_NOMEM\n");
+    if (r == MIDIERR_STILLPLAYING)
+        printf("CtavDeviceWin32::disconnectIn(): midiInClose = MIDIERR_STILLPLAYING\n");
     return 0;
 }
 
@@ -295,11 +305,17 @@ int CtavDeviceWin32::sendSysEx(const uint8_t* bytes, int length) {
     std::atomic_ref<DWORD>(hdr->dwBufferLength).store(length, std::memory_order_release);
     MMRESULT r = midiOutPrepareHeader(outHandle, hdr, sizeof *hdr);
     if (r != MMSYSERR_NOERROR) {
-        if (r == MMSYSERR_INVALHANDLE) printf("CtavDeviceWin32: 指定されたデバイスハンドルは無効です。 \n");
+        if (r == MMSYSERR_INVALHANDLE)
+            printf("CtavDeviceWin32: 指定されたデバイスハンドルは無効です。 \n");
         if (r == MMSYSERR_NOMEM)
-            printf("CtavDeviceWin32: システムはメモリを割り当てられないか、またはロックできません。 \n");
+            printf(
+                "CtavDeviceWin32: システムはメモリを割り当てられないか、またはロックできません。 "
+                "\n");
         if (r == MMSYSERR_INVALPARAM)
-            printf("CtavDeviceWin32: 指定されたアドレスが無効か、または提供されたストリームバッファのサイズが 64KB を超えています。 \n");
+            printf(
+                "CtavDeviceWin32: "
+                "指定されたアドレスが無効か、または提供されたストリームバッファのサイズが 64KB "
+                "を超えています。 \n");
         releaseHeader(hdr);
         return 0;
     }
@@ -316,7 +332,8 @@ int CtavDeviceWin32::sendSysEx(const uint8_t* bytes, int length) {
 
 void CALLBACK midiInCallback(HMIDIIN hMidiIn, UINT wMsg, DWORD_PTR, DWORD_PTR dwParam1, DWORD_PTR) {
     if (wMsg == MIM_DATA) {
-        const uint8_t m[3] = {static_cast<uint8_t>(dwParam1 & 0xFF), static_cast<uint8_t>((dwParam1 >> 8) & 0xFF),
+        const uint8_t m[3] = {static_cast<uint8_t>(dwParam1 & 0xFF),
+                              static_cast<uint8_t>((dwParam1 >> 8) & 0xFF),
                               static_cast<uint8_t>((dwParam1 >> 16) & 0xFF)};
         if (tavSystem) receiveMessage(tavSystem, m, 3);
         return;
@@ -327,13 +344,16 @@ void CALLBACK midiInCallback(HMIDIIN hMidiIn, UINT wMsg, DWORD_PTR, DWORD_PTR dw
         receiveMessage(tavSystem, reinterpret_cast<const uint8_t*>(hdr->lpData),
                        static_cast<int>(hdr->dwBytesRecorded));
     hdr->dwFlags = 0;
-    CtavDeviceWin32* current = tavSystem ? static_cast<CtavDeviceWin32*>(tavSystem->currentInput) : nullptr;
+    CtavDeviceWin32* current =
+        tavSystem ? static_cast<CtavDeviceWin32*>(tavSystem->currentInput) : nullptr;
     if (current && current->stopFlag.load()) return;
     midiInPrepareHeader(hMidiIn, hdr, sizeof *hdr);
     midiInAddBuffer(hMidiIn, hdr, sizeof *hdr);
 }
 
-void CALLBACK midiOutCallback(HMIDIOUT, UINT wMsg, DWORD_PTR dwInstance, DWORD_PTR dwParam1, DWORD_PTR) {
+void CALLBACK midiOutCallback(HMIDIOUT, UINT wMsg, DWORD_PTR dwInstance, DWORD_PTR dwParam1,
+                              DWORD_PTR) {
     if (wMsg != MOM_DONE || !dwParam1 || !dwInstance) return;
-    reinterpret_cast<CtavDeviceWin32*>(dwInstance)->releaseHeader(reinterpret_cast<MIDIHDR*>(dwParam1));
+    reinterpret_cast<CtavDeviceWin32*>(dwInstance)
+        ->releaseHeader(reinterpret_cast<MIDIHDR*>(dwParam1));
 }

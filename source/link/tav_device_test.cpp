@@ -83,7 +83,8 @@ TEST_F(DeviceSystem, RequestQueueSendsInOrderWithPauses) {
     const auto log = win32SimMidiInstrument().log();
     ASSERT_EQ(log.size(), 3u);
     for (int i = 0; i < 3; ++i) {
-        EXPECT_EQ(log[i].bytes, std::vector<uint8_t>(RequestTable[i].bytes, RequestTable[i].bytes + 17));
+        EXPECT_EQ(log[i].bytes,
+                  std::vector<uint8_t>(RequestTable[i].bytes, RequestTable[i].bytes + 17));
         EXPECT_TRUE(log[i].valid);
     }
     kz->pause = kPauseFastMs;

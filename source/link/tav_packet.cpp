@@ -25,7 +25,8 @@ struct ParseTable {
     ParseRecord records[N] = {};
     int count = 0;
     constexpr void add(int low, int size, int id) {
-        records[count++] = {static_cast<uint8_t>(low), static_cast<uint8_t>(size), static_cast<int16_t>(id)};
+        records[count++] = {static_cast<uint8_t>(low), static_cast<uint8_t>(size),
+                            static_cast<int16_t>(id)};
     }
     // count records of one size from low/id on; low steps by step, id by 1 (0 stays 0).
     constexpr void run(int low, int id, int n, int size = 1, int step = 1) {
@@ -131,17 +132,17 @@ constexpr int32_t stepLookup(const Steps<N>& s, int raw) {
 }
 
 constexpr Steps<49> kPitchSteps = {
-    -24, {1,  4,  7,  9,  12, 15, 17, 20, 22,  24,  27,  30,  33,  36,  39,  41,  44,
-          47, 49, 52, 54, 56, 59, 62, 65, 68,  71,  73,  75,  78,  80,  83,  86,  88,
+    -24, {1,  4,  7,  9,   12,  15,  17,  20,  22,  24,  27,  30,  33,  36,  39, 41, 44,
+          47, 49, 52, 54,  56,  59,  62,  65,  68,  71,  73,  75,  78,  80,  83, 86, 88,
           91, 94, 97, 100, 103, 105, 107, 110, 112, 115, 118, 120, 123, 126, 127}};
 
 constexpr Steps<101> kDetuneSteps = {
-    14, {2,  3,  4,  5,  6,  8,  9,  10, 11, 12, 14, 15, 16, 17, 18, 20, 21, 22, 23,
-         24, 26, 27, 28, 29, 30, 32, 33, 34, 35, 36, 38, 39, 40, 41, 42, 44, 45, 46,
-         47, 48, 50, 51, 52, 53, 55, 56, 58, 59, 61, 62, 65, 66, 68, 69, 71, 72, 74,
-         75, 76, 77, 79, 80, 81, 82, 83, 85, 86, 87, 88, 89, 91, 92, 93, 94, 95, 97,
-         98, 99, 100, 101, 103, 104, 105, 106, 107, 109, 110, 111, 112, 113, 115, 116,
-         117, 118, 119, 121, 122, 123, 124, 125, 127}};
+    14, {2,   3,   4,   5,   6,   8,   9,   10,  11,  12,  14,  15,  16,  17,  18,  20,  21,
+         22,  23,  24,  26,  27,  28,  29,  30,  32,  33,  34,  35,  36,  38,  39,  40,  41,
+         42,  44,  45,  46,  47,  48,  50,  51,  52,  53,  55,  56,  58,  59,  61,  62,  65,
+         66,  68,  69,  71,  72,  74,  75,  76,  77,  79,  80,  81,  82,  83,  85,  86,  87,
+         88,  89,  91,  92,  93,  94,  95,  97,  98,  99,  100, 101, 103, 104, 105, 106, 107,
+         109, 110, 111, 112, 113, 115, 116, 117, 118, 119, 121, 122, 123, 124, 125, 127}};
 
 constexpr uint8_t kKeyFollow[21] = {0,  7,  16, 22, 28, 34,  40,  46,  52,  58, 64,
                                     70, 76, 82, 88, 94, 100, 106, 112, 118, 127};
@@ -183,11 +184,13 @@ bool matches(const uint8_t* m, int n, const uint8_t* pattern, int k) {
     return true;
 }
 
-constexpr uint8_t kMakerHead[7] = {0xF0, kzManufacturerId, kzDeviceId, kzModelId[0], kzModelId[1], kzModelId[2], 0x12};
+constexpr uint8_t kMakerHead[7] = {0xF0,         kzManufacturerId, kzDeviceId, kzModelId[0],
+                                   kzModelId[1], kzModelId[2],     0x12};
 
 bool fixedReply(const uint8_t* m, int n, uint8_t a4, uint8_t v, uint8_t cs) {
-    const uint8_t p[14] = {0xF0, kzManufacturerId, kzDeviceId, 0x00, 0x00, 0x41, 0x12,
-                           0x0F, 0x00, 0x06, a4, v, cs, 0xF7};
+    const uint8_t p[14] = {
+        0xF0, kzManufacturerId, kzDeviceId, 0x00, 0x00, 0x41, 0x12, 0x0F, 0x00, 0x06, a4, v, cs,
+        0xF7};
     return matches(m, n, p, 14);
 }
 
@@ -216,8 +219,10 @@ bool startList(PacketList* list, ListBuilder* b, int capacity) {
     list->packets = static_cast<CtavPacket**>(memCalloc(sizeof(CtavPacket*) * capacity, "PkList"));
     b->list = list;
     b->capacity = list->packets ? capacity : 0;
-    void* raw = list->packets ? memAlloc(offsetof(CtavPacketBlock, storage) + sizeof(CtavPacket) * capacity, "Packet")
-                              : nullptr;
+    void* raw =
+        list->packets
+            ? memAlloc(offsetof(CtavPacketBlock, storage) + sizeof(CtavPacket) * capacity, "Packet")
+            : nullptr;
     b->block = raw ? new (raw) CtavPacketBlock : nullptr;
     if (b->block) {
         b->block->live.store(0);
@@ -297,15 +302,36 @@ int parseDataSet(ListBuilder& b, int n, const uint8_t* m) {
         category = 40;
     } else if (a[0] == 0x10) {
         switch (a[2]) {
-        case 0x00: table = kCommonTable.records; category = 106; break;
+        case 0x00:
+            table = kCommonTable.records;
+            category = 106;
+            break;
         case 0x01:
         case 0x02:
-        case 0x03: table = kToneTable.records; category = 106 + a[2]; break;
-        case 0x04: table = kDistortionTable.records; category = 114; break;
-        case 0x06: table = kFlangerTable.records; category = 115; break;
-        case 0x08: table = kDelayTable.records; category = 116; break;
-        case 0x0A: table = kReverbTable.records; category = 117; break;
-        case 0x0C: table = kArpCommonTable.records; category = 118; break;
+        case 0x03:
+            table = kToneTable.records;
+            category = 106 + a[2];
+            break;
+        case 0x04:
+            table = kDistortionTable.records;
+            category = 114;
+            break;
+        case 0x06:
+            table = kFlangerTable.records;
+            category = 115;
+            break;
+        case 0x08:
+            table = kDelayTable.records;
+            category = 116;
+            break;
+        case 0x0A:
+            table = kReverbTable.records;
+            category = 117;
+            break;
+        case 0x0C:
+            table = kArpCommonTable.records;
+            category = 118;
+            break;
         default:
             if (a[2] < 0x0D || a[2] > 0x1C) return -1;
             table = kArpPatternTable.records;
@@ -379,8 +405,8 @@ int getPacketType(const uint8_t* m, int n) {
     }
     for (uint8_t v = 0; v <= 5; ++v)
         if (fixedReply(m, n, 0x05, v, static_cast<uint8_t>(0x66 - v))) return kPtToneCopy12 + v;
-    const uint8_t identity[13] = {0xF0, 0x7E, kzDeviceId, 0x06, 0x02, kzManufacturerId, 0x41,
-                                  0x02, 0x00, 0x00, 0x00, 0x03, 0x00};
+    const uint8_t identity[13] = {0xF0, 0x7E, kzDeviceId, 0x06, 0x02, kzManufacturerId, 0x41, 0x02,
+                                  0x00, 0x00, 0x00,       0x03, 0x00};
     if (matches(m, n, identity, 13) && n >= 15 && m[14] == 0xF7) return kPtIdentity;
     if (fixedReply(m, n, 0x03, 0x01, 0x67)) return kPtInitializeDone;
     if (fixedReply(m, n, 0x04, 0x01, 0x66)) return kPtManualDone;
@@ -428,7 +454,8 @@ int parseMessage(int type, int n, const uint8_t* m, PacketList* list, ListBuilde
         return 0;
     default:
         if (type >= kPtToneCopy12 && type <= kPtToneCopy12 + 5) {
-            if (startList(list, &b, 1)) b.push(544 + (type - kPtToneCopy12), 544 + (type - kPtToneCopy12), 0);
+            if (startList(list, &b, 1))
+                b.push(544 + (type - kPtToneCopy12), 544 + (type - kPtToneCopy12), 0);
         }
         return 0;
     }

@@ -18,16 +18,18 @@ std::vector<Packet> parse(const Bytes& m, int* result = nullptr) {
     if (result) *result = r;
     std::vector<Packet> out;
     for (int i = 0; i < list.count; ++i)
-        if (list.packets[i]) out.emplace_back(list.packets[i]->type, list.packets[i]->paramId, list.packets[i]->value);
+        if (list.packets[i])
+            out.emplace_back(list.packets[i]->type, list.packets[i]->paramId,
+                             list.packets[i]->value);
     packetListFree(&list);
     return out;
 }
 
 Bytes toneBlock() {
     Bytes d(62, 0);
-    d[0x03] = 64;          // pitch
-    d[0x0D] = 54;          // key follow, lowest
-    d[0x2A - 1] = 5;       // 303 synchronised mod LFO rate
+    d[0x03] = 64;     // pitch
+    d[0x0D] = 54;     // key follow, lowest
+    d[0x2A - 1] = 5;  // 303 synchronised mod LFO rate
     return d;
 }
 
@@ -38,20 +40,33 @@ TEST(Receive, Classification) {
         Bytes m;
         int type;
     } cases[] = {
-        {{0x93, 60, 1}, 1},  {{0x90, 60, 0}, 2}, {{0x85, 60, 9}, 2}, {{0x90, 60}, 0}, {{0xB2, 7, 1}, 3},
-        {{0xC0, 1}, 4},      {{0xE0, 0, 64}, 5}, {{0xA0, 1, 1}, 0},  {{0xD0, 1}, 0},   {{0x40}, 0},
-        {{0xFE}, 0},         {{}, 0},
-        {{0xF0, 0x7E, 0x10, 0x06, 0x02, kzManufacturerId, 0x41, 0x02, 0, 0, 0, 0x03, 0, 0x09, 0xF7}, 7},
+        {{0x93, 60, 1}, 1},
+        {{0x90, 60, 0}, 2},
+        {{0x85, 60, 9}, 2},
+        {{0x90, 60}, 0},
+        {{0xB2, 7, 1}, 3},
+        {{0xC0, 1}, 4},
+        {{0xE0, 0, 64}, 5},
+        {{0xA0, 1, 1}, 0},
+        {{0xD0, 1}, 0},
+        {{0x40}, 0},
+        {{0xFE}, 0},
+        {{}, 0},
+        {{0xF0, 0x7E, 0x10, 0x06, 0x02, kzManufacturerId, 0x41, 0x02, 0, 0, 0, 0x03, 0, 0x09, 0xF7},
+         7},
         {dataSet({0x0F, 0, 0x06, 0x03}, {0x01}), 8},
         {dataSet({0x0F, 0, 0x06, 0x04}, {0x01}), 9},
         {dataSet({0x0F, 0, 0x06, 0x05}, {0x00}), 13},
         {dataSet({0x0F, 0, 0x06, 0x05}, {0x05}), 18},
         {dataSet({0x10, 0, 0x01, 0x00}, {0x01}), 6},
-        {{0xF0, 0x41, 0x10, 0x00, 0x00, 0x41, 0x12, 0x10, 0, 0, 0, 1, 0x6F, 0xF7}, 0},  // other maker
-        {{0xF0, kzManufacturerId, 0x10, 0x00, 0x00, 0x42, 0x12, 0x10, 0, 0, 0, 1, 0x6F, 0xF7}, 0},  // other model
+        {{0xF0, 0x41, 0x10, 0x00, 0x00, 0x41, 0x12, 0x10, 0, 0, 0, 1, 0x6F, 0xF7},
+         0},  // other maker
+        {{0xF0, kzManufacturerId, 0x10, 0x00, 0x00, 0x42, 0x12, 0x10, 0, 0, 0, 1, 0x6F, 0xF7},
+         0},  // other model
     };
     for (const Case& c : cases)
-        EXPECT_EQ(getPacketType(c.m.data(), static_cast<int>(c.m.size())), c.type) << testing::PrintToString(c.m);
+        EXPECT_EQ(getPacketType(c.m.data(), static_cast<int>(c.m.size())), c.type)
+            << testing::PrintToString(c.m);
 }
 
 TEST(Receive, ShortMessages) {
@@ -92,17 +107,22 @@ TEST(Receive, BlocksByTable) {
     EXPECT_LT(sync, rate);
     EXPECT_EQ(std::get<1>(p.back()), 307);
     // Short body: one packet per complete value, then it stops; multi-byte values need all units.
-    EXPECT_EQ(parse(dataSet({0x01, 0, 0, 0x03}, {5, 0, 4, 0})), (std::vector<Packet>{{40, 138, 5}}));
-    EXPECT_EQ(parse(dataSet({0x01, 0, 0, 0x04}, {0, 4, 0, 0})), (std::vector<Packet>{{40, 139, 1024}}));
+    EXPECT_EQ(parse(dataSet({0x01, 0, 0, 0x03}, {5, 0, 4, 0})),
+              (std::vector<Packet>{{40, 138, 5}}));
+    EXPECT_EQ(parse(dataSet({0x01, 0, 0, 0x04}, {0, 4, 0, 0})),
+              (std::vector<Packet>{{40, 139, 1024}}));
     // A body in the middle of a block starts at its record; a reserved start gives nothing for it.
     EXPECT_EQ(parse(dataSet({0x01, 0, 0, 0x1D}, Bytes(14, 0))).size(), 0u);
     EXPECT_EQ(parse(dataSet({0x01, 0, 0, 0x2A}, {0, 1})), (std::vector<Packet>{{40, 159, 1}}));
     // No record at the start byte: nothing.
     EXPECT_TRUE(parse(dataSet({0x01, 0, 0, 0x05}, {1, 2, 3})).empty());
     // Distortion parameter 32 at 7D; delay; arpeggio pattern 16.
-    EXPECT_EQ(parse(dataSet({0x10, 0, 0x04, 0x7D}, {0x08, 0, 0, 0x05})), (std::vector<Packet>{{114, 341, 32773}}));
-    EXPECT_EQ(parse(dataSet({0x10, 0, 0x08, 0x05}, {0x08, 0, 0x06, 0x04})), (std::vector<Packet>{{116, 367, 32868}}));
-    EXPECT_EQ(parse(dataSet({0x10, 0, 0x1C, 0x40}, {0x01, 0x00})), (std::vector<Packet>{{134, 449, 16}}));
+    EXPECT_EQ(parse(dataSet({0x10, 0, 0x04, 0x7D}, {0x08, 0, 0, 0x05})),
+              (std::vector<Packet>{{114, 341, 32773}}));
+    EXPECT_EQ(parse(dataSet({0x10, 0, 0x08, 0x05}, {0x08, 0, 0x06, 0x04})),
+              (std::vector<Packet>{{116, 367, 32868}}));
+    EXPECT_EQ(parse(dataSet({0x10, 0, 0x1C, 0x40}, {0x01, 0x00})),
+              (std::vector<Packet>{{134, 449, 16}}));
 }
 
 TEST(Receive, FixedReplies) {
@@ -115,7 +135,9 @@ TEST(Receive, FixedReplies) {
         {dataSet({0x0F, 0, 0x05, 0x08}, {0x03, 0, 0, 0x7F}), {{536, 536, 3}}, 0},
         {dataSet({0x0F, 0, 0x05, 0x08}, {0x03, 0, 0, 0x7E}), {{537, 537, 3}}, 0},
         {dataSet({0x0F, 0, 0x05, 0x08}, {0x03, 0, 0, 0x7D}), {}, 0},
-        {dataSet({0x0F, 0, 0x05, 0x08}, {0x03, 0, 0x7F}), {}, 0},  // short: the fourth byte is missing
+        {dataSet({0x0F, 0, 0x05, 0x08}, {0x03, 0, 0x7F}),
+         {},
+         0},  // short: the fourth byte is missing
         {dataSet({0x0F, 0, 0x05, 0x04}, {}), {}, 0},
         {dataSet({0x0F, 0, 0x00, 0x00}, {}), {}, 0},
         {dataSet({0x0F, 0, 0x00, 0x00}, {0x01}), {{538, 538, 1}}, 0},
@@ -124,7 +146,9 @@ TEST(Receive, FixedReplies) {
         {dataSet({0x0F, 0, 0x07, 0x00}, {0x01}), {}, -1},
         {dataSet({0x20, 0x05, 0, 0}, {0x01}), {}, -1},
         {dataSet({0x10, 0, 0x05, 0}, {0x01}), {}, -1},
-        {{0xF0, 0x7E, 0x10, 0x06, 0x02, kzManufacturerId, 0x41, 0x02, 0, 0, 0, 0x03, 0, 0xAB, 0xF7}, {{539, 539, 0xAB}}, 0},
+        {{0xF0, 0x7E, 0x10, 0x06, 0x02, kzManufacturerId, 0x41, 0x02, 0, 0, 0, 0x03, 0, 0xAB, 0xF7},
+         {{539, 539, 0xAB}},
+         0},
         {dataSet({0x0F, 0, 0x06, 0x03}, {0x01}), {{467, 467, 0}}, 0},
         {dataSet({0x0F, 0, 0x06, 0x05}, {0x02}), {{546, 546, 0}}, 0},
     };
@@ -144,8 +168,10 @@ TEST(Receive, MalformedInputGivesNoValues) {
     Bytes truncated(good.begin(), good.begin() + 30);
     Bytes stray = good;
     stray[25] = 0xF8;
-    Bytes first(good.begin(), good.begin() + good.size() / 2), second(good.begin() + good.size() / 2, good.end());
-    for (const Bytes& m : {badSum, flipped, truncated, stray, first, second, Bytes(good.begin(), good.begin() + 12)})
+    Bytes first(good.begin(), good.begin() + good.size() / 2),
+        second(good.begin() + good.size() / 2, good.end());
+    for (const Bytes& m :
+         {badSum, flipped, truncated, stray, first, second, Bytes(good.begin(), good.begin() + 12)})
         EXPECT_TRUE(parse(m).empty()) << testing::PrintToString(m);
     EXPECT_EQ(parse(good).size(), 45u);
 }

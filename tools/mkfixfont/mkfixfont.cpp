@@ -37,7 +37,8 @@ void render(FT_Face face, int pixels, const char* name, FILE* out) {
         if (c == 9) g.advance = 12;
         bool printable = (c >= 32 && c <= 126) || c >= 160;
         if (!printable) continue;
-        if (FT_Load_Char(face, (FT_ULong)c, FT_LOAD_RENDER | FT_LOAD_TARGET_MONO | FT_LOAD_MONOCHROME))
+        if (FT_Load_Char(face, (FT_ULong)c,
+                         FT_LOAD_RENDER | FT_LOAD_TARGET_MONO | FT_LOAD_MONOCHROME))
             fail("cannot render character " + std::to_string(c));
         FT_GlyphSlot s = face->glyph;
         int w = (int)s->bitmap.width, h = (int)s->bitmap.rows;
@@ -65,11 +66,12 @@ void render(FT_Face face, int pixels, const char* name, FILE* out) {
     fprintf(out, "constexpr FixGlyph %sGlyphs[256] = {\n", name);
     for (int c = 0; c < 256; ++c) {
         const Glyph& g = glyphs[(size_t)c];
-        fprintf(out, "    {%d, %d, %d, %d, %d, %d},  // %d\n", g.width, g.height, g.xOrigin, g.yOrigin,
-                g.advance, g.offset, c);
+        fprintf(out, "    {%d, %d, %d, %d, %d, %d},  // %d\n", g.width, g.height, g.xOrigin,
+                g.yOrigin, g.advance, g.offset, c);
     }
     fprintf(out, "};\n\nconstexpr uint8_t %sBitmaps[%zu] = {", name, bits.size());
-    for (size_t i = 0; i < bits.size(); ++i) fprintf(out, "%s0x%02x,", i % 16 ? " " : "\n    ", bits[i]);
+    for (size_t i = 0; i < bits.size(); ++i)
+        fprintf(out, "%s0x%02x,", i % 16 ? " " : "\n    ", bits[i]);
     fprintf(out, "\n};\n\n");
 }
 
@@ -79,7 +81,8 @@ int main(int argc, char** argv) {
     if (argc != 3) fail("usage: mkfixfont <font file> <output .cpp>");
     FT_Library lib;
     FT_Face face;
-    if (FT_Init_FreeType(&lib) || FT_New_Face(lib, argv[1], 0, &face)) fail(std::string("cannot load ") + argv[1]);
+    if (FT_Init_FreeType(&lib) || FT_New_Face(lib, argv[1], 0, &face))
+        fail(std::string("cannot load ") + argv[1]);
     FILE* out = fopen(argv[2], "w");
     if (!out) fail(std::string("cannot write ") + argv[2]);
     fprintf(out, "// Made by mkfixfont from %s; do not edit.\n", argv[1]);

@@ -47,8 +47,10 @@ Bytes readFile(const std::string& path) {
 // Size of each picture: the glyph sheets (2, 3) are larger; the screens replace
 // the rest with their real pictures as they are built.
 void pictureSize(int n, int* w, int* h) {
-    if (n == 2 || n == 3) *w = *h = 128;
-    else *w = *h = 16;
+    if (n == 2 || n == 3)
+        *w = *h = 128;
+    else
+        *w = *h = 16;
 }
 
 // A framed plate in a colour of its own, with a round face in the middle.
@@ -81,7 +83,8 @@ Bytes drawPicture(int n) {
 }
 
 // "cell value" lines; "preset n" switches the target when presets are read.
-void readCells(const std::string& path, std::vector<int32_t>* base, std::vector<std::vector<int32_t>>* presets) {
+void readCells(const std::string& path, std::vector<int32_t>* base,
+               std::vector<std::vector<int32_t>>* presets) {
     std::ifstream in(path);
     if (!in) fail("cannot read " + path);
     std::string line;
@@ -96,7 +99,8 @@ void readCells(const std::string& path, std::vector<int32_t>* base, std::vector<
         if (!(s >> first)) continue;
         if (first == "preset") {
             int p;
-            if (!presets || !(s >> p) || p < 0 || p >= kPresets) fail(path + ": bad preset line " + std::to_string(lineNo));
+            if (!presets || !(s >> p) || p < 0 || p >= kPresets)
+                fail(path + ": bad preset line " + std::to_string(lineNo));
             target = &(*presets)[(size_t)p];
             continue;
         }

@@ -27,11 +27,16 @@ bool utf8ToUtf16(const std::string& in, std::u16string* out) {
         unsigned char c = (unsigned char)in[i];
         uint32_t cp;
         size_t n;
-        if (c < 0x80) cp = c, n = 1;
-        else if ((c & 0xE0) == 0xC0) cp = c & 0x1F, n = 2;
-        else if ((c & 0xF0) == 0xE0) cp = c & 0x0F, n = 3;
-        else if ((c & 0xF8) == 0xF0) cp = c & 0x07, n = 4;
-        else return false;
+        if (c < 0x80)
+            cp = c, n = 1;
+        else if ((c & 0xE0) == 0xC0)
+            cp = c & 0x1F, n = 2;
+        else if ((c & 0xF0) == 0xE0)
+            cp = c & 0x0F, n = 3;
+        else if ((c & 0xF8) == 0xF0)
+            cp = c & 0x07, n = 4;
+        else
+            return false;
         if (i + n > in.size()) return false;
         for (size_t k = 1; k < n; ++k) {
             if (((unsigned char)in[i + k] & 0xC0) != 0x80) return false;
@@ -92,7 +97,8 @@ int main(int argc, char** argv) {
         std::u16string text;
         if (!utf8ToUtf16(unescape(line.substr(space + 1)), &text) || text.size() >= kUnits)
             fail(std::string(argv[1]) + ": bad or too long text on line " + std::to_string(lineNo));
-        if (!texts.emplace(n, text).second) fail(std::string(argv[1]) + ": number repeated on line " + std::to_string(lineNo));
+        if (!texts.emplace(n, text).second)
+            fail(std::string(argv[1]) + ": number repeated on line " + std::to_string(lineNo));
     }
     size_t records = texts.empty() ? 0 : texts.rbegin()->first + 1;
 

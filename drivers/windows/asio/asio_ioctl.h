@@ -21,5 +21,5 @@ using AsioClientInfo = KxwmClientInfo;
 
 // The settings record is passed through whole; this driver reads none of it.
 struct AsioSettingsRecord {
-  uint8_t bytes[328];
+    uint8_t bytes[328];
 };

@@ -4,8 +4,8 @@
 #include <guiddef.h>
 
 // {DF509550-3355-48dd-A050-CEFE82EE84B9}
-inline constexpr CLSID CLSID_AsioOurs = {0xdf509550, 0x3355, 0x48dd,
-                                         {0xa0, 0x50, 0xce, 0xfe, 0x82, 0xee, 0x84, 0xb9}};
+inline constexpr CLSID CLSID_AsioOurs = {
+    0xdf509550, 0x3355, 0x48dd, {0xa0, 0x50, 0xce, 0xfe, 0x82, 0xee, 0x84, 0xb9}};
 inline constexpr char kAsioClassIdText[] = "{DF509550-3355-48dd-A050-CEFE82EE84B9}";
 inline constexpr char kAsioDriverName[] = "PM-44";
 inline constexpr char kAsioKernelDriverName[] = "Kxwm1127";

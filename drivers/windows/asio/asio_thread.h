@@ -18,106 +18,106 @@ constexpr int kAsioMaxChannels = 256;
 
 // Position state of the driver object, used by the stream thread.
 struct AsioPositionState {
-  std::atomic<bool> running{false};
-  std::atomic<ASIOCallbacks*> callbacks{nullptr};
-  long bufferSize = 0;  // frames; 0 = no buffers
-  uint64_t total = 0;   // running sample total
-  uint64_t samplePosition = 0;
-  uint32_t stampMs = 0;
-  uint32_t lastSwitchMs = 0;
-  long currentHalf = 0;
-  CRITICAL_SECTION positionLock;
-  CRITICAL_SECTION pollLock;
+    std::atomic<bool> running{false};
+    std::atomic<ASIOCallbacks*> callbacks{nullptr};
+    long bufferSize = 0;  // frames; 0 = no buffers
+    uint64_t total = 0;   // running sample total
+    uint64_t samplePosition = 0;
+    uint32_t stampMs = 0;
+    uint32_t lastSwitchMs = 0;
+    long currentHalf = 0;
+    CRITICAL_SECTION positionLock;
+    CRITICAL_SECTION pollLock;
 };
 
 struct AsioDeviceSlot {
-  int index = 0;
-  char path[260] = {};
-  HANDLE handle = INVALID_HANDLE_VALUE;
-  CGlobalBuffer memory;
-  DWORD memoryBytes = 0;
-  OVERLAPPED mapOverlapped{};
-  AsioStreamRecord stream{};
-  uint32_t clockSync = 0;
+    int index = 0;
+    char path[260] = {};
+    HANDLE handle = INVALID_HANDLE_VALUE;
+    CGlobalBuffer memory;
+    DWORD memoryBytes = 0;
+    OVERLAPPED mapOverlapped{};
+    AsioStreamRecord stream{};
+    uint32_t clockSync = 0;
 };
 
 struct AsioChannelMapEntry {
-  int32_t slot;
-  int32_t channel;
+    int32_t slot;
+    int32_t channel;
 };
 
 class CThreadBase {
- public:
-  virtual ~CThreadBase() = default;
+public:
+    virtual ~CThreadBase() = default;
 
- protected:
-  HANDLE m_hThread = nullptr;
-  DWORD m_threadId = 0;
-  HANDLE m_hStart = nullptr;
+protected:
+    HANDLE m_hThread = nullptr;
+    DWORD m_threadId = 0;
+    HANDLE m_hStart = nullptr;
 };
 
 class CUsrThread : public CThreadBase {
- protected:
-  HANDLE m_hQuit = nullptr;
-  HANDLE m_hWake = nullptr;
+protected:
+    HANDLE m_hQuit = nullptr;
+    HANDLE m_hWake = nullptr;
 };
 
 class CAsioTh : public CUsrThread {
- public:
-  explicit CAsioTh(AsioPositionState* owner);
-  ~CAsioTh() override;
+public:
+    explicit CAsioTh(AsioPositionState* owner);
+    ~CAsioTh() override;
 
-  bool openDevices();
-  bool queryDevices();
-  void closeDevices();
-  bool allocateBuffers(long frames);
-  bool mapAsioBuffer(int slot, bool opened, long frames, DWORD bytes);
-  void freeBuffers();
-  void clearBuffers();
-  bool attach();
-  void detach();
-  void restartUnit(int slot);
-  void pollPosition();
-  void bufferSwitch();
-  void resetRequest();
-  bool bufferSizes(AsioKernelBufferSize* record);
+    bool openDevices();
+    bool queryDevices();
+    void closeDevices();
+    bool allocateBuffers(long frames);
+    bool mapAsioBuffer(int slot, bool opened, long frames, DWORD bytes);
+    void freeBuffers();
+    void clearBuffers();
+    bool attach();
+    void detach();
+    void restartUnit(int slot);
+    void pollPosition();
+    void bufferSwitch();
+    void resetRequest();
+    bool bufferSizes(AsioKernelBufferSize* record);
 
-  // Requests to the master; false when there is none or the request failed.
-  bool masterIoctl(DWORD code, void* in, DWORD inLength, void* out, DWORD outLength);
-  bool slotIoctl(int slot, DWORD code, void* in, DWORD inLength, void* out, DWORD outLength);
+    // Requests to the master; false when there is none or the request failed.
+    bool masterIoctl(DWORD code, void* in, DWORD inLength, void* out, DWORD outLength);
+    bool slotIoctl(int slot, DWORD code, void* in, DWORD inLength, void* out, DWORD outLength);
 
-  // Where channel k of a unit's buffer lies (input or output), half h.
-  void* channelHalf(int slot, bool input, int channel, int half) const;
-  // The unit of an ASIO channel number and its index within it; false when outside.
-  bool locateChannel(bool input, long channel, int* slot, int* index) const;
+    // Where channel k of a unit's buffer lies (input or output), half h.
+    void* channelHalf(int slot, bool input, int channel, int half) const;
+    // The unit of an ASIO channel number and its index within it; false when outside.
+    bool locateChannel(bool input, long channel, int* slot, int* index) const;
 
-  AsioDeviceSlot m_slots[kAsioSlots];
-  AsioDeviceSlot* m_master = nullptr;
-  uint32_t m_opened[kAsioSlots] = {};
-  AsioChannelMapEntry m_inputMap[kAsioMaxChannels];
-  AsioChannelMapEntry m_outputMap[kAsioMaxChannels];
-  uint32_t m_inputActive[kAsioMaxChannels] = {};
-  uint32_t m_outputActive[kAsioMaxChannels] = {};
-  int32_t m_unitCount = 0;
-  int32_t m_inputsPerUnit = 0;
-  int32_t m_outputsPerUnit = 0;
-  uint32_t m_sampleRate = 44100;
-  uint32_t m_sampleBytes = 2;
-  uint32_t m_bytesPerHalf = 0;
+    AsioDeviceSlot m_slots[kAsioSlots];
+    AsioDeviceSlot* m_master = nullptr;
+    uint32_t m_opened[kAsioSlots] = {};
+    AsioChannelMapEntry m_inputMap[kAsioMaxChannels];
+    AsioChannelMapEntry m_outputMap[kAsioMaxChannels];
+    uint32_t m_inputActive[kAsioMaxChannels] = {};
+    uint32_t m_outputActive[kAsioMaxChannels] = {};
+    int32_t m_unitCount = 0;
+    int32_t m_inputsPerUnit = 0;
+    int32_t m_outputsPerUnit = 0;
+    uint32_t m_sampleRate = 44100;
+    uint32_t m_sampleBytes = 2;
+    uint32_t m_bytesPerHalf = 0;
 
- private:
-  static DWORD WINAPI threadEntry(LPVOID self);
-  DWORD streamThreadProc();
-  bool startThread();
-  void endThread();
-  bool openPresent(AsioDeviceSlot& slot);
-  void closeStream(AsioDeviceSlot& slot);
-  void closeSlot(AsioDeviceSlot& slot);
-  void stopMap(AsioDeviceSlot& slot);
-  void resetMaps();
+private:
+    static DWORD WINAPI threadEntry(LPVOID self);
+    DWORD streamThreadProc();
+    bool startThread();
+    void endThread();
+    bool openPresent(AsioDeviceSlot& slot);
+    void closeStream(AsioDeviceSlot& slot);
+    void closeSlot(AsioDeviceSlot& slot);
+    void stopMap(AsioDeviceSlot& slot);
+    void resetMaps();
 
-  AsioPositionState* m_owner;
-  // 0-3 unit events of slots 0-3, 4 reset request, 5 switch.
-  HANDLE m_events[6] = {};
-  HANDLE m_wait[8] = {};
+    AsioPositionState* m_owner;
+    // 0-3 unit events of slots 0-3, 4 reset request, 5 switch.
+    HANDLE m_events[6] = {};
+    HANDLE m_wait[8] = {};
 };

@@ -15,54 +15,54 @@ extern HINSTANCE g_hInst;
 extern DWORD g_amPlatform;
 
 class CBaseObject {
- public:
-  CBaseObject() { ++g_cActiveObjects; }
-  virtual ~CBaseObject() { --g_cActiveObjects; }
-  CBaseObject(const CBaseObject&) = delete;
-  CBaseObject& operator=(const CBaseObject&) = delete;
+public:
+    CBaseObject() { ++g_cActiveObjects; }
+    virtual ~CBaseObject() { --g_cActiveObjects; }
+    CBaseObject(const CBaseObject&) = delete;
+    CBaseObject& operator=(const CBaseObject&) = delete;
 };
 
 struct INonDelegatingUnknown {
-  virtual HRESULT STDMETHODCALLTYPE NonDelegatingQueryInterface(REFIID riid, void** ppv) = 0;
-  virtual ULONG STDMETHODCALLTYPE NonDelegatingAddRef() = 0;
-  virtual ULONG STDMETHODCALLTYPE NonDelegatingRelease() = 0;
+    virtual HRESULT STDMETHODCALLTYPE NonDelegatingQueryInterface(REFIID riid, void** ppv) = 0;
+    virtual ULONG STDMETHODCALLTYPE NonDelegatingAddRef() = 0;
+    virtual ULONG STDMETHODCALLTYPE NonDelegatingRelease() = 0;
 
- protected:
-  ~INonDelegatingUnknown() = default;
+protected:
+    ~INonDelegatingUnknown() = default;
 };
 
 class CUnknown : public INonDelegatingUnknown, public CBaseObject {
- public:
-  explicit CUnknown(LPUNKNOWN outer);
-  ~CUnknown() override = default;
+public:
+    explicit CUnknown(LPUNKNOWN outer);
+    ~CUnknown() override = default;
 
-  HRESULT STDMETHODCALLTYPE NonDelegatingQueryInterface(REFIID riid, void** ppv) override;
-  ULONG STDMETHODCALLTYPE NonDelegatingAddRef() override;
-  ULONG STDMETHODCALLTYPE NonDelegatingRelease() override;
+    HRESULT STDMETHODCALLTYPE NonDelegatingQueryInterface(REFIID riid, void** ppv) override;
+    ULONG STDMETHODCALLTYPE NonDelegatingAddRef() override;
+    ULONG STDMETHODCALLTYPE NonDelegatingRelease() override;
 
- protected:
-  LPUNKNOWN GetOwner() const { return m_pUnknown; }
+protected:
+    LPUNKNOWN GetOwner() const { return m_pUnknown; }
 
- private:
-  // The non-delegating unknown as an IUnknown that callers can hold.
-  class Inner final : public IUnknown {
-   public:
-    explicit Inner(CUnknown* owner) : owner_(owner) {}
-    STDMETHODIMP QueryInterface(REFIID riid, void** ppv) override {
-      return owner_->NonDelegatingQueryInterface(riid, ppv);
-    }
-    STDMETHODIMP_(ULONG) AddRef() override { return owner_->NonDelegatingAddRef(); }
-    STDMETHODIMP_(ULONG) Release() override { return owner_->NonDelegatingRelease(); }
+private:
+    // The non-delegating unknown as an IUnknown that callers can hold.
+    class Inner final : public IUnknown {
+    public:
+        explicit Inner(CUnknown* owner) : owner_(owner) {}
+        STDMETHODIMP QueryInterface(REFIID riid, void** ppv) override {
+            return owner_->NonDelegatingQueryInterface(riid, ppv);
+        }
+        STDMETHODIMP_(ULONG) AddRef() override { return owner_->NonDelegatingAddRef(); }
+        STDMETHODIMP_(ULONG) Release() override { return owner_->NonDelegatingRelease(); }
 
-   private:
-    CUnknown* owner_;
-  };
-  Inner m_inner{this};
-  LPUNKNOWN m_pUnknown;  // the outer unknown, or this object's own
-  std::atomic<LONG> m_cRef{0};
+    private:
+        CUnknown* owner_;
+    };
+    Inner m_inner{this};
+    LPUNKNOWN m_pUnknown;  // the outer unknown, or this object's own
+    std::atomic<LONG> m_cRef{0};
 
- public:
-  LPUNKNOWN NonDelegatingUnknown() { return &m_inner; }
+public:
+    LPUNKNOWN NonDelegatingUnknown() { return &m_inner; }
 };
 
 // Hands out the interface with one reference taken.
@@ -72,40 +72,40 @@ typedef CUnknown* (*LPFNNewCOMObject)(LPUNKNOWN outer, HRESULT* phr);
 typedef void (*LPFNInitRoutine)(BOOL bLoading, const CLSID* rclsid);
 
 struct CFactoryTemplate {
-  const WCHAR* m_Name;
-  const CLSID* m_ClsID;
-  LPFNNewCOMObject m_lpfnNew;
-  LPFNInitRoutine m_lpfnInit;
+    const WCHAR* m_Name;
+    const CLSID* m_ClsID;
+    LPFNNewCOMObject m_lpfnNew;
+    LPFNInitRoutine m_lpfnInit;
 };
 extern CFactoryTemplate g_Templates[];
 extern int g_cTemplates;
 
 class CClassFactory final : public IClassFactory, public CBaseObject {
- public:
-  explicit CClassFactory(const CFactoryTemplate* entry) : m_pTemplate(entry) {}
+public:
+    explicit CClassFactory(const CFactoryTemplate* entry) : m_pTemplate(entry) {}
 
-  STDMETHODIMP QueryInterface(REFIID riid, void** ppv) override;
-  STDMETHODIMP_(ULONG) AddRef() override;
-  STDMETHODIMP_(ULONG) Release() override;
-  STDMETHODIMP CreateInstance(LPUNKNOWN outer, REFIID riid, void** ppv) override;
-  STDMETHODIMP LockServer(BOOL lock) override;
+    STDMETHODIMP QueryInterface(REFIID riid, void** ppv) override;
+    STDMETHODIMP_(ULONG) AddRef() override;
+    STDMETHODIMP_(ULONG) Release() override;
+    STDMETHODIMP CreateInstance(LPUNKNOWN outer, REFIID riid, void** ppv) override;
+    STDMETHODIMP LockServer(BOOL lock) override;
 
- private:
-  LONG m_cRef = 0;
-  const CFactoryTemplate* m_pTemplate;
+private:
+    LONG m_cRef = 0;
+    const CFactoryTemplate* m_pTemplate;
 };
 
 // Movable global memory and its locked address.
 struct CGlobalBuffer {
-  HGLOBAL handle = nullptr;
-  void* locked = nullptr;
-  void release();
+    HGLOBAL handle = nullptr;
+    void* locked = nullptr;
+    void release();
 };
 
 // A handle closed on release.
 struct CHandleHolder {
-  HANDLE handle = nullptr;
-  void release();
+    HANDLE handle = nullptr;
+    void release();
 };
 
 STDAPI DllGetClassObject(REFCLSID rclsid, REFIID riid, void** ppv);

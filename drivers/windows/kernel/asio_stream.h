@@ -9,45 +9,45 @@ struct DeviceContext;
 struct AsioDirectStream;
 
 struct AsioStreamGroup {
-  KSPIN_LOCK lock;
-  AsioDirectStream* units[kKxwmMaxUnits];
-  ULONG masterAttached, allStarted;
-  LONG startFrame;
-  PKEVENT switchEvent;
-  PKEVENT firstEvent;
-  KSPIN_LOCK positionLock;
-  ULONG half, halfTimeMs;
-  ULONG clientCount, sampleRate, bufferFrames;
-  AsioBufferSize bufferSize;
-  PFILE_OBJECT masterOwner;
+    KSPIN_LOCK lock;
+    AsioDirectStream* units[kKxwmMaxUnits];
+    ULONG masterAttached, allStarted;
+    LONG startFrame;
+    PKEVENT switchEvent;
+    PKEVENT firstEvent;
+    KSPIN_LOCK positionLock;
+    ULONG half, halfTimeMs;
+    ULONG clientCount, sampleRate, bufferFrames;
+    AsioBufferSize bufferSize;
+    PFILE_OBJECT masterOwner;
 };
 extern AsioStreamGroup gAsioGroup;
 void asioGroupCreate();
 
 // One held event: the driver-side token names it.
 struct HeldEvent {
-  PKEVENT event;
-  ULONGLONG token;
+    PKEVENT event;
+    ULONGLONG token;
 };
 
 struct AsioDirectStream {
-  DeviceContext* ctx;
-  ULONG slot;
-  ULONG sampleBytes;
-  UCHAR* buffer;  // the mapped client buffer, four channel blocks
-  ULONG halfFrames, totalFrames;
-  ULONG positionFrames, framesPerMs, lastPosition;
-  KSPIN_LOCK positionLock;
-  ULONG currentHalf, halfStartMs;
-  ULONG attachState;  // 0 idle, 1 waiting, 2 aligning, 3 ready, 4 running
-  LONG relFrame, syncOffset;
-  HeldEvent unitEvent;
-  KSPIN_LOCK requestLock;
-  PIRP pendingMap;
-  bool registered;
-  // The file object whose handle attached, opened or mapped this unit's stream.
-  PFILE_OBJECT owner;
-  ULONGLONG switches;
+    DeviceContext* ctx;
+    ULONG slot;
+    ULONG sampleBytes;
+    UCHAR* buffer;  // the mapped client buffer, four channel blocks
+    ULONG halfFrames, totalFrames;
+    ULONG positionFrames, framesPerMs, lastPosition;
+    KSPIN_LOCK positionLock;
+    ULONG currentHalf, halfStartMs;
+    ULONG attachState;  // 0 idle, 1 waiting, 2 aligning, 3 ready, 4 running
+    LONG relFrame, syncOffset;
+    HeldEvent unitEvent;
+    KSPIN_LOCK requestLock;
+    PIRP pendingMap;
+    bool registered;
+    // The file object whose handle attached, opened or mapped this unit's stream.
+    PFILE_OBJECT owner;
+    ULONGLONG switches;
 };
 
 void asioInitialise(AsioDirectStream* s, DeviceContext* ctx, ULONG slot);

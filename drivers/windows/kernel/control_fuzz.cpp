@@ -16,18 +16,18 @@
 namespace {
 
 struct Setup {
-  simusb::SimUsbController controller{u"fuzz-hcd"};
-  simusb::SimUsbUnit unit{simusb::Speed::High, &controller};
-  PDEVICE_OBJECT control = nullptr;
-  PVOID file = nullptr;
-  Setup() {
-    win32SimUseVirtualClock(true, 1000);
-    NTSTATUS st;
-    PDRIVER_OBJECT driver = wdmSimLoadDriver(DriverEntry, u"Kxwm1103", &st);
-    PDEVICE_OBJECT pdo = wdmSimPlugUnit(driver, &unit, &st);
-    wdmSimStartDevice(pdo);
-    control = adapterExtension(wdmSimTopOfStack(pdo))->context->controlDevice;
-  }
+    simusb::SimUsbController controller{u"fuzz-hcd"};
+    simusb::SimUsbUnit unit{simusb::Speed::High, &controller};
+    PDEVICE_OBJECT control = nullptr;
+    PVOID file = nullptr;
+    Setup() {
+        win32SimUseVirtualClock(true, 1000);
+        NTSTATUS st;
+        PDRIVER_OBJECT driver = wdmSimLoadDriver(DriverEntry, u"Kxwm1103", &st);
+        PDEVICE_OBJECT pdo = wdmSimPlugUnit(driver, &unit, &st);
+        wdmSimStartDevice(pdo);
+        control = adapterExtension(wdmSimTopOfStack(pdo))->context->controlDevice;
+    }
 };
 
 // The queue codes and the pin-side open keep the caller's memory past the call: their own
@@ -38,23 +38,23 @@ constexpr ULONG kCodes[] = {
     0x222150, 0x222154, 0x222158, 0x22215c, 0x222160, 0x22212c, 0x2223e8, 0x222054, 0x2220a4,
     0x222074, 0x222114, 0x222104, 0x222230, 0x222058, 0x222064, 0x222068, 0x22206c, 0x2220a8,
     0x2220b4, 0x2220b8, 0x2220bc, 0x2220c0, 0x2220f8, 0x2220fc, 0x222108, 0x22210c, 0x222110,
-    0x222168, 0x22216c, 0x222170, 0x222178, 0x22217c,
-    0x222194, 0x222198, 0x22219c, 0x2221a0, 0x2221a4, 0x2221a8, 0x222999};
+    0x222168, 0x22216c, 0x222170, 0x222178, 0x22217c, 0x222194, 0x222198, 0x22219c, 0x2221a0,
+    0x2221a4, 0x2221a8, 0x222999};
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static Setup* setup = new Setup;
-  if (size < 5) return 0;
-  const ULONG code = kCodes[data[0] % (sizeof(kCodes) / sizeof(kCodes[0]))];
-  const ULONG inLength = data[1] | (static_cast<ULONG>(data[2] & 0x0F) << 8);
-  const ULONG outLength = data[3] | (static_cast<ULONG>(data[4] & 0x0F) << 8);
-  std::vector<uint8_t> in(inLength), out(outLength);
-  const size_t payload = size - 5 < inLength ? size - 5 : inLength;
-  if (payload) memcpy(in.data(), data + 5, payload);
-  ULONG bytes = 0;
-  wdmSimDeviceIoControl(setup->control, code, in.data(), inLength, out.data(), outLength, &bytes,
-                        &setup->file);
-  if (bytes > outLength) __builtin_trap();
-  return 0;
+    static Setup* setup = new Setup;
+    if (size < 5) return 0;
+    const ULONG code = kCodes[data[0] % (sizeof(kCodes) / sizeof(kCodes[0]))];
+    const ULONG inLength = data[1] | (static_cast<ULONG>(data[2] & 0x0F) << 8);
+    const ULONG outLength = data[3] | (static_cast<ULONG>(data[4] & 0x0F) << 8);
+    std::vector<uint8_t> in(inLength), out(outLength);
+    const size_t payload = size - 5 < inLength ? size - 5 : inLength;
+    if (payload) memcpy(in.data(), data + 5, payload);
+    ULONG bytes = 0;
+    wdmSimDeviceIoControl(setup->control, code, in.data(), inLength, out.data(), outLength, &bytes,
+                          &setup->file);
+    if (bytes > outLength) __builtin_trap();
+    return 0;
 }

@@ -10,19 +10,19 @@
 #include "usb_device.h"
 
 enum DeviceState : LONG {
-  kStateNotStarted = 0,
-  kStateStarted = 1,
-  kStateWorkingAgain = 2,
-  kStatePoweredDown = 3,
-  kStateSurpriseRemoved = 4,
-  kStateStopped = 5,
+    kStateNotStarted = 0,
+    kStateStarted = 1,
+    kStateWorkingAgain = 2,
+    kStatePoweredDown = 3,
+    kStateSurpriseRemoved = 4,
+    kStateStopped = 5,
 };
 
 // The kind object at the start of the driver's part of an extension.
 class KxDeviceKind {
- public:
-  virtual bool isAdapterDevice() const = 0;
-  bool isControlDevice() const { return !isAdapterDevice(); }
+public:
+    virtual bool isAdapterDevice() const = 0;
+    bool isControlDevice() const { return !isAdapterDevice(); }
 };
 
 struct DeviceContext;
@@ -30,49 +30,50 @@ class SubdeviceFactory;
 
 // The driver's 32 bytes behind port-class's 512 in both device objects' extensions.
 struct AdapterExtension {
-  KxDeviceKind* kind;
-  DeviceContext* context;
-  PDRIVER_OBJECT driver;
-  PDEVICE_OBJECT pdo;
+    KxDeviceKind* kind;
+    DeviceContext* context;
+    PDRIVER_OBJECT driver;
+    PDEVICE_OBJECT pdo;
 };
 constexpr ULONG kPortClassReserved = 512;
 constexpr ULONG kExtensionSize = 544;
 static_assert(kPortClassReserved + sizeof(AdapterExtension) == kExtensionSize, "extension layout");
 
 inline AdapterExtension* adapterExtension(PDEVICE_OBJECT d) {
-  if (!d || !d->DeviceExtension) return NULL;
-  return reinterpret_cast<AdapterExtension*>(static_cast<UCHAR*>(d->DeviceExtension) + kPortClassReserved);
+    if (!d || !d->DeviceExtension) return NULL;
+    return reinterpret_cast<AdapterExtension*>(static_cast<UCHAR*>(d->DeviceExtension) +
+                                               kPortClassReserved);
 }
 
 struct DeviceContext {
-  PDRIVER_OBJECT driver;
-  PDEVICE_OBJECT pdo;
-  PDEVICE_OBJECT lowerPdo;
-  LONG refs;
-  LONG state;
-  KEVENT controlMutex;
-  PDEVICE_OBJECT fdo;
-  PDEVICE_OBJECT controlDevice;
-  ULONG unit;  // 1 to 4
-  bool linkCreated;
-  WCHAR deviceName[260];
-  WCHAR linkName[260];
-  ULONG sampleRate;
-  ULONG topologyValue;
-  UsbDevice usb;
-  MidiTransport midi;
-  IsochEngine engine;
-  AsioDirectStream direct;
-  QueuedStreams queued;
-  // Service timer and the engine thread.
-  KTIMER timer;
-  KDPC timerDpc;
-  bool timerRunning;
-  HANDLE thread;
-  PVOID threadObject;
-  KEVENT threadStop;
-  bool midiStarted;
-  SubdeviceFactory* factories[4];
+    PDRIVER_OBJECT driver;
+    PDEVICE_OBJECT pdo;
+    PDEVICE_OBJECT lowerPdo;
+    LONG refs;
+    LONG state;
+    KEVENT controlMutex;
+    PDEVICE_OBJECT fdo;
+    PDEVICE_OBJECT controlDevice;
+    ULONG unit;  // 1 to 4
+    bool linkCreated;
+    WCHAR deviceName[260];
+    WCHAR linkName[260];
+    ULONG sampleRate;
+    ULONG topologyValue;
+    UsbDevice usb;
+    MidiTransport midi;
+    IsochEngine engine;
+    AsioDirectStream direct;
+    QueuedStreams queued;
+    // Service timer and the engine thread.
+    KTIMER timer;
+    KDPC timerDpc;
+    bool timerRunning;
+    HANDLE thread;
+    PVOID threadObject;
+    KEVENT threadStop;
+    bool midiStarted;
+    SubdeviceFactory* factories[4];
 };
 
 DeviceContext* contextCreate(PDRIVER_OBJECT driver, PDEVICE_OBJECT pdo, PDEVICE_OBJECT fdo);

@@ -12,530 +12,539 @@ IO_COMPLETION_ROUTINE renderComplete;
 IO_COMPLETION_ROUTINE captureComplete;
 
 void resetWatchdog(IsochEngine* e) {
-  KeAcquireSpinLockAtDpcLevel(&e->watchdogLock);
-  e->watchdog = 0;
-  KeReleaseSpinLockFromDpcLevel(&e->watchdogLock);
+    KeAcquireSpinLockAtDpcLevel(&e->watchdogLock);
+    e->watchdog = 0;
+    KeReleaseSpinLockFromDpcLevel(&e->watchdogLock);
 }
 
 void freeTransfers(IsochQueue* q) {
-  for (ULONG i = 0; i < q->poolSize; ++i) {
-    TransferObject& t = q->pool[i];
-    if (t.irp) IoFreeIrp(t.irp);
-    if (t.urb) ExFreePoolWithTag(t.urb, kKxwmPoolTag);
-    if (t.buffer) ExFreePoolWithTag(t.buffer, kKxwmPoolTag);
-    t = TransferObject{};
-  }
+    for (ULONG i = 0; i < q->poolSize; ++i) {
+        TransferObject& t = q->pool[i];
+        if (t.irp) IoFreeIrp(t.irp);
+        if (t.urb) ExFreePoolWithTag(t.urb, kKxwmPoolTag);
+        if (t.buffer) ExFreePoolWithTag(t.buffer, kKxwmPoolTag);
+        t = TransferObject{};
+    }
 }
 
 bool createTransfers(IsochEngine* e, IsochQueue* q, ULONG bufferBytes) {
-  const CHAR stack = static_cast<CHAR>(e->ctx->usb.lower->StackSize + 1);
-  for (ULONG i = 0; i < q->poolSize; ++i) {
-    TransferObject& t = q->pool[i];
-    t.engine = e;
-    t.queue = q;
-    t.irp = IoAllocateIrp(stack, FALSE);
-    t.urb = static_cast<PURB>(ExAllocatePoolWithTag(NonPagedPoolNx, GET_ISO_URB_SIZE(kMaxPacketsPerTransfer), kKxwmPoolTag));
-    t.buffer = static_cast<UCHAR*>(ExAllocatePoolWithTag(NonPagedPoolNx, bufferBytes, kKxwmPoolTag));
-    t.bufferBytes = bufferBytes;
-    if (!t.irp || !t.urb || !t.buffer) {
-      freeTransfers(q);
-      return false;
+    const CHAR stack = static_cast<CHAR>(e->ctx->usb.lower->StackSize + 1);
+    for (ULONG i = 0; i < q->poolSize; ++i) {
+        TransferObject& t = q->pool[i];
+        t.engine = e;
+        t.queue = q;
+        t.irp = IoAllocateIrp(stack, FALSE);
+        t.urb = static_cast<PURB>(ExAllocatePoolWithTag(
+            NonPagedPoolNx, GET_ISO_URB_SIZE(kMaxPacketsPerTransfer), kKxwmPoolTag));
+        t.buffer =
+            static_cast<UCHAR*>(ExAllocatePoolWithTag(NonPagedPoolNx, bufferBytes, kKxwmPoolTag));
+        t.bufferBytes = bufferBytes;
+        if (!t.irp || !t.urb || !t.buffer) {
+            freeTransfers(q);
+            return false;
+        }
     }
-  }
-  return true;
+    return true;
 }
 
 TransferObject* takeTransfer(IsochQueue* q) {
-  KIRQL irql;
-  KeAcquireSpinLock(&q->lock, &irql);
-  TransferObject* found = NULL;
-  if (!q->stopping)
-    for (ULONG i = 0; i < q->poolSize && !found; ++i)
-      if (q->pool[i].irp && !q->pool[i].busy) found = &q->pool[i];
-  if (found) {
-    found->busy = true;
-    KeAcquireSpinLockAtDpcLevel(&q->inFlightLock);
-    ++q->inFlight;
-    KeReleaseSpinLockFromDpcLevel(&q->inFlightLock);
-  }
-  KeReleaseSpinLock(&q->lock, irql);
-  return found;
+    KIRQL irql;
+    KeAcquireSpinLock(&q->lock, &irql);
+    TransferObject* found = NULL;
+    if (!q->stopping)
+        for (ULONG i = 0; i < q->poolSize && !found; ++i)
+            if (q->pool[i].irp && !q->pool[i].busy) found = &q->pool[i];
+    if (found) {
+        found->busy = true;
+        KeAcquireSpinLockAtDpcLevel(&q->inFlightLock);
+        ++q->inFlight;
+        KeReleaseSpinLockFromDpcLevel(&q->inFlightLock);
+    }
+    KeReleaseSpinLock(&q->lock, irql);
+    return found;
 }
 
 void giveBack(TransferObject* t) {
-  IsochQueue* q = t->queue;
-  KIRQL irql;
-  KeAcquireSpinLock(&q->lock, &irql);
-  t->busy = false;
-  KeAcquireSpinLockAtDpcLevel(&q->inFlightLock);
-  if (q->inFlight > 0) --q->inFlight;
-  const bool drained = q->stopping && q->inFlight == 0;
-  KeReleaseSpinLockFromDpcLevel(&q->inFlightLock);
-  KeReleaseSpinLock(&q->lock, irql);
-  if (drained) KeSetEvent(&q->stopEvent, IO_NO_INCREMENT, FALSE);
+    IsochQueue* q = t->queue;
+    KIRQL irql;
+    KeAcquireSpinLock(&q->lock, &irql);
+    t->busy = false;
+    KeAcquireSpinLockAtDpcLevel(&q->inFlightLock);
+    if (q->inFlight > 0) --q->inFlight;
+    const bool drained = q->stopping && q->inFlight == 0;
+    KeReleaseSpinLockFromDpcLevel(&q->inFlightLock);
+    KeReleaseSpinLock(&q->lock, irql);
+    if (drained) KeSetEvent(&q->stopEvent, IO_NO_INCREMENT, FALSE);
 }
 
 // Sends a transfer; false when the submission failed (its completion has then run).
 bool submit(IsochEngine* e, TransferObject* t, ULONG packets, ULONG totalBytes, bool render,
             const ULONG* offsets) {
-  IsochQueue* q = render ? &e->render : &e->capture;
-  PURB urb = t->urb;
-  memset(urb, 0, GET_ISO_URB_SIZE(packets));
-  auto& iso = urb->UrbIsochronousTransfer;
-  urb->UrbHeader.Length = GET_ISO_URB_SIZE(packets);
-  urb->UrbHeader.Function = URB_FUNCTION_ISOCH_TRANSFER;
-  iso.PipeHandle = q->pipe->handle;
-  iso.TransferFlags = USBD_START_ISO_TRANSFER_ASAP |
-                      (render ? USBD_TRANSFER_DIRECTION_OUT : USBD_TRANSFER_DIRECTION_IN | USBD_SHORT_TRANSFER_OK);
-  iso.TransferBufferLength = totalBytes;
-  iso.TransferBuffer = t->buffer;
-  iso.NumberOfPackets = packets;
-  for (ULONG i = 0; i < packets; ++i) iso.IsoPacket[i].Offset = offsets ? offsets[i] : i * q->slotBytes;
-  IoReuseIrp(t->irp, STATUS_SUCCESS);
-  const NTSTATUS st = usbSubmitAsync(&e->ctx->usb, t->irp, urb, render ? renderComplete : captureComplete, t);
-  return NT_SUCCESS(st);
+    IsochQueue* q = render ? &e->render : &e->capture;
+    PURB urb = t->urb;
+    memset(urb, 0, GET_ISO_URB_SIZE(packets));
+    auto& iso = urb->UrbIsochronousTransfer;
+    urb->UrbHeader.Length = GET_ISO_URB_SIZE(packets);
+    urb->UrbHeader.Function = URB_FUNCTION_ISOCH_TRANSFER;
+    iso.PipeHandle = q->pipe->handle;
+    iso.TransferFlags = USBD_START_ISO_TRANSFER_ASAP |
+                        (render ? USBD_TRANSFER_DIRECTION_OUT
+                                : USBD_TRANSFER_DIRECTION_IN | USBD_SHORT_TRANSFER_OK);
+    iso.TransferBufferLength = totalBytes;
+    iso.TransferBuffer = t->buffer;
+    iso.NumberOfPackets = packets;
+    for (ULONG i = 0; i < packets; ++i)
+        iso.IsoPacket[i].Offset = offsets ? offsets[i] : i * q->slotBytes;
+    IoReuseIrp(t->irp, STATUS_SUCCESS);
+    const NTSTATUS st =
+        usbSubmitAsync(&e->ctx->usb, t->irp, urb, render ? renderComplete : captureComplete, t);
+    return NT_SUCCESS(st);
 }
 
 // A render transfer of `frames` frames already in its buffer, spread over `packets`.
 bool submitRender(IsochEngine* e, TransferObject* t, ULONG frames, ULONG packets) {
-  ULONG offsets[kMaxPacketsPerTransfer];
-  for (ULONG i = 0; i < packets; ++i)
-    offsets[i] = static_cast<ULONG>(8 * (ULONGLONG{frames} * i / packets));
-  return submit(e, t, packets, frames * 8, true, offsets);
+    ULONG offsets[kMaxPacketsPerTransfer];
+    for (ULONG i = 0; i < packets; ++i)
+        offsets[i] = static_cast<ULONG>(8 * (ULONGLONG{frames} * i / packets));
+    return submit(e, t, packets, frames * 8, true, offsets);
 }
 
 bool submitCapture(IsochEngine* e, TransferObject* t) {
-  return submit(e, t, e->packetsPerTransfer, e->packetsPerTransfer * e->capture.slotBytes, false, NULL);
+    return submit(e, t, e->packetsPerTransfer, e->packetsPerTransfer * e->capture.slotBytes, false,
+                  NULL);
 }
 
 ULONG renderPacketFrames(IsochEngine* e) {
-  const ULONG divisor = e->highSpeed ? 8000 : 1000;
-  e->renderAccumulator += e->renderCarry;
-  if (e->renderAccumulator >= divisor) {
-    e->renderAccumulator -= divisor;
-    return e->samplesPerPacket + 1;
-  }
-  return e->samplesPerPacket;
+    const ULONG divisor = e->highSpeed ? 8000 : 1000;
+    e->renderAccumulator += e->renderCarry;
+    if (e->renderAccumulator >= divisor) {
+        e->renderAccumulator -= divisor;
+        return e->samplesPerPacket + 1;
+    }
+    return e->samplesPerPacket;
 }
 
 ULONG captureCarryFrames(IsochEngine* e) {
-  e->captureAccumulator += e->captureRemainder;
-  if (e->captureAccumulator >= e->captureDivisor) {
-    e->captureAccumulator -= e->captureDivisor;
-    return e->captureQuotient + 1;
-  }
-  return e->captureQuotient;
+    e->captureAccumulator += e->captureRemainder;
+    if (e->captureAccumulator >= e->captureDivisor) {
+        e->captureAccumulator -= e->captureDivisor;
+        return e->captureQuotient + 1;
+    }
+    return e->captureQuotient;
 }
 
 bool start(IsochEngine* e, ULONG mode) {
-  DeviceContext* ctx = e->ctx;
-  const ULONG rate = e->rate;
-  KIRQL irql;
-  KeAcquireSpinLock(&e->watchdogLock, &irql);
-  e->watchdog = 0;
-  KeReleaseSpinLock(&e->watchdogLock, irql);
-  e->highSpeed = usbQueryHighSpeed(&ctx->usb);
-  e->renderCarry = e->highSpeed ? rate % 8000 : rate % 1000;
-  e->renderAccumulator = 0;
-  e->samplesPerPacket = e->highSpeed ? rate / 8000 : rate / 1000;
-  e->captureDivisor = e->highSpeed ? 8000 : 1000;
-  const ULONG lowered = e->highSpeed ? rate - rate / 1000 : rate;
-  e->captureQuotient = lowered / e->captureDivisor;
-  e->captureRemainder = lowered % e->captureDivisor;
-  e->captureAccumulator = 0;
-  e->error = false;
-  e->router.clearPositions();
+    DeviceContext* ctx = e->ctx;
+    const ULONG rate = e->rate;
+    KIRQL irql;
+    KeAcquireSpinLock(&e->watchdogLock, &irql);
+    e->watchdog = 0;
+    KeReleaseSpinLock(&e->watchdogLock, irql);
+    e->highSpeed = usbQueryHighSpeed(&ctx->usb);
+    e->renderCarry = e->highSpeed ? rate % 8000 : rate % 1000;
+    e->renderAccumulator = 0;
+    e->samplesPerPacket = e->highSpeed ? rate / 8000 : rate / 1000;
+    e->captureDivisor = e->highSpeed ? 8000 : 1000;
+    const ULONG lowered = e->highSpeed ? rate - rate / 1000 : rate;
+    e->captureQuotient = lowered / e->captureDivisor;
+    e->captureRemainder = lowered % e->captureDivisor;
+    e->captureAccumulator = 0;
+    e->error = false;
+    e->router.clearPositions();
 
-  KeAcquireSpinLock(&gSettings.lock, &irql);
-  const ULONG level = kxwmClampLevel(gSettings.current.BufSize2);
-  KeReleaseSpinLock(&gSettings.lock, irql);
-  e->multiplier = kTransferMultiplier[level];
-  const ULONG k = rate / 1000;
-  const ULONG scaled = k > 50 ? k * 11 : k * 12;
-  const ULONG perMs = scaled / 10;
-  const ULONG perMicro = (scaled / 10 + 7) / 8;
-  e->framesPerTransfer = e->multiplier * (e->highSpeed ? 8 * perMicro : perMs);
-  e->packetsPerTransfer = e->multiplier * (e->highSpeed ? 8 : 1);
-  e->capture.slotBytes = (e->highSpeed ? perMicro : perMs) * 8;
-  const ULONG bytes = e->framesPerTransfer * 8;
+    KeAcquireSpinLock(&gSettings.lock, &irql);
+    const ULONG level = kxwmClampLevel(gSettings.current.BufSize2);
+    KeReleaseSpinLock(&gSettings.lock, irql);
+    e->multiplier = kTransferMultiplier[level];
+    const ULONG k = rate / 1000;
+    const ULONG scaled = k > 50 ? k * 11 : k * 12;
+    const ULONG perMs = scaled / 10;
+    const ULONG perMicro = (scaled / 10 + 7) / 8;
+    e->framesPerTransfer = e->multiplier * (e->highSpeed ? 8 * perMicro : perMs);
+    e->packetsPerTransfer = e->multiplier * (e->highSpeed ? 8 : 1);
+    e->capture.slotBytes = (e->highSpeed ? perMicro : perMs) * 8;
+    const ULONG bytes = e->framesPerTransfer * 8;
 
-  if (e->capture.present && !createTransfers(e, &e->capture, bytes)) return false;
-  if (e->render.present && !createTransfers(e, &e->render, bytes)) {
-    freeTransfers(&e->capture);
-    return false;
-  }
-  IsochQueue* const queues[2] = {&e->capture, &e->render};
-  for (IsochQueue* q : queues) {
-    if (!q->present) continue;
-    NTSTATUS st = usbResetPipe(&ctx->usb, q->pipe);
-    if (!NT_SUCCESS(st)) {
-      usbAbortPipe(&ctx->usb, e->capture.pipe);
-      freeTransfers(&e->capture);
-      freeTransfers(&e->render);
-      return false;
+    if (e->capture.present && !createTransfers(e, &e->capture, bytes)) return false;
+    if (e->render.present && !createTransfers(e, &e->render, bytes)) {
+        freeTransfers(&e->capture);
+        return false;
     }
-  }
-  (void)mode;
-  e->alignState = e->startAlignmentOff ? 0 : 1;
-  e->renderStartSeen = false;
-  e->watchdogEnabled = true;
-
-  ULONG acc = 0;
-  const ULONG primed = kTransfersPrimed[level];
-  for (ULONG i = 0; i < primed; ++i) {
-    if (e->capture.present) {
-      TransferObject* t = takeTransfer(&e->capture);
-      if (!t || !submitCapture(e, t)) return false;
-    }
-    if (e->render.present) {
-      ULONG frames = 0;
-      for (ULONG ms = 0; ms < e->multiplier; ++ms) {
-        frames += rate / 1000;
-        acc += rate % 1000;
-        if (acc >= 1000) {
-          acc -= 1000;
-          ++frames;
+    IsochQueue* const queues[2] = {&e->capture, &e->render};
+    for (IsochQueue* q : queues) {
+        if (!q->present) continue;
+        NTSTATUS st = usbResetPipe(&ctx->usb, q->pipe);
+        if (!NT_SUCCESS(st)) {
+            usbAbortPipe(&ctx->usb, e->capture.pipe);
+            freeTransfers(&e->capture);
+            freeTransfers(&e->render);
+            return false;
         }
-      }
-      if (frames > e->framesPerTransfer) frames = e->framesPerTransfer;
-      TransferObject* t = takeTransfer(&e->render);
-      if (!t) return false;
-      memset(t->buffer, 0, frames * 8);
-      if (!submitRender(e, t, frames, e->packetsPerTransfer)) return false;
     }
-  }
-  return true;
+    (void)mode;
+    e->alignState = e->startAlignmentOff ? 0 : 1;
+    e->renderStartSeen = false;
+    e->watchdogEnabled = true;
+
+    ULONG acc = 0;
+    const ULONG primed = kTransfersPrimed[level];
+    for (ULONG i = 0; i < primed; ++i) {
+        if (e->capture.present) {
+            TransferObject* t = takeTransfer(&e->capture);
+            if (!t || !submitCapture(e, t)) return false;
+        }
+        if (e->render.present) {
+            ULONG frames = 0;
+            for (ULONG ms = 0; ms < e->multiplier; ++ms) {
+                frames += rate / 1000;
+                acc += rate % 1000;
+                if (acc >= 1000) {
+                    acc -= 1000;
+                    ++frames;
+                }
+            }
+            if (frames > e->framesPerTransfer) frames = e->framesPerTransfer;
+            TransferObject* t = takeTransfer(&e->render);
+            if (!t) return false;
+            memset(t->buffer, 0, frames * 8);
+            if (!submitRender(e, t, frames, e->packetsPerTransfer)) return false;
+        }
+    }
+    return true;
 }
 
 void stopQueue(IsochEngine* e, IsochQueue* q) {
-  if (!q->present) return;
-  KIRQL irql;
-  KeAcquireSpinLock(&q->lock, &irql);
-  q->stopping = true;
-  KeInitializeEvent(&q->stopEvent, NotificationEvent, FALSE);
-  KeAcquireSpinLockAtDpcLevel(&q->inFlightLock);
-  const LONG inFlight = q->inFlight;
-  KeReleaseSpinLockFromDpcLevel(&q->inFlightLock);
-  KeReleaseSpinLock(&q->lock, irql);
-  if (inFlight > 0) {
-    for (ULONG i = 0; i < q->poolSize; ++i)
-      if (q->pool[i].busy && q->pool[i].irp) IoCancelIrp(q->pool[i].irp);
-    KeWaitForSingleObject(&q->stopEvent, Executive, KernelMode, FALSE, NULL);
-  }
-  usbAbortPipe(&e->ctx->usb, q->pipe);
+    if (!q->present) return;
+    KIRQL irql;
+    KeAcquireSpinLock(&q->lock, &irql);
+    q->stopping = true;
+    KeInitializeEvent(&q->stopEvent, NotificationEvent, FALSE);
+    KeAcquireSpinLockAtDpcLevel(&q->inFlightLock);
+    const LONG inFlight = q->inFlight;
+    KeReleaseSpinLockFromDpcLevel(&q->inFlightLock);
+    KeReleaseSpinLock(&q->lock, irql);
+    if (inFlight > 0) {
+        for (ULONG i = 0; i < q->poolSize; ++i)
+            if (q->pool[i].busy && q->pool[i].irp) IoCancelIrp(q->pool[i].irp);
+        KeWaitForSingleObject(&q->stopEvent, Executive, KernelMode, FALSE, NULL);
+    }
+    usbAbortPipe(&e->ctx->usb, q->pipe);
 }
 
 void stop(IsochEngine* e) {
-  stopQueue(e, &e->render);
-  stopQueue(e, &e->capture);
-  freeTransfers(&e->render);
-  freeTransfers(&e->capture);
-  e->render.stopping = e->capture.stopping = false;
-  e->render.inFlight = e->capture.inFlight = 0;
-  e->error = false;
+    stopQueue(e, &e->render);
+    stopQueue(e, &e->capture);
+    freeTransfers(&e->render);
+    freeTransfers(&e->capture);
+    e->render.stopping = e->capture.stopping = false;
+    e->render.inFlight = e->capture.inFlight = 0;
+    e->error = false;
 }
 
-bool failed(PIRP irp, PURB urb) { return irp->IoStatus.Status < 0 || !USBD_SUCCESS(urb->UrbHeader.Status); }
+bool failed(PIRP irp, PURB urb) {
+    return irp->IoStatus.Status < 0 || !USBD_SUCCESS(urb->UrbHeader.Status);
+}
 
 bool stoppingOf(IsochQueue* q) {
-  KIRQL irql;
-  KeAcquireSpinLock(&q->lock, &irql);
-  const bool s = q->stopping;
-  KeReleaseSpinLock(&q->lock, irql);
-  return s;
+    KIRQL irql;
+    KeAcquireSpinLock(&q->lock, &irql);
+    const bool s = q->stopping;
+    KeReleaseSpinLock(&q->lock, irql);
+    return s;
 }
 
 void routerPacket(IsochEngine* e, const LONG* captured, LONG* render, ULONG frames) {
-  e->router.packet(captured, render, frames);
+    e->router.packet(captured, render, frames);
 }
 
 // Frames of the captured packets go to the router; the same count is rendered.
 ULONG processCapture(IsochEngine* e, TransferObject* t, LONG* render) {
-  auto& iso = t->urb->UrbIsochronousTransfer;
-  e->router.startFrame = iso.StartFrame;
-  ULONG total = 0;
-  for (ULONG i = 0; i < iso.NumberOfPackets; ++i) {
-    e->router.frame = iso.StartFrame + (e->highSpeed ? i / 8 : i);
-    ULONG frames = iso.IsoPacket[i].Length / 8;
-    const LONG* data = reinterpret_cast<const LONG*>(t->buffer + iso.IsoPacket[i].Offset);
-    if (frames < e->samplesPerPacket / 2 || !USBD_SUCCESS(iso.IsoPacket[i].Status)) {
-      frames = captureCarryFrames(e);
-      data = NULL;  // silence
+    auto& iso = t->urb->UrbIsochronousTransfer;
+    e->router.startFrame = iso.StartFrame;
+    ULONG total = 0;
+    for (ULONG i = 0; i < iso.NumberOfPackets; ++i) {
+        e->router.frame = iso.StartFrame + (e->highSpeed ? i / 8 : i);
+        ULONG frames = iso.IsoPacket[i].Length / 8;
+        const LONG* data = reinterpret_cast<const LONG*>(t->buffer + iso.IsoPacket[i].Offset);
+        if (frames < e->samplesPerPacket / 2 || !USBD_SUCCESS(iso.IsoPacket[i].Status)) {
+            frames = captureCarryFrames(e);
+            data = NULL;  // silence
+        }
+        if (total + frames > e->framesPerTransfer) frames = e->framesPerTransfer - total;
+        routerPacket(e, data, render ? render + 2 * total : NULL, frames);
+        total += frames;
     }
-    if (total + frames > e->framesPerTransfer) frames = e->framesPerTransfer - total;
-    routerPacket(e, data, render ? render + 2 * total : NULL, frames);
-    total += frames;
-  }
-  return total;
+    return total;
 }
 
 NTSTATUS captureComplete(PDEVICE_OBJECT, PIRP irp, PVOID context) {
-  auto* t = static_cast<TransferObject*>(context);
-  IsochEngine* e = t->engine;
-  // Transfers cancelled by a stop are no failure of the stream.
-  if (failed(irp, t->urb) && !stoppingOf(&e->capture)) {
-    e->error = true;
-    engineRecoveryRequest(e);
-  }
-  bool resent = false;
-  if (!stoppingOf(&e->capture) && !e->error) {
-    resetWatchdog(e);
-    auto& iso = t->urb->UrbIsochronousTransfer;
-    bool normal = true;
-    if (e->alignState != 0) {
-      if (e->alignState == 1) {
-        e->firstCaptureStart = iso.StartFrame;
-        e->alignState = 2;
-      }
-      if (e->renderStartSeen) {
-        const LONG diff = static_cast<LONG>(e->firstRenderStart - e->firstCaptureStart);
-        const LONG m = static_cast<LONG>(e->multiplier);
-        if (diff > m) {
-          e->firstRenderStart -= e->multiplier;
-          resent = true;
-          normal = false;
-          submitCapture(e, t);
-        } else {
-          e->alignState = 0;
-          if (diff != m && diff != 0 && e->render.present) {
-            // A render start before the capture start would ask for more packets than
-            // a transfer holds: the count is clamped to the transfer's.
-            ULONG packets = static_cast<ULONG>((e->highSpeed ? 8 : 1) * (m - diff));
-            if (packets > e->packetsPerTransfer) packets = e->packetsPerTransfer;
-            if (packets == 0) packets = 1;
-            TransferObject* r = takeTransfer(&e->render);
-            if (r) {
-              // Silence of the nominal count: packets of the rate's frames, as the unit
-              // expects them.
-              ULONG frames = static_cast<ULONG>(ULONGLONG{e->rate} * packets / (e->highSpeed ? 8000 : 1000));
-              if (frames > e->framesPerTransfer) frames = e->framesPerTransfer;
-              memset(r->buffer, 0, frames * 8);
-              submitRender(e, r, frames, packets);
+    auto* t = static_cast<TransferObject*>(context);
+    IsochEngine* e = t->engine;
+    // Transfers cancelled by a stop are no failure of the stream.
+    if (failed(irp, t->urb) && !stoppingOf(&e->capture)) {
+        e->error = true;
+        engineRecoveryRequest(e);
+    }
+    bool resent = false;
+    if (!stoppingOf(&e->capture) && !e->error) {
+        resetWatchdog(e);
+        auto& iso = t->urb->UrbIsochronousTransfer;
+        bool normal = true;
+        if (e->alignState != 0) {
+            if (e->alignState == 1) {
+                e->firstCaptureStart = iso.StartFrame;
+                e->alignState = 2;
             }
-          }
+            if (e->renderStartSeen) {
+                const LONG diff = static_cast<LONG>(e->firstRenderStart - e->firstCaptureStart);
+                const LONG m = static_cast<LONG>(e->multiplier);
+                if (diff > m) {
+                    e->firstRenderStart -= e->multiplier;
+                    resent = true;
+                    normal = false;
+                    submitCapture(e, t);
+                } else {
+                    e->alignState = 0;
+                    if (diff != m && diff != 0 && e->render.present) {
+                        // A render start before the capture start would ask for more packets than
+                        // a transfer holds: the count is clamped to the transfer's.
+                        ULONG packets = static_cast<ULONG>((e->highSpeed ? 8 : 1) * (m - diff));
+                        if (packets > e->packetsPerTransfer) packets = e->packetsPerTransfer;
+                        if (packets == 0) packets = 1;
+                        TransferObject* r = takeTransfer(&e->render);
+                        if (r) {
+                            // Silence of the nominal count: packets of the rate's frames, as the unit
+                            // expects them.
+                            ULONG frames = static_cast<ULONG>(ULONGLONG{e->rate} * packets /
+                                                              (e->highSpeed ? 8000 : 1000));
+                            if (frames > e->framesPerTransfer) frames = e->framesPerTransfer;
+                            memset(r->buffer, 0, frames * 8);
+                            submitRender(e, r, frames, packets);
+                        }
+                    }
+                }
+            }
         }
-      }
+        if (normal) {
+            TransferObject* r = e->render.present ? takeTransfer(&e->render) : NULL;
+            LONG* render = r ? reinterpret_cast<LONG*>(r->buffer) : NULL;
+            // The router writes every frame of the packets: no clearing first.
+            const ULONG frames = processCapture(e, t, render);
+            if (r) submitRender(e, r, frames, e->packetsPerTransfer);
+            if (!e->error) {
+                resent = true;
+                submitCapture(e, t);
+            }
+        }
     }
-    if (normal) {
-      TransferObject* r = e->render.present ? takeTransfer(&e->render) : NULL;
-      LONG* render = r ? reinterpret_cast<LONG*>(r->buffer) : NULL;
-      // The router writes every frame of the packets: no clearing first.
-      const ULONG frames = processCapture(e, t, render);
-      if (r) submitRender(e, r, frames, e->packetsPerTransfer);
-      if (!e->error) {
-        resent = true;
-        submitCapture(e, t);
-      }
-    }
-  }
-  if (!resent) giveBack(t);
-  return STATUS_MORE_PROCESSING_REQUIRED;
+    if (!resent) giveBack(t);
+    return STATUS_MORE_PROCESSING_REQUIRED;
 }
 
 NTSTATUS renderComplete(PDEVICE_OBJECT, PIRP irp, PVOID context) {
-  auto* t = static_cast<TransferObject*>(context);
-  IsochEngine* e = t->engine;
-  if (failed(irp, t->urb) && !stoppingOf(&e->render)) {
-    e->error = true;
-    engineRecoveryRequest(e);
-  }
-  auto& iso = t->urb->UrbIsochronousTransfer;
-  const ULONG startFrame = iso.StartFrame, packets = iso.NumberOfPackets;
-  if (!stoppingOf(&e->render)) {
-    if (e->capture.present) {
-      if (!e->renderStartSeen) {
-        e->renderStartSeen = true;
-        e->firstRenderStart = startFrame;
-      }
-    } else if (!e->error) {
-      e->router.startFrame = startFrame;
-      TransferObject* r = takeTransfer(&e->render);
-      if (r) {
-        auto* render = reinterpret_cast<LONG*>(r->buffer);
-        ULONG total = 0;
-        for (ULONG i = 0; i < packets; ++i) {
-          e->router.frame = startFrame + (e->highSpeed ? i / 8 : i);
-          ULONG frames = renderPacketFrames(e);
-          if (total + frames > e->framesPerTransfer) frames = e->framesPerTransfer - total;
-          routerPacket(e, NULL, render + 2 * total, frames);
-          total += frames;
-        }
-        if (submitRender(e, r, total, packets)) resetWatchdog(e);
-      }
+    auto* t = static_cast<TransferObject*>(context);
+    IsochEngine* e = t->engine;
+    if (failed(irp, t->urb) && !stoppingOf(&e->render)) {
+        e->error = true;
+        engineRecoveryRequest(e);
     }
-  }
-  giveBack(t);
-  return STATUS_MORE_PROCESSING_REQUIRED;
+    auto& iso = t->urb->UrbIsochronousTransfer;
+    const ULONG startFrame = iso.StartFrame, packets = iso.NumberOfPackets;
+    if (!stoppingOf(&e->render)) {
+        if (e->capture.present) {
+            if (!e->renderStartSeen) {
+                e->renderStartSeen = true;
+                e->firstRenderStart = startFrame;
+            }
+        } else if (!e->error) {
+            e->router.startFrame = startFrame;
+            TransferObject* r = takeTransfer(&e->render);
+            if (r) {
+                auto* render = reinterpret_cast<LONG*>(r->buffer);
+                ULONG total = 0;
+                for (ULONG i = 0; i < packets; ++i) {
+                    e->router.frame = startFrame + (e->highSpeed ? i / 8 : i);
+                    ULONG frames = renderPacketFrames(e);
+                    if (total + frames > e->framesPerTransfer)
+                        frames = e->framesPerTransfer - total;
+                    routerPacket(e, NULL, render + 2 * total, frames);
+                    total += frames;
+                }
+                if (submitRender(e, r, total, packets)) resetWatchdog(e);
+            }
+        }
+    }
+    giveBack(t);
+    return STATUS_MORE_PROCESSING_REQUIRED;
 }
 
 }  // namespace
 
 void StreamRouter::packet(const LONG* captured, LONG* render, ULONG frames) {
-  AsioDirectStream* s = clients ? stream : NULL;
-  if (s) {
-    asioServiceTick(s);
-    asioPutInput(s, captured, frames);
-  }
-  if (render) {
-    if (s)
-      asioGetOutput(s, render, frames);
-    else
-      memset(render, 0, ULONG_PTR{frames} * 8);
-  }
-  // The queued streams add to the direct stream's mix.
-  if (clients && queued) queuedPacket(queued, captured, render, frames);
-  if (s) asioAdvance(s, frames);
+    AsioDirectStream* s = clients ? stream : NULL;
+    if (s) {
+        asioServiceTick(s);
+        asioPutInput(s, captured, frames);
+    }
+    if (render) {
+        if (s)
+            asioGetOutput(s, render, frames);
+        else
+            memset(render, 0, ULONG_PTR{frames} * 8);
+    }
+    // The queued streams add to the direct stream's mix.
+    if (clients && queued) queuedPacket(queued, captured, render, frames);
+    if (s) asioAdvance(s, frames);
 }
 
 void engineInitialise(IsochEngine* e, DeviceContext* ctx, ULONG rate) {
-  memset(e, 0, sizeof(*e));
-  e->ctx = ctx;
-  e->rate = rate;
-  e->router.queued = &ctx->queued;
-  e->samplesPerPacket = 44;
-  e->watchdogEnabled = false;
-  KeInitializeSpinLock(&e->watchdogLock);
-  e->render.present = ctx->usb.isoOut.present;
-  e->render.pipe = &ctx->usb.isoOut;
-  e->render.pool = e->renderPool;
-  e->render.poolSize = kRenderTransfers;
-  e->capture.present = ctx->usb.isoIn.present;
-  e->capture.pipe = &ctx->usb.isoIn;
-  e->capture.pool = e->capturePool;
-  e->capture.poolSize = kCaptureTransfers;
-  IsochQueue* const queues[2] = {&e->render, &e->capture};
-  for (IsochQueue* q : queues) {
-    KeInitializeSpinLock(&q->lock);
-    KeInitializeSpinLock(&q->inFlightLock);
-    KeInitializeEvent(&q->stopEvent, NotificationEvent, FALSE);
-  }
-  KeInitializeEvent(&e->requestA, SynchronizationEvent, FALSE);
-  KeInitializeEvent(&e->replyA, SynchronizationEvent, FALSE);
-  KeInitializeEvent(&e->requestB, SynchronizationEvent, FALSE);
-  KeInitializeEvent(&e->replyB, SynchronizationEvent, FALSE);
-  KeInitializeEvent(&e->recovery, SynchronizationEvent, FALSE);
-  KeInitializeEvent(&e->senderA, SynchronizationEvent, TRUE);
-  KeInitializeEvent(&e->senderB, SynchronizationEvent, TRUE);
-  e->threadRunning = ctx->thread != NULL;
+    memset(e, 0, sizeof(*e));
+    e->ctx = ctx;
+    e->rate = rate;
+    e->router.queued = &ctx->queued;
+    e->samplesPerPacket = 44;
+    e->watchdogEnabled = false;
+    KeInitializeSpinLock(&e->watchdogLock);
+    e->render.present = ctx->usb.isoOut.present;
+    e->render.pipe = &ctx->usb.isoOut;
+    e->render.pool = e->renderPool;
+    e->render.poolSize = kRenderTransfers;
+    e->capture.present = ctx->usb.isoIn.present;
+    e->capture.pipe = &ctx->usb.isoIn;
+    e->capture.pool = e->capturePool;
+    e->capture.poolSize = kCaptureTransfers;
+    IsochQueue* const queues[2] = {&e->render, &e->capture};
+    for (IsochQueue* q : queues) {
+        KeInitializeSpinLock(&q->lock);
+        KeInitializeSpinLock(&q->inFlightLock);
+        KeInitializeEvent(&q->stopEvent, NotificationEvent, FALSE);
+    }
+    KeInitializeEvent(&e->requestA, SynchronizationEvent, FALSE);
+    KeInitializeEvent(&e->replyA, SynchronizationEvent, FALSE);
+    KeInitializeEvent(&e->requestB, SynchronizationEvent, FALSE);
+    KeInitializeEvent(&e->replyB, SynchronizationEvent, FALSE);
+    KeInitializeEvent(&e->recovery, SynchronizationEvent, FALSE);
+    KeInitializeEvent(&e->senderA, SynchronizationEvent, TRUE);
+    KeInitializeEvent(&e->senderB, SynchronizationEvent, TRUE);
+    e->threadRunning = ctx->thread != NULL;
 }
 
 LONG engineCommandA(IsochEngine* e, LONG code) {
-  if (!e->ctx || !e->ctx->thread) return 0;
-  KeWaitForSingleObject(&e->senderA, Executive, KernelMode, FALSE, NULL);
-  e->commandA = code;
-  KeSetEvent(&e->requestA, IO_NO_INCREMENT, FALSE);
-  KeWaitForSingleObject(&e->replyA, Executive, KernelMode, FALSE, NULL);
-  const LONG result = e->resultA;
-  KeSetEvent(&e->senderA, IO_NO_INCREMENT, FALSE);
-  return result;
+    if (!e->ctx || !e->ctx->thread) return 0;
+    KeWaitForSingleObject(&e->senderA, Executive, KernelMode, FALSE, NULL);
+    e->commandA = code;
+    KeSetEvent(&e->requestA, IO_NO_INCREMENT, FALSE);
+    KeWaitForSingleObject(&e->replyA, Executive, KernelMode, FALSE, NULL);
+    const LONG result = e->resultA;
+    KeSetEvent(&e->senderA, IO_NO_INCREMENT, FALSE);
+    return result;
 }
 
 LONG engineCommandB(IsochEngine* e, LONG code) {
-  if (!e->ctx || !e->ctx->thread) return 0;
-  KeWaitForSingleObject(&e->senderB, Executive, KernelMode, FALSE, NULL);
-  e->commandB = code;
-  KeSetEvent(&e->requestB, IO_NO_INCREMENT, FALSE);
-  KeWaitForSingleObject(&e->replyB, Executive, KernelMode, FALSE, NULL);
-  const LONG result = e->resultB;
-  KeSetEvent(&e->senderB, IO_NO_INCREMENT, FALSE);
-  return result;
+    if (!e->ctx || !e->ctx->thread) return 0;
+    KeWaitForSingleObject(&e->senderB, Executive, KernelMode, FALSE, NULL);
+    e->commandB = code;
+    KeSetEvent(&e->requestB, IO_NO_INCREMENT, FALSE);
+    KeWaitForSingleObject(&e->replyB, Executive, KernelMode, FALSE, NULL);
+    const LONG result = e->resultB;
+    KeSetEvent(&e->senderB, IO_NO_INCREMENT, FALSE);
+    return result;
 }
 
 void engineServeA(IsochEngine* e) {
-  LONG result = 0;
-  switch (e->commandA) {
+    LONG result = 0;
+    switch (e->commandA) {
     case 0:
     case 4: {
-      const ULONG mode = e->commandA == 0 ? 1 : 2;
-      if (e->suspend == 2) break;
-      if (e->runMode) {
-        result = 1;
+        const ULONG mode = e->commandA == 0 ? 1 : 2;
+        if (e->suspend == 2) break;
+        if (e->runMode) {
+            result = 1;
+            break;
+        }
+        if (e->suspend == 1) {
+            e->runMode = mode;
+            result = 1;
+            break;
+        }
+        result = start(e, mode) ? 1 : 0;
+        if (!result) stop(e);
+        e->runMode = result ? mode : 0;
         break;
-      }
-      if (e->suspend == 1) {
-        e->runMode = mode;
-        result = 1;
-        break;
-      }
-      result = start(e, mode) ? 1 : 0;
-      if (!result) stop(e);
-      e->runMode = result ? mode : 0;
-      break;
     }
     case 1:
-      if (e->suspend == 0 && e->runMode) stop(e);
-      e->runMode = 0;
-      result = 1;
-      break;
-    case 2:
-      if (e->suspend == 0) {
-        e->router.clearPositions();
+        if (e->suspend == 0 && e->runMode) stop(e);
+        e->runMode = 0;
         result = 1;
-      }
-      break;
-    default:
-      break;
-  }
-  e->resultA = result;
-  KeSetEvent(&e->replyA, IO_NO_INCREMENT, FALSE);
+        break;
+    case 2:
+        if (e->suspend == 0) {
+            e->router.clearPositions();
+            result = 1;
+        }
+        break;
+    default: break;
+    }
+    e->resultA = result;
+    KeSetEvent(&e->replyA, IO_NO_INCREMENT, FALSE);
 }
 
 void engineServeB(IsochEngine* e) {
-  LONG result = 0;
-  const LONG code = e->commandB;
-  if (code == 0) {
-    const bool was = e->suspend != 0;
-    e->suspend = 0;
-    if (was && e->runMode && !start(e, e->runMode)) {
-      stop(e);
-      e->runMode = 0;
+    LONG result = 0;
+    const LONG code = e->commandB;
+    if (code == 0) {
+        const bool was = e->suspend != 0;
+        e->suspend = 0;
+        if (was && e->runMode && !start(e, e->runMode)) {
+            stop(e);
+            e->runMode = 0;
+        }
+        result = 1;
+    } else if (code == 1 || code == 2 || code == 3) {
+        if (code == 3 && e->suspend == 2) {
+            result = 0;
+        } else {
+            if (e->suspend == 0 && e->runMode) stop(e);
+            e->suspend = code == 1 ? 1 : 2;
+            result = 1;
+        }
     }
-    result = 1;
-  } else if (code == 1 || code == 2 || code == 3) {
-    if (code == 3 && e->suspend == 2) {
-      result = 0;
-    } else {
-      if (e->suspend == 0 && e->runMode) stop(e);
-      e->suspend = code == 1 ? 1 : 2;
-      result = 1;
-    }
-  }
-  e->resultB = result;
-  KeSetEvent(&e->replyB, IO_NO_INCREMENT, FALSE);
+    e->resultB = result;
+    KeSetEvent(&e->replyB, IO_NO_INCREMENT, FALSE);
 }
 
 void engineRecover(IsochEngine* e) {
-  if (e->suspend != 0 || e->runMode == 0) return;
-  stop(e);
-  KIRQL irql;
-  KeAcquireSpinLock(&e->watchdogLock, &irql);
-  e->watchdog = 0;
-  KeReleaseSpinLock(&e->watchdogLock, irql);
-  ++e->restarts;
-  if (e->router.stream) asioRealign(e->router.stream);
-  if (!start(e, e->runMode)) stop(e);
+    if (e->suspend != 0 || e->runMode == 0) return;
+    stop(e);
+    KIRQL irql;
+    KeAcquireSpinLock(&e->watchdogLock, &irql);
+    e->watchdog = 0;
+    KeReleaseSpinLock(&e->watchdogLock, irql);
+    ++e->restarts;
+    if (e->router.stream) asioRealign(e->router.stream);
+    if (!start(e, e->runMode)) stop(e);
 }
 
 void engineRecoveryRequest(IsochEngine* e) { KeSetEvent(&e->recovery, IO_NO_INCREMENT, FALSE); }
 
 void engineTick(IsochEngine* e) {
-  if (!e->ctx) return;
-  bool fire = false;
-  KeAcquireSpinLockAtDpcLevel(&e->watchdogLock);
-  if (e->runMode && e->router.hasClients() && e->watchdogEnabled) {
-    if (++e->watchdog == kWatchdogTicks) fire = true;
-  } else {
-    e->watchdog = 0;
-  }
-  KeReleaseSpinLockFromDpcLevel(&e->watchdogLock);
-  if (fire) engineRecoveryRequest(e);
+    if (!e->ctx) return;
+    bool fire = false;
+    KeAcquireSpinLockAtDpcLevel(&e->watchdogLock);
+    if (e->runMode && e->router.hasClients() && e->watchdogEnabled) {
+        if (++e->watchdog == kWatchdogTicks) fire = true;
+    } else {
+        e->watchdog = 0;
+    }
+    KeReleaseSpinLockFromDpcLevel(&e->watchdogLock);
+    if (fire) engineRecoveryRequest(e);
 }
 
 bool engineRunning(IsochEngine* e) { return e->ctx && e->runMode != 0; }
 ULONG engineFrameNumber(IsochEngine* e) { return e->router.frame; }
 
 void engineFree(IsochEngine* e) {
-  if (!e->ctx) return;
-  freeTransfers(&e->render);
-  freeTransfers(&e->capture);
+    if (!e->ctx) return;
+    freeTransfers(&e->render);
+    freeTransfers(&e->capture);
 }

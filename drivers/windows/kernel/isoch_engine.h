@@ -19,76 +19,76 @@ constexpr LONG kWatchdogTicks = 100;
 struct IsochEngine;
 
 struct TransferObject {
-  IsochEngine* engine;
-  PIRP irp;
-  PURB urb;
-  UCHAR* buffer;
-  ULONG bufferBytes;
-  bool busy;
-  IsochQueue* queue;
+    IsochEngine* engine;
+    PIRP irp;
+    PURB urb;
+    UCHAR* buffer;
+    ULONG bufferBytes;
+    bool busy;
+    IsochQueue* queue;
 };
 
 struct IsochQueue {
-  bool present;
-  bool stopping;
-  KEVENT stopEvent;
-  KSPIN_LOCK lock;
-  UsbPipe* pipe;
-  LONG inFlight;
-  KSPIN_LOCK inFlightLock;
-  TransferObject* pool;
-  ULONG poolSize;
-  ULONG slotBytes;  // capture: bytes of one packet slot
+    bool present;
+    bool stopping;
+    KEVENT stopEvent;
+    KSPIN_LOCK lock;
+    UsbPipe* pipe;
+    LONG inFlight;
+    KSPIN_LOCK inFlightLock;
+    TransferObject* pool;
+    ULONG poolSize;
+    ULONG slotBytes;  // capture: bytes of one packet slot
 };
 
 // Carries samples between the transfers and the registered direct stream: its input
 // channels take captured frames, its output channels are mixed into render frames.
 struct StreamRouter {
-  AsioDirectStream* stream;
-  QueuedStreams* queued;  // the unit's queued render and capture streams
-  ULONG clients;
-  ULONG startFrame;
-  ULONG frame;  // the engine's frame counter: one per USB frame
-  void clearPositions() { startFrame = frame = 0; }
-  bool hasClients() const { return clients > 0; }
-  // One packet: `captured` (interleaved 32-bit slots, or NULL for silence) goes to the
-  // input channels, the mix goes to `render` as finished slots (NULL: discarded); n frames.
-  void packet(const LONG* captured, LONG* render, ULONG frames);
+    AsioDirectStream* stream;
+    QueuedStreams* queued;  // the unit's queued render and capture streams
+    ULONG clients;
+    ULONG startFrame;
+    ULONG frame;  // the engine's frame counter: one per USB frame
+    void clearPositions() { startFrame = frame = 0; }
+    bool hasClients() const { return clients > 0; }
+    // One packet: `captured` (interleaved 32-bit slots, or NULL for silence) goes to the
+    // input channels, the mix goes to `render` as finished slots (NULL: discarded); n frames.
+    void packet(const LONG* captured, LONG* render, ULONG frames);
 };
 
 struct IsochEngine {
-  DeviceContext* ctx;
-  IsochQueue render;
-  IsochQueue capture;
-  TransferObject renderPool[kRenderTransfers];
-  TransferObject capturePool[kCaptureTransfers];
-  StreamRouter router;
-  LONG watchdog;
-  KSPIN_LOCK watchdogLock;
-  bool watchdogEnabled;
-  ULONG samplesPerPacket;
-  ULONG renderCarry, renderAccumulator;
-  ULONG captureRemainder, captureQuotient, captureAccumulator, captureDivisor;
-  bool error;
-  ULONG alignState;
-  bool renderStartSeen;
-  ULONG firstCaptureStart, firstRenderStart;
-  bool startAlignmentOff;
-  // Mailboxes of the engine thread.
-  LONG commandA, resultA, commandB, resultB;
-  KEVENT requestA, replyA, requestB, replyB, recovery;
-  // One sender of each command at a time: two would share one reply and one would wait forever.
-  KEVENT senderA, senderB;
-  bool threadRunning;
-  ULONG runMode;  // 0 stopped, 1 started by A 0, 2 started by A 4
-  ULONG suspend;  // 0 running, 1 suspended, 2 suspended for removal
-  // Sizing of the current start.
-  ULONG rate;
-  bool highSpeed;
-  ULONG multiplier;
-  ULONG framesPerTransfer;
-  ULONG packetsPerTransfer;
-  ULONG restarts;  // recoveries run, for diagnostics
+    DeviceContext* ctx;
+    IsochQueue render;
+    IsochQueue capture;
+    TransferObject renderPool[kRenderTransfers];
+    TransferObject capturePool[kCaptureTransfers];
+    StreamRouter router;
+    LONG watchdog;
+    KSPIN_LOCK watchdogLock;
+    bool watchdogEnabled;
+    ULONG samplesPerPacket;
+    ULONG renderCarry, renderAccumulator;
+    ULONG captureRemainder, captureQuotient, captureAccumulator, captureDivisor;
+    bool error;
+    ULONG alignState;
+    bool renderStartSeen;
+    ULONG firstCaptureStart, firstRenderStart;
+    bool startAlignmentOff;
+    // Mailboxes of the engine thread.
+    LONG commandA, resultA, commandB, resultB;
+    KEVENT requestA, replyA, requestB, replyB, recovery;
+    // One sender of each command at a time: two would share one reply and one would wait forever.
+    KEVENT senderA, senderB;
+    bool threadRunning;
+    ULONG runMode;  // 0 stopped, 1 started by A 0, 2 started by A 4
+    ULONG suspend;  // 0 running, 1 suspended, 2 suspended for removal
+    // Sizing of the current start.
+    ULONG rate;
+    bool highSpeed;
+    ULONG multiplier;
+    ULONG framesPerTransfer;
+    ULONG packetsPerTransfer;
+    ULONG restarts;  // recoveries run, for diagnostics
 };
 
 void engineInitialise(IsochEngine* e, DeviceContext* ctx, ULONG rate);

@@ -17,44 +17,44 @@ constexpr ULONG kMidiMaxOpens = 4;
 constexpr LONG kMidiRestartTicks = 100;
 
 struct MidiTransfer {
-  PIRP irp;
-  URB urb;  // a bulk request
-  UCHAR* buffer;
-  bool busy;
+    PIRP irp;
+    URB urb;  // a bulk request
+    UCHAR* buffer;
+    bool busy;
 };
 
 struct MidiClient {
-  MidiClient* next;
-  ULONGLONG id;
-  PFILE_OBJECT owner;
-  bool delivering;
-  PKEVENT event;  // a control-code client's
-  PPORTMIDI port;  // a stream's: notified with its service group
-  PSERVICEGROUP group;
-  ULONG readPos, writePos;
-  UCHAR ring[kMidiClientRing];
+    MidiClient* next;
+    ULONGLONG id;
+    PFILE_OBJECT owner;
+    bool delivering;
+    PKEVENT event;   // a control-code client's
+    PPORTMIDI port;  // a stream's: notified with its service group
+    PSERVICEGROUP group;
+    ULONG readPos, writePos;
+    UCHAR ring[kMidiClientRing];
 };
 
 struct MidiPipe {
-  bool stopped, stopping;
-  KEVENT drained;
-  KSPIN_LOCK lock;
-  UsbPipe* pipe;
-  MidiTransfer* pool;  // kMidiTransfers
-  LONG outstanding;
-  LONG stoppedTicks;
-  bool restartRequested;
+    bool stopped, stopping;
+    KEVENT drained;
+    KSPIN_LOCK lock;
+    UsbPipe* pipe;
+    MidiTransfer* pool;  // kMidiTransfers
+    LONG outstanding;
+    LONG stoppedTicks;
+    bool restartRequested;
 };
 
 struct MidiTransport {
-  DeviceContext* ctx;
-  MidiPipe out, in;
-  ULONG ringRead, ringWrite;
-  ULONG ring[kMidiRingEntries];
-  LONG outOpens, inOpens;
-  MidiClient* clients;
-  ULONGLONG nextClientId;
-  KEVENT restartOut, restartIn;
+    DeviceContext* ctx;
+    MidiPipe out, in;
+    ULONG ringRead, ringWrite;
+    ULONG ring[kMidiRingEntries];
+    LONG outOpens, inOpens;
+    MidiClient* clients;
+    ULONGLONG nextClientId;
+    KEVENT restartOut, restartIn;
 };
 
 void midiInitialise(MidiTransport* t, DeviceContext* ctx);

@@ -8,21 +8,22 @@
 struct DeviceContext;
 
 struct PinStream {
-  DeviceContext* ctx;
-  KSPIN_LOCK lock;  // the mapping, the format, the position and the running mark
-  bool open, opening, running, looping, registered;
-  PFILE_OBJECT owner;  // the handle that opened the stream
-  KxwmPinFormat format;
-  PMDL mdl;         // over the caller's buffer, its pages locked
-  UCHAR* data;      // the system view of the buffer
-  ULONG lockedBytes;
-  ULONG period;     // bytes; channel 1 starts here and each channel's run ends here
-  ULONG position;   // bytes into the period, a multiple of the block align
+    DeviceContext* ctx;
+    KSPIN_LOCK lock;  // the mapping, the format, the position and the running mark
+    bool open, opening, running, looping, registered;
+    PFILE_OBJECT owner;  // the handle that opened the stream
+    KxwmPinFormat format;
+    PMDL mdl;     // over the caller's buffer, its pages locked
+    UCHAR* data;  // the system view of the buffer
+    ULONG lockedBytes;
+    ULONG period;    // bytes; channel 1 starts here and each channel's run ends here
+    ULONG position;  // bytes into the period, a multiple of the block align
 };
 
 void pinInitialise(PinStream* s, DeviceContext* ctx);
 // The codes 0x2220f4-0x222114 (index already checked).
-NTSTATUS pinControl(PinStream* s, PIRP irp, ULONG code, UCHAR* buffer, ULONG inLength, ULONG outLength);
+NTSTATUS pinControl(PinStream* s, PIRP irp, ULONG code, UCHAR* buffer, ULONG inLength,
+                    ULONG outLength);
 // A handle is cleaned up: a stream it opened closes.
 void pinCleanup(PinStream* s, PFILE_OBJECT file);
 // The unit goes away: the stream closes.

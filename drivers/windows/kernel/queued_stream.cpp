@@ -8,54 +8,54 @@
 namespace {
 
 struct Completion {
-  PIRP irp;
-  ULONG bytes;
+    PIRP irp;
+    ULONG bytes;
 };
 
 // Requests taken off a queue under its lock, completed once the lock is released.
 struct CompletionList {
-  Completion items[kQueuedBuffers];
-  ULONG count = 0;
-  void completeAll(NTSTATUS st) {
-    for (ULONG i = 0; i < count; ++i) {
-      items[i].irp->IoStatus.Status = st;
-      items[i].irp->IoStatus.Information = items[i].bytes;
-      IoCompleteRequest(items[i].irp, IO_NO_INCREMENT);
+    Completion items[kQueuedBuffers];
+    ULONG count = 0;
+    void completeAll(NTSTATUS st) {
+        for (ULONG i = 0; i < count; ++i) {
+            items[i].irp->IoStatus.Status = st;
+            items[i].irp->IoStatus.Information = items[i].bytes;
+            IoCompleteRequest(items[i].irp, IO_NO_INCREMENT);
+        }
+        count = 0;
     }
-    count = 0;
-  }
 };
 
 ULONG usedBytes(const QueuedStream* s, const QueuedBuffer& b) {
-  const ULONGLONG start = b.end - b.bytes;
-  if (s->position <= start) return 0;
-  return s->position >= b.end ? b.bytes : static_cast<ULONG>(s->position - start);
+    const ULONGLONG start = b.end - b.bytes;
+    if (s->position <= start) return 0;
+    return s->position >= b.end ? b.bytes : static_cast<ULONG>(s->position - start);
 }
 
 // Under the stream lock: entry i leaves the queue; later entries move up by what it
 // still held, so their ends stay on the stream position.
 void takeEntry(QueuedStream* s, ULONG i, CompletionList* out) {
-  QueuedBuffer b = s->queue[i];
-  const ULONG used = usedBytes(s, b);
-  const ULONGLONG unused = b.bytes - used;
-  for (ULONG k = i + 1; k < s->count; ++k) {
-    s->queue[k].end -= unused;
-    s->queue[k - 1] = s->queue[k];
-  }
-  --s->count;
-  s->queuedEnd -= unused;
-  // A request whose cancel routine already runs is still ours: that routine no longer
-  // finds it in the queue.
-  IoSetCancelRoutine(b.irp, NULL);
-  out->items[out->count++] = Completion{b.irp, used};
+    QueuedBuffer b = s->queue[i];
+    const ULONG used = usedBytes(s, b);
+    const ULONGLONG unused = b.bytes - used;
+    for (ULONG k = i + 1; k < s->count; ++k) {
+        s->queue[k].end -= unused;
+        s->queue[k - 1] = s->queue[k];
+    }
+    --s->count;
+    s->queuedEnd -= unused;
+    // A request whose cancel routine already runs is still ours: that routine no longer
+    // finds it in the queue.
+    IoSetCancelRoutine(b.irp, NULL);
+    out->items[out->count++] = Completion{b.irp, used};
 }
 
 void takeAll(QueuedStream* s, CompletionList* out) {
-  while (s->count) takeEntry(s, s->count - 1, out);
+    while (s->count) takeEntry(s, s->count - 1, out);
 }
 
 void takeFinished(QueuedStream* s, CompletionList* out) {
-  while (s->count && s->queue[0].end <= s->position) takeEntry(s, 0, out);
+    while (s->count && s->queue[0].end <= s->position) takeEntry(s, 0, out);
 }
 
 bool coreRegister(QueuedStream* s) { return queuedCoreRegister(s->ctx, &s->registered); }
@@ -63,321 +63,325 @@ bool coreRegister(QueuedStream* s) { return queuedCoreRegister(s->ctx, &s->regis
 void coreUnregister(QueuedStream* s) { queuedCoreUnregister(s->ctx, &s->registered); }
 
 bool formatUsable(const KxwmQueuedFormat& f, ULONG rate) {
-  if (f.formatTag != 1 || f.channels < 1 || f.channels > 2 || f.samplesPerSec != rate) return false;
-  if (f.bitsPerSample != 16 && f.bitsPerSample != 24 && f.bitsPerSample != 32) return false;
-  return f.blockAlign == f.channels * f.bitsPerSample / 8;
+    if (f.formatTag != 1 || f.channels < 1 || f.channels > 2 || f.samplesPerSec != rate)
+        return false;
+    if (f.bitsPerSample != 16 && f.bitsPerSample != 24 && f.bitsPerSample != 32) return false;
+    return f.blockAlign == f.channels * f.bitsPerSample / 8;
 }
 
 // Stops the clock and completes every queued request with what it used.
 void stopStream(QueuedStream* s) {
-  CompletionList done;
-  KIRQL irql;
-  KeAcquireSpinLock(&s->lock, &irql);
-  s->running = false;
-  takeAll(s, &done);
-  s->position = s->queuedEnd = 0;
-  s->owner = NULL;
-  KeReleaseSpinLock(&s->lock, irql);
-  done.completeAll(STATUS_SUCCESS);
-  coreUnregister(s);
-}
-
-DRIVER_CANCEL cancelQueued;
-void cancelQueued(PDEVICE_OBJECT device, PIRP irp) {
-  IoReleaseCancelSpinLock(irp->CancelIrql);
-  AdapterExtension* ext = adapterExtension(device);
-  if (!ext || !ext->context) return;
-  QueuedStreams* q = &ext->context->queued;
-  QueuedStream* const both[2] = {&q->render, &q->capture};
-  for (QueuedStream* s : both) {
-    CompletionList done;
-    KIRQL irql;
-    KeAcquireSpinLock(&s->lock, &irql);
-    for (ULONG i = 0; i < s->count; ++i)
-      if (s->queue[i].irp == irp) {
-        takeEntry(s, i, &done);
-        break;
-      }
-    KeReleaseSpinLock(&s->lock, irql);
-    done.completeAll(STATUS_CANCELLED);
-  }
-}
-
-NTSTATUS queueBuffer(QueuedStream* s, PIRP irp) {
-  PMDL mdl = irp->MdlAddress;
-  if (!mdl) return STATUS_BUFFER_TOO_SMALL;
-  auto* data = static_cast<UCHAR*>(MmGetSystemAddressForMdlSafe(mdl, NormalPagePriority | MdlMappingNoExecute));
-  const ULONG bytes = MmGetMdlByteCount(mdl);
-  if (!data) return STATUS_INSUFFICIENT_RESOURCES;
-  KIRQL irql;
-  KeAcquireSpinLock(&s->lock, &irql);
-  NTSTATUS st = STATUS_PENDING;
-  if (!s->hasFormat || bytes == 0 || bytes % s->format.blockAlign != 0) {
-    st = STATUS_INVALID_PARAMETER;
-  } else if (s->count == kQueuedBuffers) {
-    st = STATUS_INSUFFICIENT_RESOURCES;
-  } else {
-    IoMarkIrpPending(irp);
-    IoSetCancelRoutine(irp, cancelQueued);
-    if (irp->Cancel && IoSetCancelRoutine(irp, NULL)) {
-      st = STATUS_CANCELLED;
-    } else {
-      s->queuedEnd += bytes;
-      s->queue[s->count++] = QueuedBuffer{irp, data, bytes, s->queuedEnd};
-    }
-  }
-  KeReleaseSpinLock(&s->lock, irql);
-  if (st == STATUS_CANCELLED) {
-    // Marked pending already: completed here, reported as pending.
-    irp->IoStatus.Status = STATUS_CANCELLED;
-    irp->IoStatus.Information = 0;
-    IoCompleteRequest(irp, IO_NO_INCREMENT);
-    return STATUS_PENDING;
-  }
-  return st;
-}
-
-void writeSample(UCHAR* p, USHORT bits, LONG sample24) {
-  if (bits == 16) {
-    const SHORT v = static_cast<SHORT>(sample24 >> 8);
-    memcpy(p, &v, 2);
-  } else if (bits == 24) {
-    p[0] = static_cast<UCHAR>(sample24);
-    p[1] = static_cast<UCHAR>(sample24 >> 8);
-    p[2] = static_cast<UCHAR>(sample24 >> 16);
-  } else {
-    const LONG v = static_cast<LONG>(static_cast<ULONG>(sample24) << 8);
-    memcpy(p, &v, 4);
-  }
-}
-
-// Under the stream lock: frames move between the packet and the queued buffers.
-void transfer(QueuedStream* s, const LONG* captured, LONG* render, ULONG frames, CompletionList* done) {
-  const USHORT align = s->format.blockAlign, bits = s->format.bitsPerSample;
-  const ULONG sampleBytes = bits / 8U;
-  for (ULONG f = 0; f < frames && s->count; ++f) {
-    QueuedBuffer& b = s->queue[0];
-    const ULONG at = usedBytes(s, b);
-    if (b.bytes - at < align) {
-      // A format changed under a queued buffer leaves a partial frame: it is used up.
-      s->position = b.end;
-    } else {
-      UCHAR* frame = b.data + at;
-      if (s->capture) {
-        for (USHORT c = 0; c < s->format.channels; ++c)
-          writeSample(frame + c * sampleBytes, bits, captured ? captured[2 * f + c] >> 8 : 0);
-      } else if (render) {
-        for (int c = 0; c < 2; ++c) {
-          const int from = s->format.channels == 1 ? 0 : c;
-          render[2 * f + c] = queuedAddToSlot(render[2 * f + c], queuedReadSample(frame + from * sampleBytes, bits));
-        }
-      }
-      s->position += align;
-    }
-    takeFinished(s, done);
-  }
-}
-
-}  // namespace
-
-bool queuedCoreRegister(DeviceContext* ctx, bool* registered) {
-  if (*registered) return true;
-  IsochEngine* e = &ctx->engine;
-  if (e->router.clients++ == 0 && engineCommandA(e, 0) == 0) {
-    e->router.clients = 0;
-    return false;
-  }
-  *registered = true;
-  settingsStreamStarted();
-  return true;
-}
-
-void queuedCoreUnregister(DeviceContext* ctx, bool* registered) {
-  if (!*registered) return;
-  *registered = false;
-  IsochEngine* e = &ctx->engine;
-  if (e->router.clients > 0 && --e->router.clients == 0) engineCommandA(e, 1);
-  settingsStreamStopped();
-}
-
-LONG queuedReadSample(const UCHAR* p, USHORT bits) {
-  if (bits == 16) {
-    SHORT v;
-    memcpy(&v, p, 2);
-    return LONG{v} * 256;
-  }
-  if (bits == 24) {
-    const ULONG u = ULONG{p[0]} | ULONG{p[1]} << 8 | ULONG{p[2]} << 16;
-    return static_cast<LONG>(u << 8) >> 8;
-  }
-  LONG v;
-  memcpy(&v, p, 4);
-  return v >> 8;
-}
-
-LONG queuedAddToSlot(LONG slot, LONG sample24) {
-  LONGLONG sum = LONGLONG{slot >> 8} + sample24;
-  if (sum > 8388607) sum = 8388607;
-  if (sum < -8388608) sum = -8388608;
-  return static_cast<LONG>(static_cast<ULONG>(sum) << 8);
-}
-
-void queuedInitialise(QueuedStreams* q, DeviceContext* ctx) {
-  QueuedStream* const both[2] = {&q->render, &q->capture};
-  for (QueuedStream* s : both) {
-    memset(s, 0, sizeof(*s));
-    s->ctx = ctx;
-    KeInitializeSpinLock(&s->lock);
-  }
-  q->capture.capture = true;
-  pinInitialise(&q->pin, ctx);
-}
-
-NTSTATUS queuedControl(QueuedStreams* q, PIRP irp, ULONG code, UCHAR* buffer, ULONG inLength,
-                       ULONG outLength) {
-  const bool capture = code >= 0x2220a4;
-  QueuedStream* s = capture ? &q->capture : &q->render;
-  PIO_STACK_LOCATION sp = IoGetCurrentIrpStackLocation(irp);
-  auto zeroOut = [&] {
-    if (buffer && outLength) memset(buffer, 0, outLength);
-  };
-  KIRQL irql;
-  switch (code) {
-    case 0x222054:
-    case 0x2220a4: {
-      if (inLength < kQueuedStartRecord || outLength < 4) return STATUS_BUFFER_TOO_SMALL;
-      KxwmQueuedFormat f;
-      memcpy(&f, buffer + 8, sizeof(f));
-      zeroOut();
-      const ULONG rate = s->ctx->engine.rate ? s->ctx->engine.rate : s->ctx->sampleRate;
-      bool ok = !s->running && formatUsable(f, rate);
-      if (ok) {
-        KeAcquireSpinLock(&s->lock, &irql);
-        s->format = f;
-        s->hasFormat = true;
-        if (s->count == 0) s->position = s->queuedEnd = 0;
-        KeReleaseSpinLock(&s->lock, irql);
-        ok = coreRegister(s);
-      }
-      if (ok) {
-        KeAcquireSpinLock(&s->lock, &irql);
-        s->running = true;
-        s->owner = sp->FileObject;
-        s->startTime = KeQueryInterruptTime();
-        KeReleaseSpinLock(&s->lock, irql);
-      }
-      const ULONG result = ok ? 1 : 0;
-      memcpy(buffer, &result, 4);
-      return ok ? STATUS_SUCCESS : STATUS_UNSUCCESSFUL;
-    }
-    case 0x222058:
-    case 0x2220a8:
-      zeroOut();
-      stopStream(s);
-      return STATUS_SUCCESS;
-    case 0x222064:
-      zeroOut();
-      KeAcquireSpinLock(&s->lock, &irql);
-      if (s->registered && !s->running) {
-        s->running = true;
-        s->startTime = KeQueryInterruptTime();
-      }
-      KeReleaseSpinLock(&s->lock, irql);
-      return STATUS_SUCCESS;
-    case 0x222068: {
-      zeroOut();
-      CompletionList done;
-      KeAcquireSpinLock(&s->lock, &irql);
-      takeFinished(s, &done);
-      KeReleaseSpinLock(&s->lock, irql);
-      done.completeAll(STATUS_SUCCESS);
-      return STATUS_SUCCESS;
-    }
-    case 0x22206c:
-    case 0x2220bc: {
-      zeroOut();
-      CompletionList done;
-      KeAcquireSpinLock(&s->lock, &irql);
-      const bool wasRunning = s->running;
-      s->running = false;
-      takeAll(s, &done);
-      s->position = s->queuedEnd = 0;
-      if (wasRunning) {
-        s->running = true;
-        s->startTime = KeQueryInterruptTime();
-      }
-      KeReleaseSpinLock(&s->lock, irql);
-      done.completeAll(STATUS_SUCCESS);
-      return STATUS_SUCCESS;
-    }
-    case 0x222074:
-    case 0x2220c0:
-    case 0x2220b8: {
-      const ULONG need = code == 0x2220b8 ? 24 : 16;
-      if (outLength < need) return STATUS_BUFFER_TOO_SMALL;
-      zeroOut();
-      CompletionList done;
-      KeAcquireSpinLock(&s->lock, &irql);
-      if (code == 0x2220b8) takeFinished(s, &done);
-      const ULONGLONG position = s->position, queued = s->queuedEnd - s->position;
-      KeReleaseSpinLock(&s->lock, irql);
-      done.completeAll(STATUS_SUCCESS);
-      memcpy(buffer + 8, &position, 8);
-      if (code == 0x2220b8) memcpy(buffer + 16, &queued, 8);
-      return STATUS_SUCCESS;
-    }
-    case 0x2220b4:
-      // The capture stream answers no request of its own.
-      zeroOut();
-      return STATUS_NOT_SUPPORTED;
-    case 0x22208a:
-    case 0x2220da:
-      return queueBuffer(s, irp);
-    default:
-      return STATUS_INVALID_PARAMETER;
-  }
-}
-
-void queuedCleanup(QueuedStreams* q, PFILE_OBJECT file) {
-  QueuedStream* const both[2] = {&q->render, &q->capture};
-  for (QueuedStream* s : both) {
-    CompletionList done;
-    KIRQL irql;
-    KeAcquireSpinLock(&s->lock, &irql);
-    for (ULONG i = s->count; i-- > 0;)
-      if (IoGetCurrentIrpStackLocation(s->queue[i].irp)->FileObject == file) takeEntry(s, i, &done);
-    const bool owned = s->owner == file && (s->running || s->registered);
-    KeReleaseSpinLock(&s->lock, irql);
-    done.completeAll(STATUS_CANCELLED);
-    if (owned) stopStream(s);
-  }
-  pinCleanup(&q->pin, file);
-}
-
-void queuedRelease(QueuedStreams* q) {
-  QueuedStream* const both[2] = {&q->render, &q->capture};
-  for (QueuedStream* s : both) {
-    if (!s->ctx) continue;
     CompletionList done;
     KIRQL irql;
     KeAcquireSpinLock(&s->lock, &irql);
     s->running = false;
     takeAll(s, &done);
+    s->position = s->queuedEnd = 0;
+    s->owner = NULL;
     KeReleaseSpinLock(&s->lock, irql);
-    done.completeAll(STATUS_CANCELLED);
+    done.completeAll(STATUS_SUCCESS);
     coreUnregister(s);
-  }
-  pinRelease(&q->pin);
+}
+
+DRIVER_CANCEL cancelQueued;
+void cancelQueued(PDEVICE_OBJECT device, PIRP irp) {
+    IoReleaseCancelSpinLock(irp->CancelIrql);
+    AdapterExtension* ext = adapterExtension(device);
+    if (!ext || !ext->context) return;
+    QueuedStreams* q = &ext->context->queued;
+    QueuedStream* const both[2] = {&q->render, &q->capture};
+    for (QueuedStream* s : both) {
+        CompletionList done;
+        KIRQL irql;
+        KeAcquireSpinLock(&s->lock, &irql);
+        for (ULONG i = 0; i < s->count; ++i)
+            if (s->queue[i].irp == irp) {
+                takeEntry(s, i, &done);
+                break;
+            }
+        KeReleaseSpinLock(&s->lock, irql);
+        done.completeAll(STATUS_CANCELLED);
+    }
+}
+
+NTSTATUS queueBuffer(QueuedStream* s, PIRP irp) {
+    PMDL mdl = irp->MdlAddress;
+    if (!mdl) return STATUS_BUFFER_TOO_SMALL;
+    auto* data = static_cast<UCHAR*>(
+        MmGetSystemAddressForMdlSafe(mdl, NormalPagePriority | MdlMappingNoExecute));
+    const ULONG bytes = MmGetMdlByteCount(mdl);
+    if (!data) return STATUS_INSUFFICIENT_RESOURCES;
+    KIRQL irql;
+    KeAcquireSpinLock(&s->lock, &irql);
+    NTSTATUS st = STATUS_PENDING;
+    if (!s->hasFormat || bytes == 0 || bytes % s->format.blockAlign != 0) {
+        st = STATUS_INVALID_PARAMETER;
+    } else if (s->count == kQueuedBuffers) {
+        st = STATUS_INSUFFICIENT_RESOURCES;
+    } else {
+        IoMarkIrpPending(irp);
+        IoSetCancelRoutine(irp, cancelQueued);
+        if (irp->Cancel && IoSetCancelRoutine(irp, NULL)) {
+            st = STATUS_CANCELLED;
+        } else {
+            s->queuedEnd += bytes;
+            s->queue[s->count++] = QueuedBuffer{irp, data, bytes, s->queuedEnd};
+        }
+    }
+    KeReleaseSpinLock(&s->lock, irql);
+    if (st == STATUS_CANCELLED) {
+        // Marked pending already: completed here, reported as pending.
+        irp->IoStatus.Status = STATUS_CANCELLED;
+        irp->IoStatus.Information = 0;
+        IoCompleteRequest(irp, IO_NO_INCREMENT);
+        return STATUS_PENDING;
+    }
+    return st;
+}
+
+void writeSample(UCHAR* p, USHORT bits, LONG sample24) {
+    if (bits == 16) {
+        const SHORT v = static_cast<SHORT>(sample24 >> 8);
+        memcpy(p, &v, 2);
+    } else if (bits == 24) {
+        p[0] = static_cast<UCHAR>(sample24);
+        p[1] = static_cast<UCHAR>(sample24 >> 8);
+        p[2] = static_cast<UCHAR>(sample24 >> 16);
+    } else {
+        const LONG v = static_cast<LONG>(static_cast<ULONG>(sample24) << 8);
+        memcpy(p, &v, 4);
+    }
+}
+
+// Under the stream lock: frames move between the packet and the queued buffers.
+void transfer(QueuedStream* s, const LONG* captured, LONG* render, ULONG frames,
+              CompletionList* done) {
+    const USHORT align = s->format.blockAlign, bits = s->format.bitsPerSample;
+    const ULONG sampleBytes = bits / 8U;
+    for (ULONG f = 0; f < frames && s->count; ++f) {
+        QueuedBuffer& b = s->queue[0];
+        const ULONG at = usedBytes(s, b);
+        if (b.bytes - at < align) {
+            // A format changed under a queued buffer leaves a partial frame: it is used up.
+            s->position = b.end;
+        } else {
+            UCHAR* frame = b.data + at;
+            if (s->capture) {
+                for (USHORT c = 0; c < s->format.channels; ++c)
+                    writeSample(frame + c * sampleBytes, bits,
+                                captured ? captured[2 * f + c] >> 8 : 0);
+            } else if (render) {
+                for (int c = 0; c < 2; ++c) {
+                    const int from = s->format.channels == 1 ? 0 : c;
+                    render[2 * f + c] = queuedAddToSlot(
+                        render[2 * f + c], queuedReadSample(frame + from * sampleBytes, bits));
+                }
+            }
+            s->position += align;
+        }
+        takeFinished(s, done);
+    }
+}
+
+}  // namespace
+
+bool queuedCoreRegister(DeviceContext* ctx, bool* registered) {
+    if (*registered) return true;
+    IsochEngine* e = &ctx->engine;
+    if (e->router.clients++ == 0 && engineCommandA(e, 0) == 0) {
+        e->router.clients = 0;
+        return false;
+    }
+    *registered = true;
+    settingsStreamStarted();
+    return true;
+}
+
+void queuedCoreUnregister(DeviceContext* ctx, bool* registered) {
+    if (!*registered) return;
+    *registered = false;
+    IsochEngine* e = &ctx->engine;
+    if (e->router.clients > 0 && --e->router.clients == 0) engineCommandA(e, 1);
+    settingsStreamStopped();
+}
+
+LONG queuedReadSample(const UCHAR* p, USHORT bits) {
+    if (bits == 16) {
+        SHORT v;
+        memcpy(&v, p, 2);
+        return LONG{v} * 256;
+    }
+    if (bits == 24) {
+        const ULONG u = ULONG{p[0]} | ULONG{p[1]} << 8 | ULONG{p[2]} << 16;
+        return static_cast<LONG>(u << 8) >> 8;
+    }
+    LONG v;
+    memcpy(&v, p, 4);
+    return v >> 8;
+}
+
+LONG queuedAddToSlot(LONG slot, LONG sample24) {
+    LONGLONG sum = LONGLONG{slot >> 8} + sample24;
+    if (sum > 8388607) sum = 8388607;
+    if (sum < -8388608) sum = -8388608;
+    return static_cast<LONG>(static_cast<ULONG>(sum) << 8);
+}
+
+void queuedInitialise(QueuedStreams* q, DeviceContext* ctx) {
+    QueuedStream* const both[2] = {&q->render, &q->capture};
+    for (QueuedStream* s : both) {
+        memset(s, 0, sizeof(*s));
+        s->ctx = ctx;
+        KeInitializeSpinLock(&s->lock);
+    }
+    q->capture.capture = true;
+    pinInitialise(&q->pin, ctx);
+}
+
+NTSTATUS queuedControl(QueuedStreams* q, PIRP irp, ULONG code, UCHAR* buffer, ULONG inLength,
+                       ULONG outLength) {
+    const bool capture = code >= 0x2220a4;
+    QueuedStream* s = capture ? &q->capture : &q->render;
+    PIO_STACK_LOCATION sp = IoGetCurrentIrpStackLocation(irp);
+    auto zeroOut = [&] {
+        if (buffer && outLength) memset(buffer, 0, outLength);
+    };
+    KIRQL irql;
+    switch (code) {
+    case 0x222054:
+    case 0x2220a4: {
+        if (inLength < kQueuedStartRecord || outLength < 4) return STATUS_BUFFER_TOO_SMALL;
+        KxwmQueuedFormat f;
+        memcpy(&f, buffer + 8, sizeof(f));
+        zeroOut();
+        const ULONG rate = s->ctx->engine.rate ? s->ctx->engine.rate : s->ctx->sampleRate;
+        bool ok = !s->running && formatUsable(f, rate);
+        if (ok) {
+            KeAcquireSpinLock(&s->lock, &irql);
+            s->format = f;
+            s->hasFormat = true;
+            if (s->count == 0) s->position = s->queuedEnd = 0;
+            KeReleaseSpinLock(&s->lock, irql);
+            ok = coreRegister(s);
+        }
+        if (ok) {
+            KeAcquireSpinLock(&s->lock, &irql);
+            s->running = true;
+            s->owner = sp->FileObject;
+            s->startTime = KeQueryInterruptTime();
+            KeReleaseSpinLock(&s->lock, irql);
+        }
+        const ULONG result = ok ? 1 : 0;
+        memcpy(buffer, &result, 4);
+        return ok ? STATUS_SUCCESS : STATUS_UNSUCCESSFUL;
+    }
+    case 0x222058:
+    case 0x2220a8:
+        zeroOut();
+        stopStream(s);
+        return STATUS_SUCCESS;
+    case 0x222064:
+        zeroOut();
+        KeAcquireSpinLock(&s->lock, &irql);
+        if (s->registered && !s->running) {
+            s->running = true;
+            s->startTime = KeQueryInterruptTime();
+        }
+        KeReleaseSpinLock(&s->lock, irql);
+        return STATUS_SUCCESS;
+    case 0x222068: {
+        zeroOut();
+        CompletionList done;
+        KeAcquireSpinLock(&s->lock, &irql);
+        takeFinished(s, &done);
+        KeReleaseSpinLock(&s->lock, irql);
+        done.completeAll(STATUS_SUCCESS);
+        return STATUS_SUCCESS;
+    }
+    case 0x22206c:
+    case 0x2220bc: {
+        zeroOut();
+        CompletionList done;
+        KeAcquireSpinLock(&s->lock, &irql);
+        const bool wasRunning = s->running;
+        s->running = false;
+        takeAll(s, &done);
+        s->position = s->queuedEnd = 0;
+        if (wasRunning) {
+            s->running = true;
+            s->startTime = KeQueryInterruptTime();
+        }
+        KeReleaseSpinLock(&s->lock, irql);
+        done.completeAll(STATUS_SUCCESS);
+        return STATUS_SUCCESS;
+    }
+    case 0x222074:
+    case 0x2220c0:
+    case 0x2220b8: {
+        const ULONG need = code == 0x2220b8 ? 24 : 16;
+        if (outLength < need) return STATUS_BUFFER_TOO_SMALL;
+        zeroOut();
+        CompletionList done;
+        KeAcquireSpinLock(&s->lock, &irql);
+        if (code == 0x2220b8) takeFinished(s, &done);
+        const ULONGLONG position = s->position, queued = s->queuedEnd - s->position;
+        KeReleaseSpinLock(&s->lock, irql);
+        done.completeAll(STATUS_SUCCESS);
+        memcpy(buffer + 8, &position, 8);
+        if (code == 0x2220b8) memcpy(buffer + 16, &queued, 8);
+        return STATUS_SUCCESS;
+    }
+    case 0x2220b4:
+        // The capture stream answers no request of its own.
+        zeroOut();
+        return STATUS_NOT_SUPPORTED;
+    case 0x22208a:
+    case 0x2220da: return queueBuffer(s, irp);
+    default: return STATUS_INVALID_PARAMETER;
+    }
+}
+
+void queuedCleanup(QueuedStreams* q, PFILE_OBJECT file) {
+    QueuedStream* const both[2] = {&q->render, &q->capture};
+    for (QueuedStream* s : both) {
+        CompletionList done;
+        KIRQL irql;
+        KeAcquireSpinLock(&s->lock, &irql);
+        for (ULONG i = s->count; i-- > 0;)
+            if (IoGetCurrentIrpStackLocation(s->queue[i].irp)->FileObject == file)
+                takeEntry(s, i, &done);
+        const bool owned = s->owner == file && (s->running || s->registered);
+        KeReleaseSpinLock(&s->lock, irql);
+        done.completeAll(STATUS_CANCELLED);
+        if (owned) stopStream(s);
+    }
+    pinCleanup(&q->pin, file);
+}
+
+void queuedRelease(QueuedStreams* q) {
+    QueuedStream* const both[2] = {&q->render, &q->capture};
+    for (QueuedStream* s : both) {
+        if (!s->ctx) continue;
+        CompletionList done;
+        KIRQL irql;
+        KeAcquireSpinLock(&s->lock, &irql);
+        s->running = false;
+        takeAll(s, &done);
+        KeReleaseSpinLock(&s->lock, irql);
+        done.completeAll(STATUS_CANCELLED);
+        coreUnregister(s);
+    }
+    pinRelease(&q->pin);
 }
 
 void queuedPacket(QueuedStreams* q, const LONG* captured, LONG* render, ULONG frames) {
-  QueuedStream* const both[2] = {&q->render, &q->capture};
-  for (QueuedStream* s : both) {
-    CompletionList done;
-    KeAcquireSpinLockAtDpcLevel(&s->lock);
-    if (s->running) transfer(s, captured, render, frames, &done);
-    KeReleaseSpinLockFromDpcLevel(&s->lock);
-    done.completeAll(STATUS_SUCCESS);
-  }
-  pinPacket(&q->pin, render, frames);
+    QueuedStream* const both[2] = {&q->render, &q->capture};
+    for (QueuedStream* s : both) {
+        CompletionList done;
+        KeAcquireSpinLockAtDpcLevel(&s->lock);
+        if (s->running) transfer(s, captured, render, frames, &done);
+        KeReleaseSpinLockFromDpcLevel(&s->lock);
+        done.completeAll(STATUS_SUCCESS);
+    }
+    pinPacket(&q->pin, render, frames);
 }

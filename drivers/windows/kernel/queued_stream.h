@@ -10,12 +10,12 @@ struct DeviceContext;
 
 // The stream format of a start record (at byte 8): a PCM wave format.
 struct KxwmQueuedFormat {
-  USHORT formatTag;  // 1: PCM
-  USHORT channels;   // 1 or 2
-  ULONG samplesPerSec;
-  ULONG avgBytesPerSec;
-  USHORT blockAlign;  // channels * bits / 8
-  USHORT bitsPerSample;  // 16, 24 or 32
+    USHORT formatTag;  // 1: PCM
+    USHORT channels;   // 1 or 2
+    ULONG samplesPerSec;
+    ULONG avgBytesPerSec;
+    USHORT blockAlign;     // channels * bits / 8
+    USHORT bitsPerSample;  // 16, 24 or 32
 };
 static_assert(sizeof(KxwmQueuedFormat) == 16, "record layout");
 constexpr ULONG kQueuedStartRecord = 8 + sizeof(KxwmQueuedFormat);
@@ -23,29 +23,29 @@ constexpr ULONG kQueuedStartRecord = 8 + sizeof(KxwmQueuedFormat);
 constexpr ULONG kQueuedBuffers = 32;
 
 struct QueuedBuffer {
-  PIRP irp;
-  UCHAR* data;
-  ULONG bytes;
-  ULONGLONG end;  // the stream byte position at which it is used up
+    PIRP irp;
+    UCHAR* data;
+    ULONG bytes;
+    ULONGLONG end;  // the stream byte position at which it is used up
 };
 
 struct QueuedStream {
-  DeviceContext* ctx;
-  bool capture;
-  KSPIN_LOCK lock;  // the queue, the positions and the running mark
-  bool hasFormat, running, registered;
-  KxwmQueuedFormat format;
-  PFILE_OBJECT owner;  // the handle that started the stream
-  QueuedBuffer queue[kQueuedBuffers];
-  ULONG count;
-  ULONGLONG position;   // bytes played or filled; only grows until a reset
-  ULONGLONG queuedEnd;  // end of the last queued buffer
-  ULONGLONG startTime;  // interrupt time of the last run from idle
+    DeviceContext* ctx;
+    bool capture;
+    KSPIN_LOCK lock;  // the queue, the positions and the running mark
+    bool hasFormat, running, registered;
+    KxwmQueuedFormat format;
+    PFILE_OBJECT owner;  // the handle that started the stream
+    QueuedBuffer queue[kQueuedBuffers];
+    ULONG count;
+    ULONGLONG position;   // bytes played or filled; only grows until a reset
+    ULONGLONG queuedEnd;  // end of the last queued buffer
+    ULONGLONG startTime;  // interrupt time of the last run from idle
 };
 
 struct QueuedStreams {
-  QueuedStream render, capture;
-  PinStream pin;
+    QueuedStream render, capture;
+    PinStream pin;
 };
 
 void queuedInitialise(QueuedStreams* q, DeviceContext* ctx);

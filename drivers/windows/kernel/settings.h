@@ -5,13 +5,13 @@
 #include "kxwm_defs.h"
 
 struct SettingsState {
-  DeviceFormatState current;
-  DeviceFormatState pending;
-  // The start-time part in force since the last device start.
-  ULONG startPartInForce[3];
-  LONG activeStreams;
-  PKEVENT releaseEvent;
-  KSPIN_LOCK lock;
+    DeviceFormatState current;
+    DeviceFormatState pending;
+    // The start-time part in force since the last device start.
+    ULONG startPartInForce[3];
+    LONG activeStreams;
+    PKEVENT releaseEvent;
+    KSPIN_LOCK lock;
 };
 
 extern SettingsState gSettings;

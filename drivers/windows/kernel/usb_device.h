@@ -4,17 +4,17 @@
 #include <usbdi.h>
 
 struct UsbPipe {
-  USBD_PIPE_HANDLE handle;
-  USHORT maxPacket;
-  UCHAR endpoint;
-  bool present;
+    USBD_PIPE_HANDLE handle;
+    USHORT maxPacket;
+    UCHAR endpoint;
+    bool present;
 };
 
 struct UsbDevice {
-  PDEVICE_OBJECT lower;  // the bus's device object under ours
-  bool configured;
-  bool highSpeed;
-  UsbPipe isoOut, isoIn, bulkOut, bulkIn;
+    PDEVICE_OBJECT lower;  // the bus's device object under ours
+    bool configured;
+    bool highSpeed;
+    UsbPipe isoOut, isoIn, bulkOut, bulkIn;
 };
 
 NTSTATUS usbSubmitSync(UsbDevice* usb, PURB urb);

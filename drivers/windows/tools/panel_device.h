@@ -8,12 +8,11 @@
 
 #include "panel_build.h"
 
-
 constexpr int kPanelSlots = 4;
 
 struct DeviceSlot {
-  int index;
-  WCHAR path[260];
+    int index;
+    WCHAR path[260];
 };
 
 // The 328-byte record of the settings codes.

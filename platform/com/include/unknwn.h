@@ -16,20 +16,20 @@ constexpr IID IID_IUnknown = {0x00000000, 0x0000, 0x0000, {0xC0, 0, 0, 0, 0, 0, 
 constexpr IID IID_IClassFactory = {0x00000001, 0x0000, 0x0000, {0xC0, 0, 0, 0, 0, 0, 0, 0x46}};
 
 struct IUnknown {
-  STDMETHOD(QueryInterface)(REFIID riid, void** ppvObject) PURE;
-  STDMETHOD_(ULONG, AddRef)() PURE;
-  STDMETHOD_(ULONG, Release)() PURE;
+    STDMETHOD(QueryInterface)(REFIID riid, void** ppvObject) PURE;
+    STDMETHOD_(ULONG, AddRef)() PURE;
+    STDMETHOD_(ULONG, Release)() PURE;
 
- protected:
-  ~IUnknown() = default;
+protected:
+    ~IUnknown() = default;
 };
 typedef IUnknown* LPUNKNOWN;
 
 struct IClassFactory : public IUnknown {
-  STDMETHOD(CreateInstance)(IUnknown* pUnkOuter, REFIID riid, void** ppvObject) PURE;
-  STDMETHOD(LockServer)(BOOL fLock) PURE;
+    STDMETHOD(CreateInstance)(IUnknown* pUnkOuter, REFIID riid, void** ppvObject) PURE;
+    STDMETHOD(LockServer)(BOOL fLock) PURE;
 
- protected:
-  ~IClassFactory() = default;
+protected:
+    ~IClassFactory() = default;
 };
 typedef IClassFactory* LPCLASSFACTORY;

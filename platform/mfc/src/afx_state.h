@@ -9,26 +9,26 @@
 
 // One message being handled, innermost last.
 struct AfxRouteFrame {
-  CWnd* wnd;
-  UINT message;
-  WPARAM wParam;
-  LPARAM lParam;
-  bool dialog;        // routed by the dialog procedure
-  bool wantDefault;   // the handler asked for the default handling
+    CWnd* wnd;
+    UINT message;
+    WPARAM wParam;
+    LPARAM lParam;
+    bool dialog;       // routed by the dialog procedure
+    bool wantDefault;  // the handler asked for the default handling
 };
 
 struct AfxThreadState {
-  std::unordered_map<HWND, CWnd*> permanent;  // not owned
-  std::unordered_map<HWND, CWnd*> temporary;  // owned
-  std::vector<AfxRouteFrame*> frames;
-  ~AfxThreadState();
+    std::unordered_map<HWND, CWnd*> permanent;  // not owned
+    std::unordered_map<HWND, CWnd*> temporary;  // owned
+    std::vector<AfxRouteFrame*> frames;
+    ~AfxThreadState();
 };
 
 struct AfxModuleState {
-  HINSTANCE instance = nullptr;
-  HINSTANCE resources = nullptr;
-  CWinApp* app = nullptr;
-  std::vector<std::u16string> arguments;  // argument 0 is the program
+    HINSTANCE instance = nullptr;
+    HINSTANCE resources = nullptr;
+    CWinApp* app = nullptr;
+    std::vector<std::u16string> arguments;  // argument 0 is the program
 };
 
 AfxThreadState& afxThreadState();

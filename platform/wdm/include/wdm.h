@@ -61,15 +61,15 @@ void KeReleaseSpinLockFromDpcLevel(PKSPIN_LOCK SpinLock);
 
 // --- Dispatcher objects --------------------------------------------------------------
 typedef struct _DISPATCHER_HEADER {
-  UCHAR Type;
-  UCHAR Reserved[3];
-  LONG SignalState;
-  LIST_ENTRY WaitListHead;
+    UCHAR Type;
+    UCHAR Reserved[3];
+    LONG SignalState;
+    LIST_ENTRY WaitListHead;
 } DISPATCHER_HEADER;
 
 typedef enum _EVENT_TYPE { NotificationEvent, SynchronizationEvent } EVENT_TYPE;
 typedef struct _KEVENT {
-  DISPATCHER_HEADER Header;
+    DISPATCHER_HEADER Header;
 } KEVENT, *PKEVENT, *PRKEVENT;
 typedef LONG KPRIORITY;
 #define IO_NO_INCREMENT 0
@@ -85,7 +85,7 @@ typedef CHAR KPROCESSOR_MODE;
 typedef enum _MODE { KernelMode, UserMode, MaximumMode } MODE;
 typedef enum _WAIT_TYPE { WaitAll, WaitAny } WAIT_TYPE;
 typedef struct _KWAIT_BLOCK {
-  PVOID Reserved[6];
+    PVOID Reserved[6];
 } KWAIT_BLOCK, *PKWAIT_BLOCK;
 #define THREAD_WAIT_OBJECTS 3
 // Timeouts: negative = relative, in 100-ns units; NULL = forever.
@@ -110,23 +110,23 @@ typedef void KDEFERRED_ROUTINE(struct _KDPC* Dpc, PVOID DeferredContext, PVOID S
                                PVOID SystemArgument2);
 typedef KDEFERRED_ROUTINE* PKDEFERRED_ROUTINE;
 typedef struct _KDPC {
-  UCHAR Type;
-  UCHAR Importance;
-  USHORT Number;
-  PKDEFERRED_ROUTINE DeferredRoutine;
-  PVOID DeferredContext;
-  PVOID SystemArgument1;
-  PVOID SystemArgument2;
-  PVOID DpcData;
+    UCHAR Type;
+    UCHAR Importance;
+    USHORT Number;
+    PKDEFERRED_ROUTINE DeferredRoutine;
+    PVOID DeferredContext;
+    PVOID SystemArgument1;
+    PVOID SystemArgument2;
+    PVOID DpcData;
 } KDPC, *PKDPC, *PRKDPC;
 void KeInitializeDpc(PRKDPC Dpc, PKDEFERRED_ROUTINE DeferredRoutine, PVOID DeferredContext);
 
 typedef struct _KTIMER {
-  DISPATCHER_HEADER Header;
-  ULARGE_INTEGER DueTime;
-  LIST_ENTRY TimerListEntry;
-  PKDPC Dpc;
-  LONG Period;
+    DISPATCHER_HEADER Header;
+    ULARGE_INTEGER DueTime;
+    LIST_ENTRY TimerListEntry;
+    PKDPC Dpc;
+    LONG Period;
 } KTIMER, *PKTIMER, *PRKTIMER;
 void KeInitializeTimer(PKTIMER Timer);
 void KeInitializeTimerEx(PKTIMER Timer, int Type);
@@ -177,27 +177,27 @@ void ObfDereferenceObject(PVOID Object);
 #define REG_OPENED_EXISTING_KEY 0x00000002L
 
 typedef enum _KEY_VALUE_INFORMATION_CLASS {
-  KeyValueBasicInformation,
-  KeyValueFullInformation,
-  KeyValuePartialInformation
+    KeyValueBasicInformation,
+    KeyValueFullInformation,
+    KeyValuePartialInformation
 } KEY_VALUE_INFORMATION_CLASS;
 typedef struct _KEY_VALUE_PARTIAL_INFORMATION {
-  ULONG TitleIndex;
-  ULONG Type;
-  ULONG DataLength;
-  UCHAR Data[1];
+    ULONG TitleIndex;
+    ULONG Type;
+    ULONG DataLength;
+    UCHAR Data[1];
 } KEY_VALUE_PARTIAL_INFORMATION, *PKEY_VALUE_PARTIAL_INFORMATION;
 
 NTSTATUS ZwOpenKey(PHANDLE KeyHandle, ACCESS_MASK DesiredAccess,
                    POBJECT_ATTRIBUTES ObjectAttributes);
 NTSTATUS ZwCreateKey(PHANDLE KeyHandle, ACCESS_MASK DesiredAccess,
-                     POBJECT_ATTRIBUTES ObjectAttributes, ULONG TitleIndex,
-                     PUNICODE_STRING Class, ULONG CreateOptions, PULONG Disposition);
+                     POBJECT_ATTRIBUTES ObjectAttributes, ULONG TitleIndex, PUNICODE_STRING Class,
+                     ULONG CreateOptions, PULONG Disposition);
 NTSTATUS ZwQueryValueKey(HANDLE KeyHandle, PUNICODE_STRING ValueName,
                          KEY_VALUE_INFORMATION_CLASS KeyValueInformationClass,
                          PVOID KeyValueInformation, ULONG Length, PULONG ResultLength);
-NTSTATUS ZwSetValueKey(HANDLE KeyHandle, PUNICODE_STRING ValueName, ULONG TitleIndex,
-                       ULONG Type, PVOID Data, ULONG DataSize);
+NTSTATUS ZwSetValueKey(HANDLE KeyHandle, PUNICODE_STRING ValueName, ULONG TitleIndex, ULONG Type,
+                       PVOID Data, ULONG DataSize);
 
 // --- I/O manager ---------------------------------------------------------------------
 #define IRP_MJ_CREATE 0x00
@@ -239,30 +239,33 @@ NTSTATUS ZwSetValueKey(HANDLE KeyHandle, PUNICODE_STRING ValueName, ULONG TitleI
 #define FILE_READ_ACCESS 1
 #define FILE_WRITE_ACCESS 2
 #define CTL_CODE(DeviceType, Function, Method, Access) \
-  (((DeviceType) << 16) | ((Access) << 14) | ((Function) << 2) | (Method))
-#define METHOD_FROM_CTL_CODE(ctrlCode) ((ULONG)((ctrlCode) & 3))
+    (((DeviceType) << 16) | ((Access) << 14) | ((Function) << 2) | (Method))
+#define METHOD_FROM_CTL_CODE(ctrlCode) ((ULONG)((ctrlCode)&3))
 
 typedef struct _IO_STATUS_BLOCK {
-  union {
-    NTSTATUS Status;
-    PVOID Pointer;
-  };
-  ULONG_PTR Information;
+    union {
+        NTSTATUS Status;
+        PVOID Pointer;
+    };
+    ULONG_PTR Information;
 } IO_STATUS_BLOCK, *PIO_STATUS_BLOCK;
 
 typedef struct _MDL {
-  struct _MDL* Next;
-  SHORT Size;
-  SHORT MdlFlags;
-  PVOID MappedSystemVa;
-  PVOID StartVa;
-  ULONG ByteCount;
-  ULONG ByteOffset;
+    struct _MDL* Next;
+    SHORT Size;
+    SHORT MdlFlags;
+    PVOID MappedSystemVa;
+    PVOID StartVa;
+    ULONG ByteCount;
+    ULONG ByteOffset;
 } MDL, *PMDL;
 #define MmGetMdlByteCount(Mdl) ((Mdl)->ByteCount)
 #define MmGetMdlVirtualAddress(Mdl) ((PVOID)((PCHAR)((Mdl)->StartVa) + (Mdl)->ByteOffset))
-typedef enum _MM_PAGE_PRIORITY { LowPagePriority, NormalPagePriority = 16,
-                                 HighPagePriority = 32 } MM_PAGE_PRIORITY;
+typedef enum _MM_PAGE_PRIORITY {
+    LowPagePriority,
+    NormalPagePriority = 16,
+    HighPagePriority = 32
+} MM_PAGE_PRIORITY;
 typedef enum _MEMORY_CACHING_TYPE { MmNonCached, MmCached, MmWriteCombined } MEMORY_CACHING_TYPE;
 #define MdlMappingNoExecute 0x40000000
 PVOID MmGetSystemAddressForMdlSafe(PMDL Mdl, ULONG Priority);
@@ -281,12 +284,12 @@ struct _IRP;
 struct _DRIVER_OBJECT;
 
 typedef struct _FILE_OBJECT {
-  SHORT Type;
-  SHORT Size;
-  struct _DEVICE_OBJECT* DeviceObject;
-  PVOID FsContext;
-  PVOID FsContext2;
-  UNICODE_STRING FileName;
+    SHORT Type;
+    SHORT Size;
+    struct _DEVICE_OBJECT* DeviceObject;
+    PVOID FsContext;
+    PVOID FsContext2;
+    UNICODE_STRING FileName;
 } FILE_OBJECT, *PFILE_OBJECT;
 
 typedef NTSTATUS DRIVER_DISPATCH(struct _DEVICE_OBJECT* DeviceObject, struct _IRP* Irp);
@@ -305,74 +308,74 @@ typedef NTSTATUS DRIVER_INITIALIZE(struct _DRIVER_OBJECT* DriverObject,
                                    PUNICODE_STRING RegistryPath);
 
 typedef struct _DRIVER_EXTENSION {
-  struct _DRIVER_OBJECT* DriverObject;
-  PDRIVER_ADD_DEVICE AddDevice;
-  ULONG Count;
-  UNICODE_STRING ServiceKeyName;
+    struct _DRIVER_OBJECT* DriverObject;
+    PDRIVER_ADD_DEVICE AddDevice;
+    ULONG Count;
+    UNICODE_STRING ServiceKeyName;
 } DRIVER_EXTENSION, *PDRIVER_EXTENSION;
 
 typedef struct _DRIVER_OBJECT {
-  SHORT Type;
-  SHORT Size;
-  struct _DEVICE_OBJECT* DeviceObject;
-  ULONG Flags;
-  PDRIVER_EXTENSION DriverExtension;
-  UNICODE_STRING DriverName;
-  PDRIVER_UNLOAD DriverUnload;
-  PDRIVER_DISPATCH MajorFunction[IRP_MJ_MAXIMUM_FUNCTION + 1];
+    SHORT Type;
+    SHORT Size;
+    struct _DEVICE_OBJECT* DeviceObject;
+    ULONG Flags;
+    PDRIVER_EXTENSION DriverExtension;
+    UNICODE_STRING DriverName;
+    PDRIVER_UNLOAD DriverUnload;
+    PDRIVER_DISPATCH MajorFunction[IRP_MJ_MAXIMUM_FUNCTION + 1];
 } DRIVER_OBJECT, *PDRIVER_OBJECT;
 
 typedef struct _DEVICE_OBJECT {
-  SHORT Type;
-  USHORT Size;
-  LONG ReferenceCount;
-  struct _DRIVER_OBJECT* DriverObject;
-  struct _DEVICE_OBJECT* NextDevice;
-  struct _DEVICE_OBJECT* AttachedDevice;
-  ULONG Flags;
-  ULONG Characteristics;
-  PVOID DeviceExtension;
-  ULONG DeviceType;
-  CHAR StackSize;
+    SHORT Type;
+    USHORT Size;
+    LONG ReferenceCount;
+    struct _DRIVER_OBJECT* DriverObject;
+    struct _DEVICE_OBJECT* NextDevice;
+    struct _DEVICE_OBJECT* AttachedDevice;
+    ULONG Flags;
+    ULONG Characteristics;
+    PVOID DeviceExtension;
+    ULONG DeviceType;
+    CHAR StackSize;
 } DEVICE_OBJECT, *PDEVICE_OBJECT;
 
 typedef enum _SYSTEM_POWER_STATE {
-  PowerSystemUnspecified = 0,
-  PowerSystemWorking = 1,
-  PowerSystemSleeping1 = 2,
-  PowerSystemHibernate = 5,
-  PowerSystemShutdown = 6
+    PowerSystemUnspecified = 0,
+    PowerSystemWorking = 1,
+    PowerSystemSleeping1 = 2,
+    PowerSystemHibernate = 5,
+    PowerSystemShutdown = 6
 } SYSTEM_POWER_STATE;
 typedef enum _DEVICE_POWER_STATE {
-  PowerDeviceUnspecified = 0,
-  PowerDeviceD0,
-  PowerDeviceD1,
-  PowerDeviceD2,
-  PowerDeviceD3,
-  PowerDeviceMaximum
+    PowerDeviceUnspecified = 0,
+    PowerDeviceD0,
+    PowerDeviceD1,
+    PowerDeviceD2,
+    PowerDeviceD3,
+    PowerDeviceMaximum
 } DEVICE_POWER_STATE;
 typedef union _POWER_STATE {
-  SYSTEM_POWER_STATE SystemState;
-  DEVICE_POWER_STATE DeviceState;
+    SYSTEM_POWER_STATE SystemState;
+    DEVICE_POWER_STATE DeviceState;
 } POWER_STATE;
 typedef enum _POWER_STATE_TYPE { SystemPowerState = 0, DevicePowerState } POWER_STATE_TYPE;
 typedef enum { PowerActionNone = 0 } POWER_ACTION;
 
 typedef struct _DEVICE_CAPABILITIES {
-  USHORT Size;
-  USHORT Version;
-  ULONG DeviceD1 : 1;
-  ULONG DeviceD2 : 1;
-  ULONG LockSupported : 1;
-  ULONG EjectSupported : 1;
-  ULONG Removable : 1;
-  ULONG DockDevice : 1;
-  ULONG UniqueID : 1;
-  ULONG SilentInstall : 1;
-  ULONG RawDeviceOK : 1;
-  ULONG SurpriseRemovalOK : 1;
-  ULONG Reserved : 22;
-  DEVICE_POWER_STATE DeviceState[7];
+    USHORT Size;
+    USHORT Version;
+    ULONG DeviceD1 : 1;
+    ULONG DeviceD2 : 1;
+    ULONG LockSupported : 1;
+    ULONG EjectSupported : 1;
+    ULONG Removable : 1;
+    ULONG DockDevice : 1;
+    ULONG UniqueID : 1;
+    ULONG SilentInstall : 1;
+    ULONG RawDeviceOK : 1;
+    ULONG SurpriseRemovalOK : 1;
+    ULONG Reserved : 22;
+    DEVICE_POWER_STATE DeviceState[7];
 } DEVICE_CAPABILITIES, *PDEVICE_CAPABILITIES;
 
 #define SL_PENDING_RETURNED 0x01
@@ -381,110 +384,109 @@ typedef struct _DEVICE_CAPABILITIES {
 #define SL_INVOKE_ON_ERROR 0x80
 
 typedef struct _IO_STACK_LOCATION {
-  UCHAR MajorFunction;
-  UCHAR MinorFunction;
-  UCHAR Flags;
-  UCHAR Control;
-  union {
-    // Each ULONG is pointer-aligned, so the code sits where Argument3 does.
-    struct {
-      alignas(void*) ULONG OutputBufferLength;
-      alignas(void*) ULONG InputBufferLength;
-      alignas(void*) ULONG IoControlCode;
-      PVOID Type3InputBuffer;
-    } DeviceIoControl;
-    struct {
-      ULONG SystemContext;
-      POWER_STATE_TYPE Type;
-      POWER_STATE State;
-      POWER_ACTION ShutdownType;
-    } Power;
-    struct {
-      const GUID* InterfaceType;
-      USHORT Size;
-      USHORT Version;
-      PVOID Interface;
-      PVOID InterfaceSpecificData;
-    } QueryInterface;
-    struct {
-      PVOID Argument1;
-      PVOID Argument2;
-      PVOID Argument3;
-      PVOID Argument4;
-    } Others;
-  } Parameters;
-  PDEVICE_OBJECT DeviceObject;
-  PFILE_OBJECT FileObject;
-  PIO_COMPLETION_ROUTINE CompletionRoutine;
-  PVOID Context;
+    UCHAR MajorFunction;
+    UCHAR MinorFunction;
+    UCHAR Flags;
+    UCHAR Control;
+    union {
+        // Each ULONG is pointer-aligned, so the code sits where Argument3 does.
+        struct {
+            alignas(void*) ULONG OutputBufferLength;
+            alignas(void*) ULONG InputBufferLength;
+            alignas(void*) ULONG IoControlCode;
+            PVOID Type3InputBuffer;
+        } DeviceIoControl;
+        struct {
+            ULONG SystemContext;
+            POWER_STATE_TYPE Type;
+            POWER_STATE State;
+            POWER_ACTION ShutdownType;
+        } Power;
+        struct {
+            const GUID* InterfaceType;
+            USHORT Size;
+            USHORT Version;
+            PVOID Interface;
+            PVOID InterfaceSpecificData;
+        } QueryInterface;
+        struct {
+            PVOID Argument1;
+            PVOID Argument2;
+            PVOID Argument3;
+            PVOID Argument4;
+        } Others;
+    } Parameters;
+    PDEVICE_OBJECT DeviceObject;
+    PFILE_OBJECT FileObject;
+    PIO_COMPLETION_ROUTINE CompletionRoutine;
+    PVOID Context;
 } IO_STACK_LOCATION, *PIO_STACK_LOCATION;
 
 typedef struct _IRP {
-  SHORT Type;
-  USHORT Size;
-  PMDL MdlAddress;
-  ULONG Flags;
-  union {
-    struct _IRP* MasterIrp;
-    PVOID SystemBuffer;
-  } AssociatedIrp;
-  IO_STATUS_BLOCK IoStatus;
-  KPROCESSOR_MODE RequestorMode;
-  BOOLEAN PendingReturned;
-  CHAR StackCount;
-  CHAR CurrentLocation;
-  BOOLEAN Cancel;
-  KIRQL CancelIrql;
-  PDRIVER_CANCEL CancelRoutine;
-  PVOID UserBuffer;
-  PIO_STATUS_BLOCK UserIosb;
-  PKEVENT UserEvent;
-  union {
-    struct {
-      PVOID DriverContext[4];
-      PIO_STACK_LOCATION CurrentStackLocation;
-    } Overlay;
-  } Tail;
+    SHORT Type;
+    USHORT Size;
+    PMDL MdlAddress;
+    ULONG Flags;
+    union {
+        struct _IRP* MasterIrp;
+        PVOID SystemBuffer;
+    } AssociatedIrp;
+    IO_STATUS_BLOCK IoStatus;
+    KPROCESSOR_MODE RequestorMode;
+    BOOLEAN PendingReturned;
+    CHAR StackCount;
+    CHAR CurrentLocation;
+    BOOLEAN Cancel;
+    KIRQL CancelIrql;
+    PDRIVER_CANCEL CancelRoutine;
+    PVOID UserBuffer;
+    PIO_STATUS_BLOCK UserIosb;
+    PKEVENT UserEvent;
+    union {
+        struct {
+            PVOID DriverContext[4];
+            PIO_STACK_LOCATION CurrentStackLocation;
+        } Overlay;
+    } Tail;
 } IRP, *PIRP;
 
 inline PIO_STACK_LOCATION IoGetCurrentIrpStackLocation(PIRP Irp) {
-  return Irp->Tail.Overlay.CurrentStackLocation;
+    return Irp->Tail.Overlay.CurrentStackLocation;
 }
 inline PIO_STACK_LOCATION IoGetNextIrpStackLocation(PIRP Irp) {
-  return Irp->Tail.Overlay.CurrentStackLocation - 1;
+    return Irp->Tail.Overlay.CurrentStackLocation - 1;
 }
 inline void IoSkipCurrentIrpStackLocation(PIRP Irp) {
-  Irp->CurrentLocation++;
-  Irp->Tail.Overlay.CurrentStackLocation++;
+    Irp->CurrentLocation++;
+    Irp->Tail.Overlay.CurrentStackLocation++;
 }
 inline void IoCopyCurrentIrpStackLocationToNext(PIRP Irp) {
-  PIO_STACK_LOCATION s = IoGetCurrentIrpStackLocation(Irp);
-  PIO_STACK_LOCATION n = IoGetNextIrpStackLocation(Irp);
-  *n = *s;
-  n->CompletionRoutine = NULL;
-  n->Context = NULL;
-  n->Control = 0;
+    PIO_STACK_LOCATION s = IoGetCurrentIrpStackLocation(Irp);
+    PIO_STACK_LOCATION n = IoGetNextIrpStackLocation(Irp);
+    *n = *s;
+    n->CompletionRoutine = NULL;
+    n->Context = NULL;
+    n->Control = 0;
 }
 inline void IoMarkIrpPending(PIRP Irp) {
-  IoGetCurrentIrpStackLocation(Irp)->Control |= SL_PENDING_RETURNED;
+    IoGetCurrentIrpStackLocation(Irp)->Control |= SL_PENDING_RETURNED;
 }
 inline void IoSetCompletionRoutine(PIRP Irp, PIO_COMPLETION_ROUTINE CompletionRoutine,
-                                   PVOID Context, BOOLEAN InvokeOnSuccess,
-                                   BOOLEAN InvokeOnError, BOOLEAN InvokeOnCancel) {
-  PIO_STACK_LOCATION n = IoGetNextIrpStackLocation(Irp);
-  n->CompletionRoutine = CompletionRoutine;
-  n->Context = Context;
-  n->Control = 0;
-  if (InvokeOnSuccess) n->Control |= SL_INVOKE_ON_SUCCESS;
-  if (InvokeOnError) n->Control |= SL_INVOKE_ON_ERROR;
-  if (InvokeOnCancel) n->Control |= SL_INVOKE_ON_CANCEL;
+                                   PVOID Context, BOOLEAN InvokeOnSuccess, BOOLEAN InvokeOnError,
+                                   BOOLEAN InvokeOnCancel) {
+    PIO_STACK_LOCATION n = IoGetNextIrpStackLocation(Irp);
+    n->CompletionRoutine = CompletionRoutine;
+    n->Context = Context;
+    n->Control = 0;
+    if (InvokeOnSuccess) n->Control |= SL_INVOKE_ON_SUCCESS;
+    if (InvokeOnError) n->Control |= SL_INVOKE_ON_ERROR;
+    if (InvokeOnCancel) n->Control |= SL_INVOKE_ON_CANCEL;
 }
 PDRIVER_CANCEL IoSetCancelRoutine(PIRP Irp, PDRIVER_CANCEL CancelRoutine);
 
 NTSTATUS IoCreateDevice(PDRIVER_OBJECT DriverObject, ULONG DeviceExtensionSize,
-                        PUNICODE_STRING DeviceName, ULONG DeviceType,
-                        ULONG DeviceCharacteristics, BOOLEAN Exclusive,
-                        PDEVICE_OBJECT* DeviceObject);
+                        PUNICODE_STRING DeviceName, ULONG DeviceType, ULONG DeviceCharacteristics,
+                        BOOLEAN Exclusive, PDEVICE_OBJECT* DeviceObject);
 void IoDeleteDevice(PDEVICE_OBJECT DeviceObject);
 NTSTATUS IoCreateSymbolicLink(PUNICODE_STRING SymbolicLinkName, PUNICODE_STRING DeviceName);
 NTSTATUS IoDeleteSymbolicLink(PUNICODE_STRING SymbolicLinkName);
@@ -499,10 +501,9 @@ PIRP IoAllocateIrp(CHAR StackSize, BOOLEAN ChargeQuota);
 void IoFreeIrp(PIRP Irp);
 void IoReuseIrp(PIRP Irp, NTSTATUS Iostatus);
 PIRP IoBuildDeviceIoControlRequest(ULONG IoControlCode, PDEVICE_OBJECT DeviceObject,
-                                   PVOID InputBuffer, ULONG InputBufferLength,
-                                   PVOID OutputBuffer, ULONG OutputBufferLength,
-                                   BOOLEAN InternalDeviceIoControl, PKEVENT Event,
-                                   PIO_STATUS_BLOCK IoStatusBlock);
+                                   PVOID InputBuffer, ULONG InputBufferLength, PVOID OutputBuffer,
+                                   ULONG OutputBufferLength, BOOLEAN InternalDeviceIoControl,
+                                   PKEVENT Event, PIO_STATUS_BLOCK IoStatusBlock);
 NTSTATUS IofCallDriver(PDEVICE_OBJECT DeviceObject, PIRP Irp);
 void IofCompleteRequest(PIRP Irp, KPRIORITY PriorityBoost);
 #define IoCallDriver(a, b) IofCallDriver(a, b)
@@ -513,8 +514,8 @@ void IoReleaseCancelSpinLock(KIRQL Irql);
 
 PVOID IoGetDriverObjectExtension(PDRIVER_OBJECT DriverObject, PVOID ClientIdentificationAddress);
 
-PMDL IoAllocateMdl(PVOID VirtualAddress, ULONG Length, BOOLEAN SecondaryBuffer,
-                   BOOLEAN ChargeQuota, PIRP Irp);
+PMDL IoAllocateMdl(PVOID VirtualAddress, ULONG Length, BOOLEAN SecondaryBuffer, BOOLEAN ChargeQuota,
+                   PIRP Irp);
 void IoFreeMdl(PMDL Mdl);
 
 #define PLUGPLAY_REGKEY_DEVICE 1

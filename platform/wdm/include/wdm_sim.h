@@ -28,8 +28,8 @@ int wdmSimTimerResolutionUsers();
 // call, less the simulated bus's handling of the requests they submit, on the monotonic
 // clock; for benchmarks.
 struct WdmSimDriverTime {
-  uint64_t ns;
-  uint64_t calls;
+    uint64_t ns;
+    uint64_t calls;
 };
 // Turns the meter on or off; both clear it.
 void wdmSimDriverMeter(bool on);
@@ -56,8 +56,7 @@ PDRIVER_OBJECT wdmSimLoadDriver(DRIVER_INITIALIZE* entry, const std::u16string& 
 void wdmSimUnloadDriver(PDRIVER_OBJECT driver);
 // Plugs a simulated unit: creates its physical device object on the bus and calls the
 // driver's AddDevice. The driver key of the unit is "...\Control\Class\{media}\<index>".
-PDEVICE_OBJECT wdmSimPlugUnit(PDRIVER_OBJECT driver, simusb::SimUsbUnit* unit,
-                              NTSTATUS* status);
+PDEVICE_OBJECT wdmSimPlugUnit(PDRIVER_OBJECT driver, simusb::SimUsbUnit* unit, NTSTATUS* status);
 std::u16string wdmSimDriverKeyPath(PDEVICE_OBJECT pdo);
 NTSTATUS wdmSimStartDevice(PDEVICE_OBJECT pdo);
 NTSTATUS wdmSimSurpriseRemove(PDEVICE_OBJECT pdo);
@@ -84,21 +83,20 @@ void wdmSimCloseFile(PVOID file);
 
 // --- Port-class records --------------------------------------------------------------
 struct WdmSimSubdevice {
-  PDEVICE_OBJECT device;
-  std::u16string name;
-  GUID portClass;
-  void* port;  // the port's IUnknown
+    PDEVICE_OBJECT device;
+    std::u16string name;
+    GUID portClass;
+    void* port;  // the port's IUnknown
 };
 struct WdmSimConnection {
-  std::u16string from;
-  ULONG fromPin;
-  std::u16string to;
-  ULONG toPin;
+    std::u16string from;
+    ULONG fromPin;
+    std::u16string to;
+    ULONG toPin;
 };
 std::vector<WdmSimSubdevice> wdmSimSubdevices(PDEVICE_OBJECT fdo);
 std::vector<WdmSimConnection> wdmSimConnections(PDEVICE_OBJECT fdo);
 bool wdmSimPowerManagementRegistered(PDEVICE_OBJECT fdo);
-
 
 // --- MIDI streams of a port-class MIDI port --------------------------------------------
 // Opens a stream on `pin` of the MIDI subdevice whose port is `port` (from

@@ -22,25 +22,25 @@ void wdmAssertIrqlAtMost(KIRQL most, const char* what);
 // Measures the time spent in a driver's completion routine or DPC (with all it calls),
 // when the benchmark meter is on; nested calls count once.
 class WdmDriverTimeScope {
- public:
-  WdmDriverTimeScope();
-  ~WdmDriverTimeScope();
+public:
+    WdmDriverTimeScope();
+    ~WdmDriverTimeScope();
 
- private:
-  uint64_t startNs_;
-  bool outer_;
+private:
+    uint64_t startNs_;
+    bool outer_;
 };
 
 // The simulated bus's own work inside a metered scope (a submission's dispatch) does
 // not count as the driver's.
 class WdmDriverTimePause {
- public:
-  WdmDriverTimePause();
-  ~WdmDriverTimePause();
+public:
+    WdmDriverTimePause();
+    ~WdmDriverTimePause();
 
- private:
-  uint64_t startNs_;
-  bool active_;
+private:
+    uint64_t startNs_;
+    bool active_;
 };
 
 // Registered per-step work of the USB bus (one microframe per call).
@@ -52,19 +52,19 @@ std::u16string wdmFromUnicode(PCUNICODE_STRING s);
 // The referenced-object header of kernel event objects backed by a user-mode event.
 constexpr UCHAR kWdmUserEventType = 0x7E;
 struct WdmUserEvent {
-  KEVENT event;  // Header.Type = kWdmUserEventType
-  void* win32Ref;
-  LONG refs;
+    KEVENT event;  // Header.Type = kWdmUserEventType
+    void* win32Ref;
+    LONG refs;
 };
 struct WdmThread {
-  DISPATCHER_HEADER header;  // signalled when the thread ends
-  LONG refs;
+    DISPATCHER_HEADER header;  // signalled when the thread ends
+    LONG refs;
 };
 
 // I/O manager finishing of an IRP once every stack location has completed.
 struct WdmIrpFinish {
-  virtual void finish(PIRP irp) = 0;
-  virtual ~WdmIrpFinish() = default;
+    virtual void finish(PIRP irp) = 0;
+    virtual ~WdmIrpFinish() = default;
 };
 void wdmIrpSetFinish(PIRP irp, WdmIrpFinish* finish);
 

@@ -4,8 +4,8 @@
 #include <windows.h>
 
 typedef struct tagINITCOMMONCONTROLSEX {
-  DWORD dwSize;
-  DWORD dwICC;
+    DWORD dwSize;
+    DWORD dwICC;
 } INITCOMMONCONTROLSEX, *LPINITCOMMONCONTROLSEX;
 
 #define ICC_LISTVIEW_CLASSES 0x00000001

@@ -5,16 +5,16 @@
 #include <winbase.h>
 
 typedef struct _OVERLAPPED {
-  ULONG_PTR Internal;      // status of the request
-  ULONG_PTR InternalHigh;  // bytes transferred
-  union {
-    struct {
-      DWORD Offset;
-      DWORD OffsetHigh;
+    ULONG_PTR Internal;      // status of the request
+    ULONG_PTR InternalHigh;  // bytes transferred
+    union {
+        struct {
+            DWORD Offset;
+            DWORD OffsetHigh;
+        };
+        PVOID Pointer;
     };
-    PVOID Pointer;
-  };
-  HANDLE hEvent;
+    HANDLE hEvent;
 } OVERLAPPED, *LPOVERLAPPED;
 
 extern "C" {

@@ -10,22 +10,22 @@
 // One request of a device handle. The kernel side calls complete exactly once, during
 // the ioctl hook or later from any thread; the object is not used after that.
 class Win32DeviceRequest {
- public:
-  virtual void complete(uint32_t win32Error, uint32_t bytes) = 0;
+public:
+    virtual void complete(uint32_t win32Error, uint32_t bytes) = 0;
 
- protected:
-  ~Win32DeviceRequest() = default;
+protected:
+    ~Win32DeviceRequest() = default;
 };
 
 struct Win32DeviceHooks {
-  // Opens the device "\\.\<name>"; NULL with *win32Error set on failure.
-  void* (*open)(const std::u16string& name, uint32_t* win32Error);
-  void (*ioctl)(void* file, uint32_t code, const void* in, uint32_t inLength, void* out,
-                uint32_t outLength, Win32DeviceRequest* request);
-  // Cancels the handle's pending requests.
-  void (*cancel)(void* file);
-  // The last handle closed: cleanup, then close.
-  void (*close)(void* file);
+    // Opens the device "\\.\<name>"; NULL with *win32Error set on failure.
+    void* (*open)(const std::u16string& name, uint32_t* win32Error);
+    void (*ioctl)(void* file, uint32_t code, const void* in, uint32_t inLength, void* out,
+                  uint32_t outLength, Win32DeviceRequest* request);
+    // Cancels the handle's pending requests.
+    void (*cancel)(void* file);
+    // The last handle closed: cleanup, then close.
+    void (*close)(void* file);
 };
 void win32RegisterDeviceHooks(const Win32DeviceHooks& hooks);
 

@@ -17,14 +17,14 @@ typedef int(CALLBACK* BFFCALLBACK)(HWND hwnd, UINT uMsg, LPARAM lParam, LPARAM l
 #define BFFM_SETSELECTIONW (WM_USER + 103)
 
 typedef struct _browseinfoW {
-  HWND hwndOwner;
-  PCIDLIST_ABSOLUTE pidlRoot;
-  LPWSTR pszDisplayName;
-  LPCWSTR lpszTitle;
-  UINT ulFlags;
-  BFFCALLBACK lpfn;
-  LPARAM lParam;
-  int iImage;
+    HWND hwndOwner;
+    PCIDLIST_ABSOLUTE pidlRoot;
+    LPWSTR pszDisplayName;
+    LPCWSTR lpszTitle;
+    UINT ulFlags;
+    BFFCALLBACK lpfn;
+    LPARAM lParam;
+    int iImage;
 } BROWSEINFOW, *LPBROWSEINFOW;
 
 extern "C" {

@@ -36,10 +36,10 @@ void win32SimCloseBox(HWND hwnd);
 // program (KZ_TEST_TMP set) or in strict mode that aborts the test, else it is answered
 // as cancelled.
 struct Win32SimMessageBox {
-  HWND owner;
-  std::u16string text;
-  std::u16string caption;
-  UINT type;
+    HWND owner;
+    std::u16string text;
+    std::u16string caption;
+    UINT type;
 };
 void win32SimScriptMessageBox(int answer);
 Win32SimMessageBox win32SimLastMessageBox();
@@ -59,12 +59,12 @@ void win32SimSetPngFolder(const char* folder);
 
 // ShellExecuteW calls, oldest first.
 struct Win32SimShellCall {
-  HWND owner;
-  std::u16string operation;
-  std::u16string file;
-  std::u16string parameters;
-  std::u16string directory;
-  int show;
+    HWND owner;
+    std::u16string operation;
+    std::u16string file;
+    std::u16string parameters;
+    std::u16string directory;
+    int show;
 };
 std::vector<Win32SimShellCall> win32SimShellCalls();
 void win32SimClearShellCalls();
@@ -72,23 +72,23 @@ void win32SimClearShellCalls();
 // Print jobs: each StartDocW writes a PDF file into the print folder (KZ_WIN32_PRINT_DIR,
 // else KZ_TEST_TMP, else /tmp) named after the document and a counter.
 struct Win32SimPrintPage {
-  struct Image {
-    int x, y, width, height;     // device units
-    int sourceWidth, sourceHeight;
-  };
-  struct Text {
-    int x, y;
-    std::u16string text;
-  };
-  std::vector<Image> images;
-  std::vector<Text> texts;
+    struct Image {
+        int x, y, width, height;  // device units
+        int sourceWidth, sourceHeight;
+    };
+    struct Text {
+        int x, y;
+        std::u16string text;
+    };
+    std::vector<Image> images;
+    std::vector<Text> texts;
 };
 struct Win32SimPrintJob {
-  std::u16string document;
-  std::string path;
-  int physicalWidth = 0, physicalHeight = 0;
-  std::vector<Win32SimPrintPage> pages;
-  bool finished = false;
+    std::u16string document;
+    std::string path;
+    int physicalWidth = 0, physicalHeight = 0;
+    std::vector<Win32SimPrintPage> pages;
+    bool finished = false;
 };
 void win32SimSetPrintFolder(const char* folder);
 std::vector<Win32SimPrintJob> win32SimPrintJobs();
@@ -99,20 +99,20 @@ enum class Win32SimDialogKind { Open, Save, Folder, Print };
 void win32SimScriptFileDialog(Win32SimDialogKind kind, bool ok, const std::u16string& path = u"");
 void win32SimScriptPrintDialog(bool ok, bool landscape = false);
 struct Win32SimFileDialogCall {
-  Win32SimDialogKind kind;
-  DWORD flags;
-  std::vector<std::u16string> filter;  // the pairs, in order
-  std::u16string defaultExtension;
-  std::u16string initialFolder;
-  std::u16string initialName;
+    Win32SimDialogKind kind;
+    DWORD flags;
+    std::vector<std::u16string> filter;  // the pairs, in order
+    std::u16string defaultExtension;
+    std::u16string initialFolder;
+    std::u16string initialName;
 };
 Win32SimFileDialogCall win32SimLastFileDialog();
 
 // PlaySoundW calls, oldest first; a file that is missing or not a WAVE file plays nothing.
 struct Win32SimSoundCall {
-  std::u16string sound;
-  DWORD flags;
-  bool played;
+    std::u16string sound;
+    DWORD flags;
+    bool played;
 };
 std::vector<Win32SimSoundCall> win32SimSoundCalls();
 // The sound playing now (a looping one until stopped); empty when none.
@@ -124,34 +124,34 @@ std::u16string win32SimSoundPlaying();
 // the dialog); Wait advances the clock by `index` ms (due timers then fire); Call runs
 // `call` inside the modal loop.
 struct Win32SimDialogStep {
-  enum Action { Select, Click, Type, CloseBox, Slide, Wait, Call } action;
-  int control;
-  int index;            // Select: the list entry; Slide: the position; Wait: ms
-  std::u16string text;  // Type: replaces the field's text, limited as typing is
-  std::function<void()> call = {};
+    enum Action { Select, Click, Type, CloseBox, Slide, Wait, Call } action;
+    int control;
+    int index;            // Select: the list entry; Slide: the position; Wait: ms
+    std::u16string text;  // Type: replaces the field's text, limited as typing is
+    std::function<void()> call = {};
 };
 void win32SimScriptDialog(int templateId, const std::vector<Win32SimDialogStep>& steps);
 struct Win32SimDialogControl {
-  int id;
-  std::u16string className;
-  std::u16string text;
-  std::vector<std::u16string> items;
-  int selection;
-  int checked;
-  int textLimit;
-  DWORD style = 0;  // WS_VISIBLE and WS_DISABLED as the control has them now
-  int position = 0;  // trackbars
+    int id;
+    std::u16string className;
+    std::u16string text;
+    std::vector<std::u16string> items;
+    int selection;
+    int checked;
+    int textLimit;
+    DWORD style = 0;   // WS_VISIBLE and WS_DISABLED as the control has them now
+    int position = 0;  // trackbars
 };
 struct Win32SimDialogState {
-  int templateId;
-  std::u16string caption;
-  RECT rect;
-  std::vector<Win32SimDialogControl> controls;
-  const Win32SimDialogControl* control(int id) const {
-    for (const auto& c : controls)
-      if (c.id == id) return &c;
-    return nullptr;
-  }
+    int templateId;
+    std::u16string caption;
+    RECT rect;
+    std::vector<Win32SimDialogControl> controls;
+    const Win32SimDialogControl* control(int id) const {
+        for (const auto& c : controls)
+            if (c.id == id) return &c;
+        return nullptr;
+    }
 };
 // The last dialog as its procedure left it after initialising (one that ended there was
 // never shown and does not count), and the last one as it closed.

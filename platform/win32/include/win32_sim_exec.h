@@ -10,8 +10,8 @@
 // WinExec only records its command lines (nothing is run); it answers `result`
 // (above 31 is success; the default is 33).
 struct Win32SimExec {
-  std::string commandLine;
-  unsigned show;
+    std::string commandLine;
+    unsigned show;
 };
 std::vector<Win32SimExec> win32SimExecCalls();
 void win32SimExecReset(unsigned result = 33);

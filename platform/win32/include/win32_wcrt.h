@@ -47,6 +47,6 @@ size_t wcstombs(char* dst, const WCHAR* src, size_t count);
 // overload (NULL is an integer constant here); this takes the literal exactly.
 template <class NullConstant, std::enable_if_t<std::is_integral_v<NullConstant>, int> = 0>
 inline size_t mbstowcs(NullConstant dst, const char* src, size_t count) {
-  if (dst != 0) return static_cast<size_t>(-1);
-  return mbstowcs(nullptr, src, count);
+    if (dst != 0) return static_cast<size_t>(-1);
+    return mbstowcs(nullptr, src, count);
 }

@@ -10,4 +10,4 @@
 #define FILE_READ_ACCESS 1
 #define FILE_WRITE_ACCESS 2
 #define CTL_CODE(DeviceType, Function, Method, Access) \
-  (((DeviceType) << 16) | ((Access) << 14) | ((Function) << 2) | (Method))
+    (((DeviceType) << 16) | ((Access) << 14) | ((Function) << 2) | (Method))

@@ -7,7 +7,7 @@ typedef DWORD LCID;
 typedef WORD LANGID;
 
 #define MAKELANGID(p, s) ((((WORD)(s)) << 10) | (WORD)(p))
-#define PRIMARYLANGID(l) ((WORD)(l) & 0x3ff)
+#define PRIMARYLANGID(l) ((WORD)(l)&0x3ff)
 #define SUBLANGID(l) ((WORD)(l) >> 10)
 #define LANGIDFROMLCID(l) ((WORD)(l))
 #define LANG_NEUTRAL 0x00

@@ -42,7 +42,7 @@ typedef const TCHAR* LPCTSTR;
 
 // Distinct pointer types per handle kind, so an HWND does not silently pass for an HINSTANCE.
 #define DECLARE_HANDLE(name) \
-  struct name##__ {          \
-    int unused;              \
-  };                         \
-  typedef struct name##__* name
+    struct name##__ {        \
+        int unused;          \
+    };                       \
+    typedef struct name##__* name

@@ -1,3 +1,5 @@
+// The tables keep their rows.
+// clang-format off
 #include "constants.h"
 
 // Values as the platform documents them.

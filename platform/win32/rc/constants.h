@@ -4,8 +4,8 @@
 #include <cstdint>
 
 struct RcConstant {
-  const char* name;
-  int32_t value;
+    const char* name;
+    int32_t value;
 };
 
 extern const RcConstant kRcConstants[];

@@ -8,10 +8,10 @@
 #include <functional>
 
 class RcTokenSource {
- public:
-  virtual ~RcTokenSource() = default;
-  virtual const RcToken& peek() = 0;
-  virtual RcToken take() = 0;
+public:
+    virtual ~RcTokenSource() = default;
+    virtual const RcToken& peek() = 0;
+    virtual RcToken take() = 0;
 };
 
 // The value an identifier left after macro expansion stands for (or an RcError).

@@ -15,105 +15,113 @@ using namespace Gdiplus::DllExports;
 
 // A memory DC with a 32-bit DIB selected; rows top first when height < 0.
 struct Dib {
-  Dib(int w, int h) {
-    info.bmiHeader = {sizeof(BITMAPINFOHEADER), w, h, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
-    dc = CreateCompatibleDC(nullptr);
-    bitmap = CreateDIBSection(dc, &info, DIB_RGB_COLORS, reinterpret_cast<void**>(&bits), nullptr, 0);
-    old = SelectObject(dc, bitmap);
-  }
-  ~Dib() {
-    SelectObject(dc, old);
-    DeleteObject(bitmap);
-    DeleteDC(dc);
-  }
-  BITMAPINFO info = {};
-  HDC dc = nullptr;
-  HBITMAP bitmap = nullptr;
-  HGDIOBJ old = nullptr;
-  uint32_t* bits = nullptr;
+    Dib(int w, int h) {
+        info.bmiHeader = {sizeof(BITMAPINFOHEADER), w, h, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+        dc = CreateCompatibleDC(nullptr);
+        bitmap = CreateDIBSection(dc, &info, DIB_RGB_COLORS, reinterpret_cast<void**>(&bits),
+                                  nullptr, 0);
+        old = SelectObject(dc, bitmap);
+    }
+    ~Dib() {
+        SelectObject(dc, old);
+        DeleteObject(bitmap);
+        DeleteDC(dc);
+    }
+    BITMAPINFO info = {};
+    HDC dc = nullptr;
+    HBITMAP bitmap = nullptr;
+    HGDIOBJ old = nullptr;
+    uint32_t* bits = nullptr;
 };
 
 TEST(GdiBlit, LayerCompositeCopiesOpaqueRunsKeepsEmptyAndBlendsTheRest) {
-  const int w = 41;
-  Dib layer(w, -2), back(w + 6, -2);
-  // Opaque runs of 1, 9 and 17 pixels (shorter and longer than a block of eight), empty
-  // pixels between them, one half-covered pixel and one opaque run up to the row's end.
-  std::vector<char> kind(w, '.');
-  kind[2] = 'o';
-  for (int i = 4; i < 13; ++i) kind[i] = 'o';
-  for (int i = 14; i < 31; ++i) kind[i] = 'o';
-  kind[32] = 'h';
-  for (int i = 34; i < w; ++i) kind[i] = 'o';
-  for (int y = 0; y < 2; ++y)
-    for (int i = 0; i < w; ++i) {
-      const uint32_t o = 0xFF000000u | (y * 64 + i) * 0x010203u;
-      layer.bits[y * w + i] = kind[i] == 'o' ? o : kind[i] == 'h' ? 0x80400000u : 0;
+    const int w = 41;
+    Dib layer(w, -2), back(w + 6, -2);
+    // Opaque runs of 1, 9 and 17 pixels (shorter and longer than a block of eight), empty
+    // pixels between them, one half-covered pixel and one opaque run up to the row's end.
+    std::vector<char> kind(w, '.');
+    kind[2] = 'o';
+    for (int i = 4; i < 13; ++i) kind[i] = 'o';
+    for (int i = 14; i < 31; ++i) kind[i] = 'o';
+    kind[32] = 'h';
+    for (int i = 34; i < w; ++i) kind[i] = 'o';
+    for (int y = 0; y < 2; ++y)
+        for (int i = 0; i < w; ++i) {
+            const uint32_t o = 0xFF000000u | (y * 64 + i) * 0x010203u;
+            layer.bits[y * w + i] = kind[i] == 'o' ? o : kind[i] == 'h' ? 0x80400000u : 0;
+        }
+    for (int i = 0; i < (w + 6) * 2; ++i) back.bits[i] = 0x000000FFu + (i << 8);
+    std::vector<uint32_t> under(back.bits, back.bits + (w + 6) * 2);
+    BLENDFUNCTION f = {AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
+    ASSERT_TRUE(AlphaBlend(back.dc, 3, 0, w, 2, layer.dc, 0, 0, w, 2, f));
+    for (int y = 0; y < 2; ++y) {
+        for (int i = 0; i < w; ++i) {
+            const uint32_t d = back.bits[y * (w + 6) + 3 + i], u = under[y * (w + 6) + 3 + i];
+            if (kind[i] == 'o') {
+                EXPECT_EQ(d, layer.bits[y * w + i]) << y << "," << i;
+            } else if (kind[i] == '.') {
+                EXPECT_EQ(d, u) << y << "," << i;
+            }
+        }
+        const uint32_t half = back.bits[y * (w + 6) + 3 + 32], u = under[y * (w + 6) + 3 + 32];
+        EXPECT_EQ(half >> 24, 0x80u);
+        EXPECT_EQ((half >> 16) & 0xFF, 0x40u + (((u >> 16) & 0xFF) * 127 + 127) / 255);
+        EXPECT_EQ(half & 0xFF, (0xFFu * 127 + 127) / 255);
+        for (int x : {0, 1, 2, w + 3, w + 4, w + 5})  // outside the destination rectangle
+            EXPECT_EQ(back.bits[y * (w + 6) + x], under[y * (w + 6) + x]);
     }
-  for (int i = 0; i < (w + 6) * 2; ++i) back.bits[i] = 0x000000FFu + (i << 8);
-  std::vector<uint32_t> under(back.bits, back.bits + (w + 6) * 2);
-  BLENDFUNCTION f = {AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
-  ASSERT_TRUE(AlphaBlend(back.dc, 3, 0, w, 2, layer.dc, 0, 0, w, 2, f));
-  for (int y = 0; y < 2; ++y) {
-    for (int i = 0; i < w; ++i) {
-      const uint32_t d = back.bits[y * (w + 6) + 3 + i], u = under[y * (w + 6) + 3 + i];
-      if (kind[i] == 'o') {
-        EXPECT_EQ(d, layer.bits[y * w + i]) << y << "," << i;
-      } else if (kind[i] == '.') {
-        EXPECT_EQ(d, u) << y << "," << i;
-      }
-    }
-    const uint32_t half = back.bits[y * (w + 6) + 3 + 32], u = under[y * (w + 6) + 3 + 32];
-    EXPECT_EQ(half >> 24, 0x80u);
-    EXPECT_EQ((half >> 16) & 0xFF, 0x40u + (((u >> 16) & 0xFF) * 127 + 127) / 255);
-    EXPECT_EQ(half & 0xFF, (0xFFu * 127 + 127) / 255);
-    for (int x : {0, 1, 2, w + 3, w + 4, w + 5})  // outside the destination rectangle
-      EXPECT_EQ(back.bits[y * (w + 6) + x], under[y * (w + 6) + x]);
-  }
 }
 
 TEST(GdiBlit, FillRectIsClippedToTheBitmapInBothRowOrders) {
-  for (int rows : {-5, 5}) {
-    Dib d(7, rows);
-    HBRUSH brush = CreateSolidBrush(RGB(1, 2, 3));
-    RECT r = {-2, 1, 4, 9};
-    EXPECT_EQ(FillRect(d.dc, &r, brush), 1);
-    RECT none = {3, 2, 3, 4};  // empty: nothing drawn
-    EXPECT_EQ(FillRect(d.dc, &none, brush), 1);
-    for (int y = 0; y < 5; ++y)
-      for (int x = 0; x < 7; ++x) {
-        const int row = rows < 0 ? y : 4 - y;
-        EXPECT_EQ(d.bits[row * 7 + x], (y >= 1 && x < 4) ? 0x010203u : 0u) << rows << ":" << x << "," << y;
-      }
-    DeleteObject(brush);
-  }
+    for (int rows : {-5, 5}) {
+        Dib d(7, rows);
+        HBRUSH brush = CreateSolidBrush(RGB(1, 2, 3));
+        RECT r = {-2, 1, 4, 9};
+        EXPECT_EQ(FillRect(d.dc, &r, brush), 1);
+        RECT none = {3, 2, 3, 4};  // empty: nothing drawn
+        EXPECT_EQ(FillRect(d.dc, &none, brush), 1);
+        for (int y = 0; y < 5; ++y)
+            for (int x = 0; x < 7; ++x) {
+                const int row = rows < 0 ? y : 4 - y;
+                EXPECT_EQ(d.bits[row * 7 + x], (y >= 1 && x < 4) ? 0x010203u : 0u)
+                    << rows << ":" << x << "," << y;
+            }
+        DeleteObject(brush);
+    }
 }
 
 TEST(GdiBlit, KeyedDrawFollowsSourcePixelsThatChangeBetweenDraws) {
-  Dib source(2, 2), target(2, 2);  // both bottom-up
-  GpBitmap* image = nullptr;
-  GpBitmap* canvas = nullptr;
-  ASSERT_EQ(GdipCreateBitmapFromGdiDib(&source.info, source.bits, &image), Ok);
-  ASSERT_EQ(GdipCreateBitmapFromGdiDib(&target.info, target.bits, &canvas), Ok);
-  GpGraphics* g = nullptr;
-  ASSERT_EQ(GdipGetImageGraphicsContext(canvas, &g), Ok);
-  GpImageAttributes* keyed = nullptr;
-  ASSERT_EQ(GdipCreateImageAttributes(&keyed), Ok);
-  ASSERT_EQ(GdipSetImageAttributesColorKeys(keyed, ColorAdjustTypeDefault, TRUE, 0xFF000000, 0xFF000000), Ok);
-  auto draw = [&] {
-    for (int i = 0; i < 4; ++i) target.bits[i] = 0xFF0000FFu;
-    ASSERT_EQ(GdipDrawImageRectRect(g, image, 0, 0, 2, 2, 0, 0, 2, 2, UnitPixel, keyed, nullptr, nullptr), Ok);
-  };
-  const uint32_t red = 0xFFFF0000u, green = 0xFF00FF00u, black = 0xFF000000u;
-  const uint32_t frames[][4] = {{red, red, red, black}, {red, red, red, green}, {red, red, red, black}};
-  for (const auto& px : frames) {
-    for (int i = 0; i < 4; ++i) source.bits[i] = px[i];
-    draw();
-    for (int i = 0; i < 4; ++i) EXPECT_EQ(target.bits[i], px[i] == black ? 0xFF0000FFu : px[i]) << i;
-  }
-  GdipDisposeImageAttributes(keyed);
-  GdipDeleteGraphics(g);
-  GdipDisposeImage(canvas);
-  GdipDisposeImage(image);
+    Dib source(2, 2), target(2, 2);  // both bottom-up
+    GpBitmap* image = nullptr;
+    GpBitmap* canvas = nullptr;
+    ASSERT_EQ(GdipCreateBitmapFromGdiDib(&source.info, source.bits, &image), Ok);
+    ASSERT_EQ(GdipCreateBitmapFromGdiDib(&target.info, target.bits, &canvas), Ok);
+    GpGraphics* g = nullptr;
+    ASSERT_EQ(GdipGetImageGraphicsContext(canvas, &g), Ok);
+    GpImageAttributes* keyed = nullptr;
+    ASSERT_EQ(GdipCreateImageAttributes(&keyed), Ok);
+    ASSERT_EQ(GdipSetImageAttributesColorKeys(keyed, ColorAdjustTypeDefault, TRUE, 0xFF000000,
+                                              0xFF000000),
+              Ok);
+    auto draw = [&] {
+        for (int i = 0; i < 4; ++i) target.bits[i] = 0xFF0000FFu;
+        ASSERT_EQ(GdipDrawImageRectRect(g, image, 0, 0, 2, 2, 0, 0, 2, 2, UnitPixel, keyed, nullptr,
+                                        nullptr),
+                  Ok);
+    };
+    const uint32_t red = 0xFFFF0000u, green = 0xFF00FF00u, black = 0xFF000000u;
+    const uint32_t frames[][4] = {
+        {red, red, red, black}, {red, red, red, green}, {red, red, red, black}};
+    for (const auto& px : frames) {
+        for (int i = 0; i < 4; ++i) source.bits[i] = px[i];
+        draw();
+        for (int i = 0; i < 4; ++i)
+            EXPECT_EQ(target.bits[i], px[i] == black ? 0xFF0000FFu : px[i]) << i;
+    }
+    GdipDisposeImageAttributes(keyed);
+    GdipDeleteGraphics(g);
+    GdipDisposeImage(canvas);
+    GdipDisposeImage(image);
 }
 
 }  // namespace

@@ -94,7 +94,9 @@ std::vector<const Win32MidiPort*> win32MidiPresentPorts(Win32Midi& m) {
     return out;
 }
 
-bool win32MidiPortDead(Win32Midi& m, const Win32MidiPort* port) { return port->instrument && m.unplugged; }
+bool win32MidiPortDead(Win32Midi& m, const Win32MidiPort* port) {
+    return port->instrument && m.unplugged;
+}
 
 MMRESULT win32MidiCheckOpen(Win32Midi& m, UINT id, DWORD_PTR callback, DWORD fdwOpen,
                             const Win32MidiPort** port) {

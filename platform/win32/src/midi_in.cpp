@@ -12,7 +12,8 @@ Win32MidiIn* findIn(Win32Midi& m, HMIDIIN h) {
 
 void putName(WCHAR* dst, const std::string& name) {
     size_t i = 0;
-    for (; i + 1 < MAXPNAMELEN && i < name.size(); ++i) dst[i] = static_cast<unsigned char>(name[i]);
+    for (; i + 1 < MAXPNAMELEN && i < name.size(); ++i)
+        dst[i] = static_cast<unsigned char>(name[i]);
     dst[i] = 0;
 }
 

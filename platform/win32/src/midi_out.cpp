@@ -55,7 +55,8 @@ std::vector<std::vector<uint8_t>> splitStream(Win32MidiOut& out, const uint8_t* 
 
 void putName(WCHAR* dst, const std::string& name) {
     size_t i = 0;
-    for (; i + 1 < MAXPNAMELEN && i < name.size(); ++i) dst[i] = static_cast<unsigned char>(name[i]);
+    for (; i + 1 < MAXPNAMELEN && i < name.size(); ++i)
+        dst[i] = static_cast<unsigned char>(name[i]);
     dst[i] = 0;
 }
 
@@ -175,8 +176,8 @@ MMRESULT WINAPI midiOutLongMsg(HMIDIOUT hmo, LPMIDIHDR pmh, UINT cbmh) {
     if (m.failSend) return MIDIERR_NOTREADY;
     pmh->dwFlags = (pmh->dwFlags | MHDR_INQUEUE) & ~DWORD(MHDR_DONE);
     out->inFlight.push_back(pmh);
-    const auto messages = splitStream(*out, reinterpret_cast<const uint8_t*>(pmh->lpData),
-                                      pmh->dwBufferLength);
+    const auto messages =
+        splitStream(*out, reinterpret_cast<const uint8_t*>(pmh->lpData), pmh->dwBufferLength);
     const Win32MidiPort* port = out->port;
     const bool hold = m.holdDone;
     g.unlock();

@@ -36,7 +36,8 @@ TEST(MidiStandIn, DevicesAndErrors) {
     HMIDIOUT out = nullptr;
     EXPECT_EQ(midiOutOpen(&out, 5, 0, 0, CALLBACK_NULL), MMSYSERR_BADDEVICEID);
     EXPECT_EQ(midiOutShortMsg(reinterpret_cast<HMIDIOUT>(0x77), 0x90), MMSYSERR_INVALHANDLE);
-    ASSERT_EQ(midiOutOpen(&out, kKz, reinterpret_cast<DWORD_PTR>(&outProc), 0, CALLBACK_FUNCTION), MMSYSERR_NOERROR);
+    ASSERT_EQ(midiOutOpen(&out, kKz, reinterpret_cast<DWORD_PTR>(&outProc), 0, CALLBACK_FUNCTION),
+              MMSYSERR_NOERROR);
     char data[6] = {char(0xF0), 0x7E, 0x10, 0x06, 0x01, char(0xF7)};
     MIDIHDR hdr = {};
     hdr.lpData = data;
@@ -65,7 +66,8 @@ TEST(MidiStandIn, DevicesAndErrors) {
 TEST(MidiStandIn, InputFillsOneBufferPerMessageAndResetReturnsTheRest) {
     win32SimMidiClearFaults();
     HMIDIIN in = nullptr;
-    ASSERT_EQ(midiInOpen(&in, kKz, reinterpret_cast<DWORD_PTR>(&inProc), 0, CALLBACK_FUNCTION | MIDI_IO_STATUS),
+    ASSERT_EQ(midiInOpen(&in, kKz, reinterpret_cast<DWORD_PTR>(&inProc), 0,
+                         CALLBACK_FUNCTION | MIDI_IO_STATUS),
               MMSYSERR_NOERROR);
     HMIDIIN second = nullptr;
     EXPECT_EQ(midiInOpen(&second, kKz, 0, 0, CALLBACK_NULL), MMSYSERR_ALLOCATED);

@@ -25,7 +25,7 @@ std::u16string fold(const std::u16string& s) {
 struct Key {
     std::u16string name;
     std::map<std::u16string, std::unique_ptr<Key>> children;  // by folded name
-    std::vector<std::u16string> childOrder;                    // folded, creation order
+    std::vector<std::u16string> childOrder;                   // folded, creation order
     std::map<std::u16string, std::pair<std::u16string, Value>> values;
     std::vector<std::u16string> valueOrder;
 };
@@ -67,7 +67,6 @@ void eraseFromOrder(std::vector<std::u16string>* order, const std::u16string& fo
             return;
         }
 }
-
 
 // --- Persistence ---------------------------------------------------------------------
 // Programs keep the store in a file of the user's configuration folder; tests (their
@@ -145,8 +144,10 @@ void saveLocked() {
     writeKey(f, root, u"");
     bool ok = fflush(f) == 0;
     ok = fclose(f) == 0 && ok;
-    if (ok) rename(tmp.c_str(), storeFile.c_str());
-    else unlink(tmp.c_str());
+    if (ok)
+        rename(tmp.c_str(), storeFile.c_str());
+    else
+        unlink(tmp.c_str());
 }
 
 Key* createLocked(const std::u16string& path, bool* created);
@@ -169,8 +170,10 @@ void loadLocked() {
             if (a == std::string_view::npos || a == b) continue;
             std::u16string name;
             Value v;
-            if (!unhexText(rest.substr(0, a), &name) || !unhex(rest.substr(b + 1), &v.data)) continue;
-            v.type = (uint32_t)strtoul(std::string(rest.substr(a + 1, b - a - 1)).c_str(), nullptr, 10);
+            if (!unhexText(rest.substr(0, a), &name) || !unhex(rest.substr(b + 1), &v.data))
+                continue;
+            v.type =
+                (uint32_t)strtoul(std::string(rest.substr(a + 1, b - a - 1)).c_str(), nullptr, 10);
             std::u16string folded = fold(name);
             if (!current->values.count(folded)) current->valueOrder.push_back(folded);
             current->values[folded] = std::make_pair(name, v);
@@ -182,9 +185,12 @@ void loadLocked() {
 std::string defaultStoreFile() {
     if (getenv("KZ_TEST_TMP")) return {};
     std::string base;
-    if (const char* x = getenv("XDG_CONFIG_HOME"); x && x[0] == '/') base = x;
-    else if (const char* h = getenv("HOME"); h && h[0]) base = std::string(h) + "/.config";
-    else return {};
+    if (const char* x = getenv("XDG_CONFIG_HOME"); x && x[0] == '/')
+        base = x;
+    else if (const char* h = getenv("HOME"); h && h[0])
+        base = std::string(h) + "/.config";
+    else
+        return {};
     mkdir(base.c_str(), 0700);
     base += "/kz03-win32";
     mkdir(base.c_str(), 0700);

@@ -31,7 +31,8 @@ TEST_F(RegistryTest, CreateSetQueryEnumDelete) {
               ERROR_SUCCESS);
     EXPECT_EQ(disposition, (DWORD)REG_CREATED_NEW_KEY);
     const WCHAR dir[] = u"Z:\\opt\\wave\\";
-    ASSERT_EQ(RegSetValueExW(k, u"InstallDir", 0, REG_SZ, (const BYTE*)dir, sizeof dir), ERROR_SUCCESS);
+    ASSERT_EQ(RegSetValueExW(k, u"InstallDir", 0, REG_SZ, (const BYTE*)dir, sizeof dir),
+              ERROR_SUCCESS);
     RegCloseKey(k);
     EXPECT_EQ(RegCloseKey(k), ERROR_INVALID_HANDLE);
 
@@ -44,18 +45,23 @@ TEST_F(RegistryTest, CreateSetQueryEnumDelete) {
     EXPECT_EQ(size, (DWORD)sizeof dir);
     WCHAR small[4];
     size = sizeof small;
-    EXPECT_EQ(RegQueryValueExW(k, u"InstallDir", nullptr, nullptr, (BYTE*)small, &size), ERROR_MORE_DATA);
+    EXPECT_EQ(RegQueryValueExW(k, u"InstallDir", nullptr, nullptr, (BYTE*)small, &size),
+              ERROR_MORE_DATA);
     EXPECT_EQ(size, (DWORD)sizeof dir);
     WCHAR back[64];
     size = sizeof back;
-    EXPECT_EQ(RegQueryValueExW(k, u"InstallDir", nullptr, nullptr, (BYTE*)back, &size), ERROR_SUCCESS);
+    EXPECT_EQ(RegQueryValueExW(k, u"InstallDir", nullptr, nullptr, (BYTE*)back, &size),
+              ERROR_SUCCESS);
     EXPECT_EQ(std::u16string(back), dir);
-    EXPECT_EQ(RegQueryValueExW(k, u"Missing", nullptr, nullptr, nullptr, &size), ERROR_FILE_NOT_FOUND);
+    EXPECT_EQ(RegQueryValueExW(k, u"Missing", nullptr, nullptr, nullptr, &size),
+              ERROR_FILE_NOT_FOUND);
     DWORD one = 1;
-    EXPECT_EQ(RegSetValueExW(k, u"x", 0, REG_DWORD, (const BYTE*)&one, 4), ERROR_ACCESS_DENIED);  // read only
+    EXPECT_EQ(RegSetValueExW(k, u"x", 0, REG_DWORD, (const BYTE*)&one, 4),
+              ERROR_ACCESS_DENIED);  // read only
     RegCloseKey(k);
 
-    ASSERT_EQ(RegOpenKeyExW(HKEY_LOCAL_MACHINE, u"Software\\Velmora", 0, KEY_ALL_ACCESS, &k), ERROR_SUCCESS);
+    ASSERT_EQ(RegOpenKeyExW(HKEY_LOCAL_MACHINE, u"Software\\Velmora", 0, KEY_ALL_ACCESS, &k),
+              ERROR_SUCCESS);
     WCHAR name[64];
     DWORD n = 64;
     EXPECT_EQ(RegEnumKeyExW(k, 0, name, &n, nullptr, nullptr, nullptr, nullptr), ERROR_SUCCESS);
@@ -64,7 +70,8 @@ TEST_F(RegistryTest, CreateSetQueryEnumDelete) {
     n = 5;
     EXPECT_EQ(RegEnumKeyExW(k, 0, name, &n, nullptr, nullptr, nullptr, nullptr), ERROR_MORE_DATA);
     n = 64;
-    EXPECT_EQ(RegEnumKeyExW(k, 1, name, &n, nullptr, nullptr, nullptr, nullptr), ERROR_NO_MORE_ITEMS);
+    EXPECT_EQ(RegEnumKeyExW(k, 1, name, &n, nullptr, nullptr, nullptr, nullptr),
+              ERROR_NO_MORE_ITEMS);
     EXPECT_EQ(RegDeleteKeyW(HKEY_LOCAL_MACHINE, u"Software"), ERROR_ACCESS_DENIED);  // has sub-keys
     EXPECT_EQ(RegDeleteKeyW(k, u"ORVA SYNTHESIZER TIMBRELUX"), ERROR_SUCCESS);
     EXPECT_EQ(RegDeleteKeyW(k, u"ORVA SYNTHESIZER TIMBRELUX"), ERROR_FILE_NOT_FOUND);

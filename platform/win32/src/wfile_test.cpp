@@ -42,14 +42,16 @@ TEST(WfileTest, OpenMakeAttributes) {
     EXPECT_EQ(_wfopen((w + u"\\missing").c_str(), u"rb"), nullptr);
     EXPECT_EQ(errno, ENOENT);
     EXPECT_EQ(_wfopen((w + u"\\a.bin").c_str(), u"rq"), nullptr);  // not a mode
-    EXPECT_EQ(_wfopen(w.c_str(), u"rb"), nullptr);                  // a folder
-    EXPECT_EQ(_wfopen(u"C:\\x", u"rb"), nullptr);                   // an unmapped drive
+    EXPECT_EQ(_wfopen(w.c_str(), u"rb"), nullptr);                 // a folder
+    EXPECT_EQ(_wfopen(u"C:\\x", u"rb"), nullptr);                  // an unmapped drive
 
     EXPECT_EQ(_wmkdir((w + u"\\sub").c_str()), 0);
     EXPECT_EQ(_wmkdir((w + u"\\sub").c_str()), -1);
     EXPECT_EQ(errno, EEXIST);
     EXPECT_NE(GetFileAttributesW((w + u"\\sub").c_str()) & FILE_ATTRIBUTE_DIRECTORY, 0u);
-    EXPECT_EQ(GetFileAttributesW((w + u"\\a.bin").c_str()) & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY), 0u);
+    EXPECT_EQ(GetFileAttributesW((w + u"\\a.bin").c_str()) &
+                  (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY),
+              0u);
     chmod((dir + "/a.bin").c_str(), 0444);
     EXPECT_NE(GetFileAttributesW((w + u"\\a.bin").c_str()) & FILE_ATTRIBUTE_READONLY, 0u);
     EXPECT_EQ(GetFileAttributesW((w + u"\\none").c_str()), INVALID_FILE_ATTRIBUTES);
@@ -66,7 +68,8 @@ TEST(WfileTest, FolderPathsFollowXdg) {
     ASSERT_EQ(SHGetFolderPathW(nullptr, CSIDL_LOCAL_APPDATA, nullptr, 0, path), S_OK);
     EXPECT_EQ(std::u16string(path), windowsPath(dir + "/data"));
     EXPECT_NE(GetFileAttributesW(path), INVALID_FILE_ATTRIBUTES);  // made on demand
-    ASSERT_EQ(SHGetFolderPathW(nullptr, CSIDL_PERSONAL | CSIDL_FLAG_CREATE, nullptr, 0, path), S_OK);
+    ASSERT_EQ(SHGetFolderPathW(nullptr, CSIDL_PERSONAL | CSIDL_FLAG_CREATE, nullptr, 0, path),
+              S_OK);
     EXPECT_EQ(std::u16string(path), windowsPath(dir + "/docs"));
     EXPECT_EQ(SHGetFolderPathW(nullptr, 0x0026, nullptr, 0, path), E_INVALIDARG);
     EXPECT_EQ(SHGetFolderPathW(nullptr, CSIDL_APPDATA, nullptr, 0, nullptr), E_INVALIDARG);

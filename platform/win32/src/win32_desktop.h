@@ -12,94 +12,101 @@
 #include <vector>
 
 struct Win32Class {
-  std::u16string name;
-  ATOM atom = 0;
-  UINT style = 0;
-  WNDPROC proc = nullptr;
-  HCURSOR cursor = nullptr;
-  HBRUSH background = nullptr;
-  HICON icon = nullptr;
+    std::u16string name;
+    ATOM atom = 0;
+    UINT style = 0;
+    WNDPROC proc = nullptr;
+    HCURSOR cursor = nullptr;
+    HBRUSH background = nullptr;
+    HICON icon = nullptr;
 };
 
 struct Win32WindowState {
-  HWND hwnd = nullptr;
-  Win32Class cls;
-  WNDPROC proc = nullptr;
-  DWORD style = 0;
-  DWORD exStyle = 0;
-  RECT rect = {};  // outer rectangle: screen pixels, or the parent's client pixels for a child
-  HWND parent = nullptr;
-  HMENU menu = nullptr;
-  LONG_PTR userData = 0;
-  LONG_PTR id = 0;
-  bool enabled = true;
-  bool invalid = false;
-  bool destroying = false;
-  UINT showCmd = SW_SHOWNORMAL;  // normal, minimized or maximized placement
-  RECT normalRect = {};
-  POINT maxPosition = {-1, -1};
-  HDC dc = nullptr;
-  // What the window shows: the client area, top-down 0x00RRGGBB, grown with the client.
-  std::vector<uint32_t> pixels;
-  int pixelWidth = 0;
-  int pixelHeight = 0;
-  // Dialog boxes.
-  DLGPROC dlgProc = nullptr;
-  bool dialogEnded = false;
-  INT_PTR dialogResult = 0;
-  int dialogTemplate = 0;
-  // Controls: list entries and selection, check state, text limit.
-  std::vector<std::u16string> items;
-  int selection = -1;
-  int checked = 0;
-  int textLimit = 30000;
-  int control = 0;  // Win32ControlKind of the stock controls, 0 for other windows
-  HFONT font = nullptr;  // WM_SETFONT; a dialog owns the font of its template
-  bool ownsFont = false;
-  HICON iconBig = nullptr, iconSmall = nullptr;  // WM_SETICON; STM_SETICON
-  // Trackbars.
-  int rangeMin = 0, rangeMax = 100, position = 0, lineSize = 1, pageSize = 20, ticFreq = 1;
-  std::vector<int> tics;  // sorted, the two ends not included unless set
-  // Dialogs: base units of the template's font, for MapDialogRect.
-  int baseX = 6, baseY = 13;
+    HWND hwnd = nullptr;
+    Win32Class cls;
+    WNDPROC proc = nullptr;
+    DWORD style = 0;
+    DWORD exStyle = 0;
+    RECT rect = {};  // outer rectangle: screen pixels, or the parent's client pixels for a child
+    HWND parent = nullptr;
+    HMENU menu = nullptr;
+    LONG_PTR userData = 0;
+    LONG_PTR id = 0;
+    bool enabled = true;
+    bool invalid = false;
+    bool destroying = false;
+    UINT showCmd = SW_SHOWNORMAL;  // normal, minimized or maximized placement
+    RECT normalRect = {};
+    POINT maxPosition = {-1, -1};
+    HDC dc = nullptr;
+    // What the window shows: the client area, top-down 0x00RRGGBB, grown with the client.
+    std::vector<uint32_t> pixels;
+    int pixelWidth = 0;
+    int pixelHeight = 0;
+    // Dialog boxes.
+    DLGPROC dlgProc = nullptr;
+    bool dialogEnded = false;
+    INT_PTR dialogResult = 0;
+    int dialogTemplate = 0;
+    // Controls: list entries and selection, check state, text limit.
+    std::vector<std::u16string> items;
+    int selection = -1;
+    int checked = 0;
+    int textLimit = 30000;
+    int control = 0;       // Win32ControlKind of the stock controls, 0 for other windows
+    HFONT font = nullptr;  // WM_SETFONT; a dialog owns the font of its template
+    bool ownsFont = false;
+    HICON iconBig = nullptr, iconSmall = nullptr;  // WM_SETICON; STM_SETICON
+    // Trackbars.
+    int rangeMin = 0, rangeMax = 100, position = 0, lineSize = 1, pageSize = 20, ticFreq = 1;
+    std::vector<int> tics;  // sorted, the two ends not included unless set
+    // Dialogs: base units of the template's font, for MapDialogRect.
+    int baseX = 6, baseY = 13;
 };
 
-enum Win32ControlKind { kControlNone, kControlButton, kControlStatic, kControlEdit, kControlCombo, kControlTrackbar };
+enum Win32ControlKind {
+    kControlNone,
+    kControlButton,
+    kControlStatic,
+    kControlEdit,
+    kControlCombo,
+    kControlTrackbar
+};
 
 struct Win32InputMessage {
-  HWND hwnd;
-  UINT message;
-  WPARAM wParam;
-  LPARAM lParam;
-  DWORD time;
-  POINT pt;
-  int keyVk;      // key whose state changes when the message is taken, or 0
-  bool keyDown;
-  int sideVk = 0;  // the sided key (VK_LSHIFT...) that changes with it, or 0
-  bool sideDown = false;
+    HWND hwnd;
+    UINT message;
+    WPARAM wParam;
+    LPARAM lParam;
+    DWORD time;
+    POINT pt;
+    int keyVk;  // key whose state changes when the message is taken, or 0
+    bool keyDown;
+    int sideVk = 0;  // the sided key (VK_LSHIFT...) that changes with it, or 0
+    bool sideDown = false;
 };
 
 // Desktop-wide state: main-thread use only, as the platform's UI is.
 struct Win32Desktop {
-  std::vector<RECT> monitors{{0, 0, 1920, 1080}};
-  POINT cursor = {0, 0};
-  HCURSOR cursorShape = nullptr;
-  int cursorCount = 0;
-  BYTE keys[256] = {};       // GetKeyState: as of the last message taken
-  BYTE asyncKeys[256] = {};  // GetAsyncKeyState: now
-  bool sidedModifiers = true;
-  HWND capture = nullptr;
-  HWND focus = nullptr;
-  HWND active = nullptr;
-  std::vector<HWND> zorder;  // top-level windows, topmost first
-  std::deque<Win32InputMessage> input;
-  bool quit = false;
-  int quitCode = 0;
-  UINT lastClickMessage = 0;
-  HWND lastClickWindow = nullptr;
-  DWORD lastClickTime = 0;
-  POINT lastClickPoint = {};
-  std::vector<Win32Class> classes;
+    std::vector<RECT> monitors{{0, 0, 1920, 1080}};
+    POINT cursor = {0, 0};
+    HCURSOR cursorShape = nullptr;
+    int cursorCount = 0;
+    BYTE keys[256] = {};       // GetKeyState: as of the last message taken
+    BYTE asyncKeys[256] = {};  // GetAsyncKeyState: now
+    bool sidedModifiers = true;
+    HWND capture = nullptr;
+    HWND focus = nullptr;
+    HWND active = nullptr;
+    std::vector<HWND> zorder;  // top-level windows, topmost first
+    std::deque<Win32InputMessage> input;
+    bool quit = false;
+    int quitCode = 0;
+    UINT lastClickMessage = 0;
+    HWND lastClickWindow = nullptr;
+    DWORD lastClickTime = 0;
+    POINT lastClickPoint = {};
+    std::vector<Win32Class> classes;
 };
 
 Win32Desktop& win32Desktop();
@@ -128,7 +135,8 @@ void win32EnsureSystemClasses();
 // Paints the visible stock controls of a top-level window over its client picture.
 void win32DrawControls(HWND top, uint32_t* pixels, int width, int height);
 // Draws one line of text in the dialog font onto top-down 0x00RRGGBB pixels.
-void win32PaintText(uint32_t* pixels, int width, int height, int x, int y, const std::u16string& text, uint32_t color);
+void win32PaintText(uint32_t* pixels, int width, int height, int x, int y,
+                    const std::u16string& text, uint32_t color);
 // A stock control's look changed: it is repainted (and the picture presented).
 void win32ControlChanged(HWND hwnd);
 // The client x (y for a vertical bar) of a trackbar value.

@@ -12,58 +12,62 @@
 enum class Win32GdiKind { Bitmap, Brush, Font, Dc };
 
 struct Win32GdiObject {
-  explicit Win32GdiObject(Win32GdiKind k) : kind(k) {}
-  virtual ~Win32GdiObject() = default;
-  Win32GdiKind kind;
-  bool stock = false;
+    explicit Win32GdiObject(Win32GdiKind k) : kind(k) {}
+    virtual ~Win32GdiObject() = default;
+    Win32GdiKind kind;
+    bool stock = false;
 };
 
 struct Win32Bitmap : Win32GdiObject {
-  Win32Bitmap() : Win32GdiObject(Win32GdiKind::Bitmap) {}
-  ~Win32Bitmap() override { if (ownsBits) free(bits); }
-  int width = 0;
-  int height = 0;
-  int bitCount = 32;   // 32, or 1 for monochrome bitmaps (kept as 32-bit pixels inside)
-  bool bottomUp = false;
-  bool ownsBits = true;
-  uint32_t* bits = nullptr;  // width x height 32-bit pixels, memory row order
-  HDC selectedInto = nullptr;
+    Win32Bitmap() : Win32GdiObject(Win32GdiKind::Bitmap) {}
+    ~Win32Bitmap() override {
+        if (ownsBits) free(bits);
+    }
+    int width = 0;
+    int height = 0;
+    int bitCount = 32;  // 32, or 1 for monochrome bitmaps (kept as 32-bit pixels inside)
+    bool bottomUp = false;
+    bool ownsBits = true;
+    uint32_t* bits = nullptr;  // width x height 32-bit pixels, memory row order
+    HDC selectedInto = nullptr;
 };
 
 struct Win32Brush : Win32GdiObject {
-  Win32Brush() : Win32GdiObject(Win32GdiKind::Brush) {}
-  COLORREF color = 0;
-  bool hollow = false;
+    Win32Brush() : Win32GdiObject(Win32GdiKind::Brush) {}
+    COLORREF color = 0;
+    bool hollow = false;
 };
 
 struct Win32Font : Win32GdiObject {
-  Win32Font() : Win32GdiObject(Win32GdiKind::Font) {}
-  LOGFONTW log = {};
-  std::shared_ptr<void> face;  // the FreeType face at the font's size, made on first use
+    Win32Font() : Win32GdiObject(Win32GdiKind::Font) {}
+    LOGFONTW log = {};
+    std::shared_ptr<void> face;  // the FreeType face at the font's size, made on first use
 };
 
 struct Win32PrintJob;  // printer documents (gdi_print.cpp)
 
 struct Win32Dc : Win32GdiObject {
-  Win32Dc() : Win32GdiObject(Win32GdiKind::Dc) {}
-  HWND window = nullptr;   // a window's DC draws into what the window shows
-  bool memory = false;
-  HBITMAP bitmap = nullptr;  // memory DC: the selected bitmap
-  HBRUSH brush = nullptr;
-  HFONT font = nullptr;
-  COLORREF textColor = 0;
-  COLORREF bkColor = 0xFFFFFF;
-  int bkMode = OPAQUE;
-  std::shared_ptr<Win32PrintJob> printer;  // printer DC
+    Win32Dc() : Win32GdiObject(Win32GdiKind::Dc) {}
+    HWND window = nullptr;  // a window's DC draws into what the window shows
+    bool memory = false;
+    HBITMAP bitmap = nullptr;  // memory DC: the selected bitmap
+    HBRUSH brush = nullptr;
+    HFONT font = nullptr;
+    COLORREF textColor = 0;
+    COLORREF bkColor = 0xFFFFFF;
+    int bkMode = OPAQUE;
+    std::shared_ptr<Win32PrintJob> printer;  // printer DC
 };
 
 // A view of 32-bit pixels in top-down logical rows.
 struct Win32Pixels {
-  uint32_t* bits = nullptr;
-  int width = 0;
-  int height = 0;
-  bool bottomUp = false;
-  uint32_t* row(int y) const { return bits + static_cast<size_t>(bottomUp ? height - 1 - y : y) * width; }
+    uint32_t* bits = nullptr;
+    int width = 0;
+    int height = 0;
+    bool bottomUp = false;
+    uint32_t* row(int y) const {
+        return bits + static_cast<size_t>(bottomUp ? height - 1 - y : y) * width;
+    }
 };
 
 Win32GdiObject* win32GdiLookup(HGDIOBJ h, Win32GdiKind kind);
@@ -76,5 +80,5 @@ bool win32GdiPixels(HDC hdc, Win32Pixels* out);
 void win32GdiDrew(HDC hdc);
 // Measures and, with a target, draws text in the DC's font (gdi_text.cpp); the target
 // gets the text colour, on the background colour when opaque.
-bool win32TextRun(HDC hdc, LPCWSTR text, int count, SIZE* size, const Win32Pixels* target, int x, int y,
-                  COLORREF color, COLORREF background, bool opaque);
+bool win32TextRun(HDC hdc, LPCWSTR text, int count, SIZE* size, const Win32Pixels* target, int x,
+                  int y, COLORREF color, COLORREF background, bool opaque);

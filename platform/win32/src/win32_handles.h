@@ -12,23 +12,23 @@
 enum class Win32ObjectKind { Mutex, Event, Semaphore, Thread, Process, File, Find };
 
 class Win32KernelObject : public std::enable_shared_from_this<Win32KernelObject> {
- public:
-  explicit Win32KernelObject(Win32ObjectKind kind) : kind_(kind) {}
-  virtual ~Win32KernelObject() = default;
-  Win32KernelObject(const Win32KernelObject&) = delete;
-  Win32KernelObject& operator=(const Win32KernelObject&) = delete;
+public:
+    explicit Win32KernelObject(Win32ObjectKind kind) : kind_(kind) {}
+    virtual ~Win32KernelObject() = default;
+    Win32KernelObject(const Win32KernelObject&) = delete;
+    Win32KernelObject& operator=(const Win32KernelObject&) = delete;
 
-  Win32ObjectKind kind() const { return kind_; }
+    Win32ObjectKind kind() const { return kind_; }
 
-  // One attempt without blocking: WAIT_OBJECT_0, WAIT_ABANDONED or WAIT_TIMEOUT, or
-  // WAIT_FAILED with the last error set. Kinds that cannot be waited on keep this default.
-  virtual DWORD tryWait();
-  // Waits up to the time-out (INFINITE: forever) on the stand-in clock. The default polls
-  // tryWait with Sleep(1), so a virtual clock moves 1 ms per attempt.
-  virtual DWORD wait(DWORD milliseconds);
+    // One attempt without blocking: WAIT_OBJECT_0, WAIT_ABANDONED or WAIT_TIMEOUT, or
+    // WAIT_FAILED with the last error set. Kinds that cannot be waited on keep this default.
+    virtual DWORD tryWait();
+    // Waits up to the time-out (INFINITE: forever) on the stand-in clock. The default polls
+    // tryWait with Sleep(1), so a virtual clock moves 1 ms per attempt.
+    virtual DWORD wait(DWORD milliseconds);
 
- private:
-  Win32ObjectKind kind_;
+private:
+    Win32ObjectKind kind_;
 };
 
 // Returns a new handle to the object (never NULL or INVALID_HANDLE_VALUE).
@@ -38,9 +38,9 @@ std::shared_ptr<Win32KernelObject> win32HandleLookup(HANDLE handle);
 // Typed look-up: NULL when the handle is not open or is of another kind.
 template <class T>
 std::shared_ptr<T> win32HandleLookupAs(HANDLE handle, Win32ObjectKind kind) {
-  std::shared_ptr<Win32KernelObject> object = win32HandleLookup(handle);
-  if (!object || object->kind() != kind) return nullptr;
-  return std::static_pointer_cast<T>(object);
+    std::shared_ptr<Win32KernelObject> object = win32HandleLookup(handle);
+    if (!object || object->kind() != kind) return nullptr;
+    return std::static_pointer_cast<T>(object);
 }
 // Drops the handle; the object goes when its last handle and user are gone.
 bool win32HandleRemove(HANDLE handle);

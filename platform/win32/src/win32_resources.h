@@ -22,4 +22,5 @@ const Win32ResIcon* win32FindIcon(int id);
 // An icon's pixels (top-down 0xAARRGGBB); false for a handle that is no icon.
 bool win32IconPixels(HICON icon, int* width, int* height, const uint32_t** pixels);
 // Draws the icon scaled to the box with its alpha onto top-down 0x00RRGGBB pixels.
-void win32IconPaint(HICON icon, uint32_t* pixels, int width, int height, int x, int y, int cx, int cy);
+void win32IconPaint(HICON icon, uint32_t* pixels, int width, int height, int x, int y, int cx,
+                    int cy);

@@ -11,19 +11,19 @@
 struct Win32WindowState;  // the desktop's per-window state (win32_desktop.h)
 
 struct Win32WindowInfo {
-  std::u16string className;
-  ATOM classAtom = 0;     // set once window classes are registered by atom
-  std::u16string title;
-  HWND parent = nullptr;  // FindWindowW sees top-level windows only
-  DWORD threadId = 0;     // thread whose queue gets posted messages; 0 = the registering one
-  Win32WindowState* ui = nullptr;  // set for windows made by CreateWindowExW
+    std::u16string className;
+    ATOM classAtom = 0;  // set once window classes are registered by atom
+    std::u16string title;
+    HWND parent = nullptr;  // FindWindowW sees top-level windows only
+    DWORD threadId = 0;     // thread whose queue gets posted messages; 0 = the registering one
+    Win32WindowState* ui = nullptr;  // set for windows made by CreateWindowExW
 };
 
 struct Win32PostedMessage {
-  HWND hwnd;
-  UINT message;
-  WPARAM wParam;
-  LPARAM lParam;
+    HWND hwnd;
+    UINT message;
+    WPARAM wParam;
+    LPARAM lParam;
 };
 
 HWND win32WindowRegister(Win32WindowInfo info);
