@@ -48,6 +48,7 @@ endfunction()
 
 # Fuzz targets need clang's libFuzzer: the sanitizer tree (clang) instruments all code
 # for it, builds every target and runs each briefly as a test.
+set(KZ_FUZZ_RUNNER ${CMAKE_CURRENT_LIST_DIR}/KzFuzzRun.cmake)
 if(KZ_SANITIZE AND CMAKE_CXX_COMPILER_ID MATCHES "Clang")
   set(KZ_FUZZ ON)
   add_compile_options(-fsanitize=fuzzer-no-link)
@@ -55,9 +56,11 @@ else()
   set(KZ_FUZZ OFF)
 endif()
 
-# kz_add_fuzz(<name> SOURCES <files...> LIBS <targets...> [RUNS <n>])
+# kz_add_fuzz(<name> SOURCES <files...> LIBS <targets...> [RUNS <n>] [SEEDS <files or folders...>])
+# SEEDS are real inputs (shipped tables, generated files of the build): the smoke run starts
+# from a fresh copy of them, so that its short run mutates real input rather than noise.
 function(kz_add_fuzz name)
-  cmake_parse_arguments(F "" "RUNS" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(F "" "RUNS" "SOURCES;LIBS;SEEDS" ${ARGN})
   if(NOT KZ_FUZZ)
     return()
   endif()
@@ -67,7 +70,10 @@ function(kz_add_fuzz name)
   add_executable(${name} ${F_SOURCES})
   target_link_libraries(${name} PRIVATE ${F_LIBS})
   target_link_options(${name} PRIVATE -fsanitize=fuzzer)
-  add_test(NAME ${name}.smoke COMMAND ${name} -runs=${F_RUNS} -seed=1)
+  set(corpus ${CMAKE_CURRENT_BINARY_DIR}/${name}.corpus)
+  add_test(NAME ${name}.smoke
+           COMMAND ${CMAKE_COMMAND} -DFUZZER=$<TARGET_FILE:${name}> -DCORPUS=${corpus}
+                   "-DSEEDS=${F_SEEDS}" -DRUNS=${F_RUNS} -P ${KZ_FUZZ_RUNNER})
 endfunction()
 
 # kz_add_bench(<name> SOURCES <files...> LIBS <targets...>): a Google Benchmark program,
