@@ -34,9 +34,12 @@ function(win32_add_resources target script)
       DEPFILE ${out}.d
       COMMENT "Compiling ${stem}.rc ${shown}"
       VERBATIM)
-    # Only the table types are needed, not the stand-in itself.
+    # Only the table types are needed, not the stand-in itself. The tables are the stand-in's
+    # form of a compiled resource: the program's own sources never see their header.
     add_library(${tables} OBJECT ${out})
-    target_include_directories(${tables} PRIVATE $<TARGET_PROPERTY:platform_win32,INTERFACE_INCLUDE_DIRECTORIES>)
+    target_include_directories(${tables} PRIVATE
+      $<TARGET_PROPERTY:platform_win32,INTERFACE_INCLUDE_DIRECTORIES>
+      $<TARGET_PROPERTY:platform_win32_internal,INTERFACE_INCLUDE_DIRECTORIES>)
   endif()
   target_sources(${target} PRIVATE $<TARGET_OBJECTS:${tables}>)
 endfunction()

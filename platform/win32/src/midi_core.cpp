@@ -28,8 +28,6 @@ Win32Midi* create() {
     Win32Midi* m = new Win32Midi;
     m->ports.push_back({"MIDI Loopback", false});
     m->ports.push_back({"KZ-03", true});
-    const Win32MidiPort* kz = &m->ports[1];
-    m->instrument.setSink([kz](const uint8_t* bytes, size_t n) { win32MidiDeliver(kz, bytes, n); });
     std::thread(driverLoop, m).detach();
     return m;
 }
@@ -142,11 +140,17 @@ void win32MidiDeliver(const Win32MidiPort* port, const uint8_t* bytes, size_t n)
 }
 
 void win32MidiToPeer(const Win32MidiPort* port, const std::vector<std::vector<uint8_t>>& messages) {
+    Win32SimMidiBytes peer;
+    if (port->instrument) {
+        Win32Midi& m = win32Midi();
+        std::lock_guard<std::mutex> g(m.lock);
+        peer = m.peer;
+    }
     for (const std::vector<uint8_t>& msg : messages) {
-        if (port->instrument)
-            win32Midi().instrument.receive(msg.data(), msg.size());
-        else
+        if (!port->instrument)
             win32MidiDeliver(port, msg.data(), msg.size());
+        else if (peer)
+            peer(msg.data(), msg.size());
     }
 }
 
@@ -166,7 +170,13 @@ DWORD WINAPI timeGetTime(void) { return static_cast<DWORD>(win32SimNowUs() / 100
 
 // --- Test control ------------------------------------------------------------------------
 
-KzSimInstrument& win32SimMidiInstrument() { return win32Midi().instrument; }
+Win32SimMidiBytes win32SimMidiAttachPeer(Win32SimMidiBytes receive) {
+    Win32Midi& m = win32Midi();
+    std::lock_guard<std::mutex> g(m.lock);
+    m.peer = std::move(receive);
+    const Win32MidiPort* kz = &m.ports[1];
+    return [kz](const uint8_t* bytes, size_t n) { win32MidiDeliver(kz, bytes, n); };
+}
 
 void win32SimMidiWaitIdle() {
     Win32Midi& m = win32Midi();

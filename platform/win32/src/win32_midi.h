@@ -2,7 +2,7 @@
 #pragma once
 
 #include <mmsystem.h>
-#include <win32_midi_sim.h>
+#include <win32_midi_ports.h>
 
 #include <condition_variable>
 #include <deque>
@@ -49,7 +49,7 @@ struct Win32Midi {
     std::map<uintptr_t, Win32MidiIn> inputs;
     std::map<uintptr_t, Win32MidiOut> outputs;
     uintptr_t nextHandle = 0x1000;
-    KzSimInstrument instrument;
+    Win32SimMidiBytes peer;  // behind the "KZ-03" pair; empty while none is plugged in
     std::vector<std::string> failOpen;
     bool failSend = false;
     bool unplugged = false;

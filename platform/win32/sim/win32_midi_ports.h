@@ -1,18 +1,26 @@
-// Test control of the multimedia MIDI stand-in. The system never includes it.
+// Test control of the multimedia MIDI stand-in's ports, without the simulated instrument
+// (win32_midi_sim.h adds it). Tests, the simulated world and the stand-in itself use it; the
+// system never includes it.
 //
 // The stand-in knows two pairs of ports, in this enumeration order: a decoy pair
-// "MIDI Loopback" (what goes out on its output comes back on its input) and the
-// simulated instrument's "KZ-03" pair. Input is delivered, and MOM_DONE reported,
-// on the stand-in's driver thread.
+// "MIDI Loopback" (what goes out on its output comes back on its input) and the "KZ-03"
+// pair, behind which a peer is plugged in. Input is delivered, and MOM_DONE reported, on
+// the stand-in's driver thread.
 #pragma once
-
-#include <sim_instrument.h>
 
 #include <stddef.h>
 #include <stdint.h>
 
-// The instrument behind the "KZ-03" ports.
-KzSimInstrument& win32SimMidiInstrument();
+#include <functional>
+
+using Win32SimMidiBytes = std::function<void(const uint8_t* bytes, size_t n)>;
+
+// Puts `receive` behind the "KZ-03" ports: it gets every complete message sent there, on
+// the sending thread and outside the stand-in's lock. An empty function takes the peer off
+// (what is sent then goes nowhere, as to a unit switched off). Returns the peer's way back:
+// what it hands that function arrives at the port's open inputs.
+Win32SimMidiBytes win32SimMidiAttachPeer(Win32SimMidiBytes receive);
+
 // Returns when the driver thread has handed out everything queued so far (input
 // messages, done reports) and is idle.
 void win32SimMidiWaitIdle();
