@@ -3,7 +3,6 @@
 #include "com_base.h"
 
 #include <string.h>
-#include <strings.h>
 
 #include <string>
 
@@ -99,7 +98,7 @@ STDAPI DllRegisterServer() {
     if (keyExists(HKEY_CLASSES_ROOT, kClassKey)) {
         std::string current;
         // Another file owns the class id: its entry stays as it is.
-        if (!registeredServer(&current) || strcasecmp(current.c_str(), path.c_str()) != 0)
+        if (!registeredServer(&current) || _stricmp(current.c_str(), path.c_str()) != 0)
             ours = false;
         else
             deleteTree(HKEY_CLASSES_ROOT, kClassKey.c_str());
@@ -136,7 +135,7 @@ STDAPI DllUnregisterServer() {
     std::string current;
     // Only our own class entry goes: one that names another file stays, as registering
     // leaves it.
-    if (registeredServer(&current) && strcasecmp(current.c_str(), ourServerPath().c_str()) == 0) {
+    if (registeredServer(&current) && _stricmp(current.c_str(), ourServerPath().c_str()) == 0) {
         HKEY clsid;
         if (RegOpenKeyExA(HKEY_CLASSES_ROOT, "CLSID", 0, KEY_ALL_ACCESS, &clsid) == ERROR_SUCCESS) {
             deleteTree(clsid, kAsioClassIdText);

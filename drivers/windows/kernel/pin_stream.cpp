@@ -27,18 +27,14 @@ ULONG streamRate(const PinStream* s) {
     return s->ctx->engine.rate ? s->ctx->engine.rate : s->ctx->sampleRate;
 }
 
-// The real platform raises on a range it cannot lock; the guarded section turns that
-// into a failure. The stand-in leaves such an MDL unlocked.
+// The platform raises on a range it cannot lock; the guarded section turns that into a
+// failure.
 bool lockCallerPages(PMDL mdl, KPROCESSOR_MODE mode) {
-#if defined(_MSC_VER)
     __try {
         MmProbeAndLockPages(mdl, mode, IoWriteAccess);
     } __except (EXCEPTION_EXECUTE_HANDLER) {
         return false;
     }
-#else
-    MmProbeAndLockPages(mdl, mode, IoWriteAccess);
-#endif
     return (mdl->MdlFlags & MDL_PAGES_LOCKED) != 0;
 }
 

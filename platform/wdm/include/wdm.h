@@ -2,6 +2,7 @@
 // object calls that drivers use, with their documented signatures and values.
 #pragma once
 
+#include <excpt.h>
 #include <ntdef.h>
 
 // --- IRQL ----------------------------------------------------------------------------

@@ -29,6 +29,10 @@ WCHAR* wcschr(WCHAR* s, WCHAR c);
 const WCHAR* wcsrchr(const WCHAR* s, WCHAR c);
 WCHAR* wcsrchr(WCHAR* s, WCHAR c);
 
+// Narrow comparison without regard to case, as the C run-time's (ASCII letters fold to
+// lower case before comparing).
+int _stricmp(const char* a, const char* b);
+
 // Standard form with a count. Returns the units written without the terminator, or -1
 // when the text does not fit (the buffer then holds count-1 units and a terminator).
 // %s and %hs take a narrow (UTF-8) string, %ls and %ws a WCHAR string, %c a WCHAR.

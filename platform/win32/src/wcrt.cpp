@@ -205,6 +205,18 @@ int wcsncmp(const WCHAR* a, const WCHAR* b, size_t count) {
 
 int wcscmp(const WCHAR* a, const WCHAR* b) { return wcsncmp(a, b, static_cast<size_t>(-1)); }
 
+int _stricmp(const char* a, const char* b) {
+    auto lower = [](char c) {
+        const unsigned char u = static_cast<unsigned char>(c);
+        return u >= 'A' && u <= 'Z' ? u + ('a' - 'A') : u;
+    };
+    for (;; ++a, ++b) {
+        const int x = lower(*a), y = lower(*b);
+        if (x != y) return x < y ? -1 : 1;
+        if (x == 0) return 0;
+    }
+}
+
 const WCHAR* wcschr(const WCHAR* s, WCHAR c) {
     for (;; ++s) {
         if (*s == c) return s;

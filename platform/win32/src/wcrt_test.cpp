@@ -59,6 +59,14 @@ TEST(WideStrings, CompareAsUnsignedUnits) {
     EXPECT_EQ(wcsncmp(u"a", u"a", 10), 0);  // stops at the terminator
 }
 
+TEST(NarrowStrings, CompareWithoutCaseFoldsOnlyAsciiLetters) {
+    EXPECT_EQ(_stricmp("Z:\\Dir\\Kxas.DLL", "z:\\dir\\kxas.dll"), 0);
+    EXPECT_LT(_stricmp("abc", "ABD"), 0);
+    EXPECT_GT(_stricmp("abc", "AB"), 0);
+    EXPECT_LT(_stricmp("[", "a"), 0);  // '[' sits between the cases: it sorts before letters
+    EXPECT_NE(_stricmp("\xC3\x84", "\xC3\xA4"), 0);  // UTF-8 letters keep their case
+}
+
 TEST(WideStrings, CopyConcatenateAndSearch) {
     WCHAR buf[16];
     EXPECT_EQ(wcscpy(buf, u"dir"), buf);
