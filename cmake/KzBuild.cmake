@@ -11,6 +11,37 @@ if(KZ_SANITIZE)
   add_link_options(-fsanitize=address,undefined)
 endif()
 
+# Every test runs with a home and a runtime folder of the build tree's own, so that no test
+# reads or writes the user's settings, registry file, documents or named objects. ctest makes
+# the folders as it starts; the test command empties them before each run.
+set(KZ_TEST_HOME ${CMAKE_BINARY_DIR}/test-home)
+set(KZ_TEST_ENV_CHANGES
+    HOME=set:${KZ_TEST_HOME}/home
+    XDG_RUNTIME_DIR=set:${KZ_TEST_HOME}/run
+    XDG_CONFIG_HOME=set:${KZ_TEST_HOME}/home/.config
+    XDG_DATA_HOME=set:${KZ_TEST_HOME}/home/.local/share
+    XDG_CACHE_HOME=set:${KZ_TEST_HOME}/home/.cache
+    XDG_STATE_HOME=set:${KZ_TEST_HOME}/home/.local/state
+    XDG_DOCUMENTS_DIR=unset:
+    KZ_WIN32_RUNTIME_DIR=unset:)
+
+# kz_test_environment(<file> <test-list>): writes a ctest include file that gives the tests
+# named by <test-list> (a list, or a ${variable} reference that ctest expands) the folders above;
+# the caller adds it to a folder's TEST_INCLUDE_FILES.
+function(kz_test_environment file tests)
+  file(GENERATE OUTPUT ${file} CONTENT
+"file(MAKE_DIRECTORY [==[${KZ_TEST_HOME}/home]==])
+if(NOT EXISTS [==[${KZ_TEST_HOME}/run]==])
+  file(MAKE_DIRECTORY [==[${KZ_TEST_HOME}/run]==])
+  file(CHMOD [==[${KZ_TEST_HOME}/run]==] DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE)
+endif()
+set(_kz_tests ${tests})
+if(_kz_tests)
+  set_tests_properties(\${_kz_tests} PROPERTIES ENVIRONMENT_MODIFICATION [==[${KZ_TEST_ENV_CHANGES}]==])
+endif()
+")
+endfunction()
+
 # kz_add_test(<name> SOURCES <files...> LIBS <targets...>)
 function(kz_add_test name)
   cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
@@ -18,6 +49,27 @@ function(kz_add_test name)
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main Threads::Threads)
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
                        PROPERTIES ENVIRONMENT "KZ_TEST_TMP=${CMAKE_CURRENT_BINARY_DIR}/tmp")
+  # After the discovered tests are known (the include file above runs first).
+  kz_test_environment(${CMAKE_CURRENT_BINARY_DIR}/${name}_env.cmake "\${${name}_TESTS}")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${CMAKE_CURRENT_BINARY_DIR}/${name}_env.cmake)
+endfunction()
+
+# kz_isolate_plain_tests(): the same folders for the tests of add_test (programs run as tests,
+# fuzz smoke runs) of every folder. Called from the folder that joins the build last
+# (cmake/test-env), as ctest must know those tests before it can change them.
+function(kz_isolate_plain_tests)
+  set(dirs ${CMAKE_SOURCE_DIR})
+  set(all)
+  while(dirs)
+    list(POP_FRONT dirs dir)
+    get_property(subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
+    list(APPEND dirs ${subdirs})
+    get_property(tests DIRECTORY ${dir} PROPERTY TESTS)
+    list(APPEND all ${tests})
+  endwhile()
+  set(file ${CMAKE_CURRENT_BINARY_DIR}/kz_plain_tests_env.cmake)
+  kz_test_environment(${file} "[==[${all}]==]")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${file})
 endfunction()
 
 # kz_folder_sources(<out-var> [EXCLUDE <files...>]): the .cpp files of the current folder

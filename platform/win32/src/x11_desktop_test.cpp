@@ -149,6 +149,8 @@ TEST_F(X11DesktopTest, TheXWindowShowsThePictureTitleAndPlaceOfTheWindow) {
     ASSERT_TRUE(win32SimWindowPixels(h, &want, &width, &height));
     ASSERT_GT(width, 10);
     ASSERT_EQ(want[5], 0xC81E28u);  // the picture is what the procedure painted
+    // Reading an image of a window not yet viewable is an X error that ends the program.
+    ASSERT_TRUE(pumpUntil([&] { return mapState(xw) == IsViewable; }));
 
     std::vector<uint32_t> got;
     ASSERT_TRUE(pumpUntil([&] {
@@ -176,17 +178,16 @@ TEST_F(X11DesktopTest, TheXWindowShowsThePictureTitleAndPlaceOfTheWindow) {
     EXPECT_EQ(property(xw, "_NET_WM_NAME"), "Pegel \xC3\xBC \xE2\x99\xAA");
     EXPECT_EQ(property(xw, "WM_NAME"), "Pegel \xFC ?");
 
+    // The desktop's requests go on a connection of its own: the server may take the test's
+    // first, so each change is waited for.
     SetWindowTextW(h, u"Renamed");
     ShowWindow(h, SW_HIDE);
-    XSync(dpy_, False);
-    EXPECT_EQ(property(xw, "_NET_WM_NAME"), "Renamed");
-    EXPECT_EQ(mapState(xw), IsUnmapped);
+    EXPECT_TRUE(pumpUntil([&] { return property(xw, "_NET_WM_NAME") == "Renamed"; }));
+    EXPECT_TRUE(pumpUntil([&] { return mapState(xw) == IsUnmapped; }));
     ShowWindow(h, SW_SHOW);
-    XSync(dpy_, False);
-    EXPECT_EQ(mapState(xw), IsViewable);
+    EXPECT_TRUE(pumpUntil([&] { return mapState(xw) == IsViewable; }));
     DestroyWindow(h);
-    XSync(dpy_, False);
-    EXPECT_EQ(mapState(xw), -1);  // gone with its window
+    EXPECT_TRUE(pumpUntil([&] { return mapState(xw) == -1; }));  // gone with its window
 }
 
 TEST_F(X11DesktopTest, PointerKeysAndCloseBoxFromTheDisplayArriveAsMessages) {
@@ -255,7 +256,7 @@ TEST_F(X11DesktopTest, PointerKeysAndCloseBoxFromTheDisplayArriveAsMessages) {
     close.xclient.data.l[0] = static_cast<long>(XInternAtom(dpy_, "WM_DELETE_WINDOW", False));
     send(xw, close, NoEventMask);
     EXPECT_TRUE(pumpUntil([&] { return !IsWindow(h); }));
-    EXPECT_EQ(mapState(xw), -1);
+    EXPECT_TRUE(pumpUntil([&] { return mapState(xw) == -1; }));
 }
 
 TEST_F(X11DesktopTest, FocusFromTheDisplayActivatesAndDeactivatesAsAClickWould) {
