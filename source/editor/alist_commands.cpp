@@ -1,6 +1,6 @@
 #include "alist_commands.h"
 
-#include "alist_standins.h"
+#include "alist_pending.h"
 #include "app_main.h"
 #include "app_windows.h"
 #include "patch_file.h"

@@ -1,6 +1,6 @@
 #include "alist_commands.h"
 
-#include "alist_standins.h"
+#include "alist_pending.h"
 #include "user_settings.h"
 
 #include <gtest/gtest.h>

@@ -2,8 +2,9 @@
 #include "link_glue.h"
 
 #include "app_state.h"
-#include "link_standins.h"
+#include "link_pending.h"
 #include "os_system.h"
+#include "patch_file.h"
 #include "queues.h"
 
 #include <stdio.h>

@@ -1,8 +1,9 @@
 #include "link_glue.h"
 
 #include "app_state.h"
-#include "link_standins.h"
+#include "link_pending.h"
 #include "os_system.h"
+#include "pack_patch.h"
 #include "user_settings.h"
 
 #include <string.h>
@@ -24,6 +25,7 @@ int dumpSkipProgram = 0;
 int32_t gRecvEfTypeCheck = 0;
 ParamImage presetImages[64];
 LinkAppliedChange lastAppliedChange;
+int32_t identityState = -1;
 
 namespace {
 

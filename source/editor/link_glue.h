@@ -49,6 +49,8 @@ extern int dumpSkipProgram;
 extern int32_t gRecvEfTypeCheck;
 extern ParamImage presetImages[64];
 extern LinkAppliedChange lastAppliedChange;
+// Where the connection sequence stands (the identity answer sets it); -1 before any.
+extern int32_t identityState;
 
 // 0 both ports opened; 1 a direction without a port; -1 an open failed or already connected.
 int connectDevice();

@@ -2,9 +2,10 @@
 #include "link_glue.h"
 
 #include "app_state.h"
-#include "link_standins.h"
+#include "link_pending.h"
 #include "mem.h"
 #include "os_system.h"
+#include "patch_file.h"
 #include "queues.h"
 #include "user_settings.h"
 

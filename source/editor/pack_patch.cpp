@@ -1,18 +1,10 @@
-// Stand-ins for what the link glue calls of parts still to come (see the header).
-#include "link_standins.h"
+// The patch images of the resource pack: the default patch and the 64 presets.
+#include "pack_patch.h"
 
 #include <app_state.h>
 #include <link_manager.h>
 
 #include <string.h>
-
-int32_t identityState = -1;
-
-void appRestoreActionListPatch() {}
-void appConnectCheckFailed() {}
-int alistScreenExists() { return 0; }
-int alistIsRecording() { return 0; }
-void alistPlayStop(int) {}
 
 namespace {
 

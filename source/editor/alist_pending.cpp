@@ -1,4 +1,4 @@
-#include "alist_standins.h"
+#include "alist_pending.h"
 
 #include "mem.h"
 

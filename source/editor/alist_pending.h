@@ -1,6 +1,5 @@
-// What the action-list file commands call of the action list, which is not
-// built yet: minimal stand-ins under the names its parts give. Each goes when
-// its part lands.
+// Pending parts: what the action-list file commands call of the action list, which is not
+// built yet, as placeholders under the names its parts give. Each goes when its part lands.
 #pragma once
 
 #include <windows.h>
@@ -22,9 +21,9 @@ extern sAlist* alistCurrentDoc;
 sAlist* alistNew();
 // Makes the document current and frees the previous one.
 void alistSetCurrent(sAlist* doc);
-// Writes the document to the open file (".k3a"); the stand-in writes nothing. 0.
+// Writes the document to the open file (".k3a"); the placeholder writes nothing. 0.
 int alistWriteFile(sAlist* doc, rukFile* file);
-// Writes the document as text; the stand-in writes nothing. 0.
+// Writes the document as text; the placeholder writes nothing. 0.
 int alistWriteText(rukFile* file, sAlist* doc);
 void alistRefresh();
 void naviRefresh();
