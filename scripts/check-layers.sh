@@ -5,7 +5,7 @@
 # system target's include path holds a test-control, stand-in-internal or sim/ folder.
 #
 # Test code beside the system (foo_test.cpp, *_fuzz.cpp, *_bench.cpp, *_test_support.h, a test
-# rig) is not the system and is not checked.
+# rig, anything in a test/ or tests/ folder) is not the system and is not checked.
 set -uo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 cd "$top"
@@ -17,6 +17,7 @@ report() {
 }
 
 test_only='(^|_)(test|tests|fuzz|bench|rig)(_|\.)'
+test_folder='/(test|tests|testing|test_support)/'
 
 # Headers only tests, tools and stand-ins may see: every header of a stand-in's sim/ and
 # internal/ folders and of the simulated world, by name.
@@ -35,7 +36,7 @@ kz_name='(^|[^A-Za-z0-9_])(KZ_[A-Za-z0-9_]+)'
 
 while IFS= read -r -d '' f; do
   base=${f##*/}
-  [[ $base =~ $test_only ]] && continue
+  [[ $base =~ $test_only ]] || [[ /$f =~ $test_folder ]] && continue
   case $f in
     drivers/mac/*) forbidden_sys=$linux_only ;;
     *) forbidden_sys="$linux_only|$posix" ;;
@@ -76,7 +77,7 @@ for tree in "$@"; do
   fi
   while IFS= read -r found; do
     report "$found"
-  done < <(awk -v top="$top" -v testre="$test_only" '
+  done < <(awk -v top="$top" -v testre="$test_only" -v folderre="$test_folder" '
     function unquote(s) { sub(/^[^:]*: *"/, "", s); sub(/",? *$/, "", s); gsub(/\\"/, "\"", s); return s }
     /^ *"command":/ { cmd = unquote($0) }
     /^ *"file":/ {
@@ -84,7 +85,7 @@ for tree in "$@"; do
       if (match(cmd, /CMakeFiles\/[^\/ ]+\.dir\//)) {
         t = substr(cmd, RSTART + 11, RLENGTH - 16)
         n = split(file, parts, "/"); base = parts[n]
-        if (base ~ testre) test[t] = 1
+        if (base ~ testre || substr(file, length(top) + 1) ~ folderre) test[t] = 1
         if (index(file, top "/source/") == 1 || index(file, top "/drivers/") == 1) sys[t] = 1
         cmds[t] = cmds[t] "\n" cmd
       }
