@@ -7,7 +7,7 @@
 # Test code beside the system (foo_test.cpp, *_fuzz.cpp, *_bench.cpp, *_test_support.h, a test
 # rig, anything in a test/ or tests/ folder) is not the system and is not checked.
 set -uo pipefail
-top=$(cd "$(dirname "$0")/.." && pwd)
+top=${KZ_LAYER_CHECK_TOP:-$(cd "$(dirname "$0")/.." && pwd)}  # another tree: the check's own test
 cd "$top"
 
 problems=0
