@@ -148,4 +148,47 @@ protected:
     std::vector<Bytes> pictures;
 };
 
+// A screen whose pool holds a small picture for every number the widgets name: picture n
+// is (n % 7 + 2) by (n % 5 + 2) pixels, so a texture can be told by its size.
+class WidgetScreen : public Screen {
+protected:
+    void SetUp() override {
+        Screen::SetUp();
+        delete texMng;
+        texMng = new CwemTexMng();
+        texMng->create(512);
+        delete scope;
+        scope = new WemCurrentScope(texMng, spriteMng, &objMng);
+        for (int n = 0; n < 300; ++n)
+            ASSERT_EQ(load(tga(n % 7 + 2, n % 5 + 2, 32, [](int, int) { return 0xFFFFFFFFu; })), n);
+    }
+    CwemTexObj* pic(int n) { return &texMng->pool[n]; }
+    // Events folded into the live record as a window loop would.
+    InputState ev(int id, int arg) { return screen.foldEvent(id, arg, 0); }
+    InputState move(float x, float y) {
+        screen.foldEvent(kEvPointerX, (int)x, 0);
+        InputState in = screen.foldEvent(kEvPointerY, (int)y, 0);
+        in.rec.x = x;
+        in.rec.y = y;
+        screen.input.x = x;
+        screen.input.y = y;
+        return in;
+    }
+    InputState press(float x, float y, int arg = kArgPress) {
+        move(x, y);
+        return ev(kEvLeftButton, arg);
+    }
+    InputState release(float x, float y) {
+        move(x, y);
+        return ev(kEvLeftButton, kArgRelease);
+    }
+    InputState key(int id, int down = 1) { return ev(id, down); }
+    std::vector<MidiQEntry> sent() {
+        std::vector<MidiQEntry> out;
+        MidiQEntry e;
+        while (midiQPop(outgoingParamQueue, &e)) out.push_back(e);
+        return out;
+    }
+};
+
 }  // namespace guitest
