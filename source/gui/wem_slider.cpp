@@ -215,6 +215,9 @@ int CwemUISlider::handleInput(InputState in) {
                 along() = horizontal ? in.rec.x - c.x : in.rec.y - c.y;
             else
                 along() += horizontal ? in.rec.x - in.rec.prevX : in.rec.y - in.rec.prevY;
+            // Kept on the travel, so that a drag beyond an end turns back at once.
+            if (along() > travel) along() = (float)travel;
+            if (along() < -travel) along() = (float)-travel;
             v = (int)((along() - travel) * unitsPerPixel + minimum);
         } else if (!in.rec.buttonHeld) {
             along() = (float)((int)((value - minimum) / unitsPerPixel) + travel);
