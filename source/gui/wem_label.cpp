@@ -95,6 +95,14 @@ void CwemUIBg::createFromTexture(CwemTexObj* texture) {
     created = 1;
 }
 
+void CwemUIBg::draw() {
+    if (!sprite || sprite->visible != 1 || !wemSpriteVisible(sprite)) return;
+    if (sprite->texture)
+        wemSpriteDraw(sprite);
+    else
+        wemSpriteDrawPlain(sprite);
+}
+
 // --- CwemUIBalloon -----------------------------------------------------------------------
 
 CwemUIBalloon::~CwemUIBalloon() { CwemUIBalloon::releaseParts(); }

@@ -37,6 +37,8 @@ public:
     void createFromTexture(CwemTexObj* texture) override;
     void createDefault() override;
     void releaseParts() override {}
+    // A plate without picture is drawn as a square of its tint.
+    void draw() override;
 };
 
 // Body positions relative to the anchor, tried in order.

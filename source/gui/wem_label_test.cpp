@@ -44,6 +44,12 @@ TEST_F(Labels, Plates) {
     EXPECT_EQ(picture.sprite->x, 50.0f);
     EXPECT_EQ(picture.sprite->y, 116.0f);
     EXPECT_EQ(picture.handleInput(press(50, 116)), 0);
+    black.draw();
+    EXPECT_EQ(only(recorded(), eDL_DISABLE).size(), 1u);  // drawn untextured
+    discard();
+    picture.draw();
+    EXPECT_TRUE(only(recorded(), eDL_DISABLE).empty());
+    EXPECT_EQ(only(recorded(), eDL_BEGIN).size(), 1u);
 }
 
 class Balloons : public WidgetScreen {

@@ -9,10 +9,8 @@
 class CwemUIObjBase;
 class CwemObjectMng;
 
-enum : int {
-    kDesignWidth = 1011,
-    kDesignHeight = 837,
-};
+constexpr int kDesignWidth = 1011;
+constexpr int kDesignHeight = 837;
 
 class CwemUI {
 public:
