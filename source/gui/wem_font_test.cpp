@@ -1,6 +1,7 @@
 #include "wem_font.h"
 
 #include "gui_test_support.h"
+#include "wem_widget.h"
 
 using namespace guitest;
 
@@ -175,6 +176,30 @@ TEST_F(Fonts, Font2Cells) {
     EXPECT_EQ(moves()[0].first, 85);
     const auto t2 = only(recorded(), eDL_TEXCOORD);
     EXPECT_FLOAT_EQ(t2[0].f(1), 1 - 4.0f / 6);  // 'a' is cell 65: row 4
+}
+
+}  // namespace
+
+namespace {
+
+// A sheet whose 16 x 6 cells are filled with a colour telling their index: the glyph of a
+// character shows its own cell, the ASCII order running from the picture's top left.
+TEST_F(Fonts, GlyphsComeFromTheirCellsOnScreen) {
+    const int slot = load(tga(64, 24, 32, [](int x, int y) {
+        const uint32_t index = (uint32_t)(y / 4 * 16 + x / 4);
+        return (index * 2) << 24 | (255 - index) << 16 | 0x80FF;
+    }));
+    ASSERT_GE(slot, 0);
+    font.setGlyphTextures(texMng->pool[slot].texture, nullptr, 64, 24, 0, 0);
+    font.proportional = 0;
+    font.size = font.glyphWidth = font.glyphHeight = 16;
+    screen.setViewport();
+    wemSetDrawState();
+    font.draw("A~", 100, 100);  // cells 33 (row 2) and 94 (row 5)
+    present();
+    EXPECT_EQ(at(108, 108) >> 16, 66u);
+    EXPECT_EQ((at(108, 108) >> 8) & 0xFF, 255u - 33);
+    EXPECT_EQ(at(108 + 18, 108) >> 16, 188u);
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 // guidemo [picture.png]: the toolkit's test screen on the headless desktop, with the knob
 // turned and the choice list open, written to a PNG file (guidemo.png by default).
+// guidemo --pictures <folder> <n>...: writes the pack's pictures n as TGA files.
 #include "app_state.h"
+#include "link_manager.h"
 #include "os_system.h"
 #include "os_window.h"
 #include "test_screen.h"
@@ -29,12 +31,35 @@ std::u16string programFolder() {
 
 }  // namespace
 
+int writePictures(const char* folder, int count, char** numbers) {
+    for (int i = 0; i < count; ++i) {
+        const int n = atoi(numbers[i]);
+        const void* data = appGetPackEntry(n);
+        const uint32_t size = appGetPackEntrySize(n);
+        if (!data || n < kPackFirstPicture || n > kPackLastPicture) {
+            fprintf(stderr, "guidemo: the pack has no picture %s\n", numbers[i]);
+            return 1;
+        }
+        const std::string path = std::string(folder) + "/picture-" + std::to_string(n) + ".tga";
+        FILE* f = fopen(path.c_str(), "wb");
+        const bool ok = f && fwrite(data, 1, size, f) == size;
+        if (f) fclose(f);
+        if (!ok) {
+            fprintf(stderr, "guidemo: cannot write %s\n", path.c_str());
+            return 1;
+        }
+    }
+    return 0;
+}
+
 int main(int argc, char** argv) {
-    const char* out = argc > 1 ? argv[1] : "guidemo.png";
     if (!guiDemoLoadPack((LPCWSTR)programFolder().c_str())) {
         fprintf(stderr, "guidemo: resource/pack.bin is missing beside the program\n");
         return 1;
     }
+    if (argc > 2 && strcmp(argv[1], "--pictures") == 0)
+        return writePictures(argv[2], argc - 3, argv + 3);
+    const char* out = argc > 1 ? argv[1] : "guidemo.png";
     CosSystemWin32 system;
     system.init();
     appSystem = &system;

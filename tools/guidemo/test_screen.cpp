@@ -9,6 +9,8 @@
 
 int guiDemoLoadPack(LPCWSTR folder) {
     if (!folder || wcslen(folder) >= (size_t)kPathUnits) return 0;
+    // Once a program: the pack stays open until it ends.
+    if (appLinkManager && appGetPackEntry(kPackFirstPicture)) return 1;
     wcscpy(baseFolder, folder);
     if (!appLinkManager) appLinkManager = new CLinkManager;
     packResolved = 0;
