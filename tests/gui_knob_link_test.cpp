@@ -127,6 +127,19 @@ TEST_F(KnobToInstrument, TurnedKnobSendsItsDataSet) {
     EXPECT_EQ(sysex[0][6], 0x12);
     EXPECT_EQ(std::vector<uint8_t>(sysex[0].begin() + 7, sysex[0].begin() + 11),
               std::vector<uint8_t>(address, address + 4));
+
+    // The knob stays held after the release: the right arrow key steps it by one.
+    win32SimMidiInstrument().clearLog();
+    screen.onEvent(kEvArrowRight, 1, 0);
+    screen.onEvent(kEvArrowRight, 0, 0);
+    EXPECT_EQ(screen.frame->knob->getValue(), value + 1);
+    midiQDrain(outgoingParamQueue, send, nullptr);
+    flushParameterSends();
+    win32SimMidiWaitIdle();
+    const int m = sysexBuildParameter(expected, kGuiTestKnob.paramId, 107, value + 1);
+    const auto stepped = win32SimMidiInstrument().log();
+    ASSERT_EQ(stepped.size(), 1u);
+    EXPECT_EQ(stepped[0].bytes, std::vector<uint8_t>(expected, expected + m));
 }
 
 }  // namespace

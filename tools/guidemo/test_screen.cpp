@@ -155,8 +155,11 @@ void CwemFrGuiTest::update() {
 
 int CwemFrGuiTest::handleInput(InputState in) {
     int used = 0;
-    for (int i = 0; i < widgetCount; ++i)
-        if (widgets[i]->handleInput(in)) used = 1;
+    for (int i = 0; i < widgetCount; ++i) {
+        bool wasHeld = false;
+        for (CwemUIObjBase* h : held) wasHeld = wasHeld || h == widgets[i];
+        if (!wasHeld && widgets[i]->handleInput(in)) used = 1;
+    }
     if (used && balloon) {
         balloon->refresh();
         balloon->valueEdit->showNumber(balloon->getValue());
@@ -236,6 +239,8 @@ void CwemUIGuiTest::onEvent(int id, int arg, int ch) {
     CwemUI::onEvent(id, arg, ch);
     if (id == kEvResized) frame->place(input);
     InputState in = foldEvent(id, arg, ch);
+    // A widget held by the manager has this record already: the panel does not offer it again.
+    for (int i = 0; i < kObjSlots; ++i) frame->held[i] = objMng->slots[i];
     inputUsed = wemObjDispatch(in);
     if (frame->offerInput(in)) inputUsed = 1;
     if (inputUsed) drawPending = 1;

@@ -39,6 +39,8 @@ public:
     CwemUIBalloon* balloon = nullptr;
     CwemUISlider2* scroll = nullptr;
     CwemFont* caption = nullptr;
+    // The widgets the object manager held when the current record arrived.
+    CwemUIObjBase* held[kObjSlots] = {};
 
 private:
     template <class W>
