@@ -19,6 +19,7 @@ int guiDemoLoadPack(LPCWSTR folder);
 // The panel: a tone 1 panel, so that its widgets send tone 1 parameters.
 class CwemFrGuiTest : public CwemFrame {
 public:
+    ~CwemFrGuiTest() override { delete caption; }
     void build() override;
     int handleInput(InputState in) override;
     void drawChildren() override;
