@@ -9,6 +9,16 @@ bool inside(const CwemSprite* s, const InputState& in) {
     return s && wemSpriteHitTest(s, in.rec.x, in.rec.y);
 }
 
+// While the button is held the pressed look follows the pointer; 1 when the look changed.
+template <class W>
+int followLook(W* w, bool over) {
+    if ((over ? 1 : 0) == w->look) return 0;
+    w->look = over ? 1 : 0;
+    w->flags |= kWidgetRedraw;
+    w->refresh();
+    return 1;
+}
+
 void show(CwemSprite* s, CwemTexObj* t) {
     if (s && t) s->texture = t;
 }
@@ -110,13 +120,7 @@ int CwemUIButton::handleInput(InputState in) {
         return 1;
     }
     if (in.rec.buttonHeld == 1 && pressed) {
-        const int now = inside(sprite, in) ? 1 : 0;
-        if (now != look) {
-            look = now;
-            flags |= kWidgetRedraw;
-            refresh();
-            return 1;
-        }
+        return followLook(this, inside(sprite, in));
     }
     return 0;
 }
@@ -235,13 +239,7 @@ int CwemUIRadio::handleInput(InputState in) {
         return 1;
     }
     if (in.rec.buttonHeld == 1 && pressed) {
-        const int now = inside(sprite, in) ? 1 : 0;
-        if (now != look && !listPick) {
-            look = now;
-            flags |= kWidgetRedraw;
-            refresh();
-            return 1;
-        }
+        if (!listPick) return followLook(this, inside(sprite, in));
     }
     return 0;
 }
@@ -353,13 +351,7 @@ int CwemUISpin::handleInput(InputState in) {
         settle(v);
         result = 1;
     } else if (!result && in.rec.buttonHeld == 1 && pressed) {
-        const int now = inside(pressedArrow(), in) ? 1 : 0;
-        if (now != look) {
-            look = now;
-            flags |= kWidgetRedraw;
-            refresh();
-            result = 1;
-        }
+        result = followLook(this, inside(pressedArrow(), in));
     }
     if (changed) wemNotifyChange(paramId, kDefaultCategory, getValue(), this);
     return result;
@@ -451,13 +443,7 @@ int CwemUIGroupButton::handleInput(InputState in) {
         return 1;
     }
     if (in.rec.buttonHeld == 1 && pressed && pressedIndex >= 0 && pressedIndex < count) {
-        const int now = inside(buttons[pressedIndex], in) ? 1 : 0;
-        if (now != look) {
-            look = now;
-            flags |= kWidgetRedraw;
-            refresh();
-            return 1;
-        }
+        return followLook(this, inside(buttons[pressedIndex], in));
     }
     return 0;
 }
