@@ -192,7 +192,11 @@ int CwemUISlider::handleInput(InputState in) {
             capture = true;
             used = 1;
         } else if (!in.rec.controlHeld) {
-            if (dragging) flags |= kWidgetRedraw | kWidgetReleased;
+            // Letting go uses the record, so that the manager sees the released flag.
+            if (dragging) {
+                flags |= kWidgetRedraw | kWidgetReleased;
+                used = 1;
+            }
             dragging = 0;
             if (inside(sprite, in.rec.x, in.rec.y)) {
                 dragging = 1;
@@ -205,16 +209,20 @@ int CwemUISlider::handleInput(InputState in) {
     if (controlReleased(in)) {
         flags |= kWidgetRedraw | kWidgetReleased;
         dragging = 0;
+        used = 1;
     }
     if (dragging) {
         int v = value;
         const bool pointer = in.id == kEvPointerX || in.id == kEvPointerY || in.id == kEvLeftButton;
-        if (pointer && in.rec.buttonHeld && !reset) {
+        const float moved = horizontal ? in.rec.x - in.rec.prevX : in.rec.y - in.rec.prevY;
+        // A thumb held still keeps its value: the offset of a value does not map back to it
+        // exactly.
+        if (pointer && in.rec.buttonHeld && !reset && (trackMode || moved != 0.0f)) {
             const WemPoint c = wemSpriteAbsPos(sprite);
             if (trackMode)
                 along() = horizontal ? in.rec.x - c.x : in.rec.y - c.y;
             else
-                along() += horizontal ? in.rec.x - in.rec.prevX : in.rec.y - in.rec.prevY;
+                along() += moved;
             // Kept on the travel, so that a drag beyond an end turns back at once.
             if (along() > travel) along() = (float)travel;
             if (along() < -travel) along() = (float)-travel;
@@ -411,9 +419,13 @@ int CwemUIVolume::handleInput(InputState in) {
             used = 1;
         } else if (!in.rec.controlHeld && dragging) {
             endDrag();
+            used = 1;
         }
     }
-    if (controlReleased(in) && dragging) endDrag();
+    if (controlReleased(in) && dragging) {
+        endDrag();
+        used = 1;
+    }
     if (!dragging) {
         if (changed) wemNotifyChange(paramId, kDefaultCategory, getValue(), this);
         return used;
@@ -529,7 +541,10 @@ int CwemUISlider2::handleInput(InputState in) {
             wemObjCapture(this);
             return 0;
         }
-        if (dragging) flags |= kWidgetRedraw;
+        if (dragging) {
+            flags |= kWidgetRedraw;
+            used = 1;
+        }
         dragging = 0;
         if (inside(sprite, in.rec.x, in.rec.y)) {
             dragging = 1;
@@ -537,7 +552,10 @@ int CwemUISlider2::handleInput(InputState in) {
             wemObjCapture(this);
         }
     }
-    if (wemIsRelease(in, kEvLeftButton)) flags |= kWidgetRedraw | kWidgetReleased;
+    if (wemIsRelease(in, kEvLeftButton)) {
+        flags |= kWidgetRedraw | kWidgetReleased;
+        used = 1;
+    }
     if (!dragging) return used;
     int v = value;
     if (in.rec.buttonHeld) {

@@ -113,12 +113,12 @@ TEST_F(Faders, CaptureEndsOnAPressOutsideOrControlRelease) {
     f.handleInput(press(600, 600));
     EXPECT_EQ(f.dragging, 1);  // a control key keeps it
     screen.input.controlHeld = 0;
-    f.handleInput(key(kEvControl1, 0));
+    EXPECT_EQ(f.handleInput(key(kEvControl1, 0)), 1);  // used: the manager lets it go
     EXPECT_EQ(f.dragging, 0);
     EXPECT_TRUE(f.flags & kWidgetReleased);
     f.flags &= ~kWidgetReleased;
     f.handleInput(press(200, 300));
-    f.handleInput(press(600, 600));
+    EXPECT_EQ(f.handleInput(press(600, 600)), 1);
     EXPECT_EQ(f.dragging, 0);
     EXPECT_TRUE(f.flags & kWidgetReleased);
 }
@@ -346,7 +346,7 @@ TEST_F(ScrollThumbs, ArrowsStepByTenAndNothingIsSent) {
     const WemPoint t = wemSpriteAbsPos(s.thumb);
     EXPECT_EQ(s.handleInput(press(t.x, t.y)), 0);  // taken, not yet used
     EXPECT_EQ(s.dragging, 1);
-    s.handleInput(release(t.x, t.y));
+    EXPECT_EQ(s.handleInput(release(t.x, t.y)), 1);
     EXPECT_TRUE(s.flags & kWidgetReleased);
     s.handleInput(key(kEvArrowUp));
     EXPECT_EQ(s.value, 10);
@@ -359,6 +359,42 @@ TEST_F(ScrollThumbs, ArrowsStepByTenAndNothingIsSent) {
     EXPECT_TRUE(sent().empty());
     s.draw();
     EXPECT_EQ(only(recorded(), eDL_BEGIN).size(), 1u);  // the track is hidden
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Faders, ThumbHeldStillKeepsItsValue) {
+    f.paramId = 20;
+    f.handleInput(press(200, 266));  // on the track: the thumb comes to the pointer
+    f.handleInput(release(200, 266));
+    const int value = cell;
+    const WemPoint t = wemSpriteAbsPos(f.thumb);
+    f.thumb->width = f.thumb->height = 10;
+    for (int i = 0; i < 3; ++i) {
+        f.handleInput(press(t.x, t.y));
+        f.handleInput(release(t.x, t.y));
+    }
+    EXPECT_EQ(cell, value);
+    sent();
+    f.handleInput(press(t.x, t.y));
+    f.handleInput(move(t.x, t.y + 5));
+    EXPECT_LT(cell, value);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Knobs, PressOutsideEndsTheDragAndIsUsed) {
+    const WemPoint p = around(100);
+    k.handleInput(press(p.x, p.y));
+    k.handleInput(release(p.x, p.y));
+    EXPECT_EQ(k.handleInput(press(900, 700)), 1);
+    EXPECT_EQ(k.dragging, 0);
+    EXPECT_TRUE(k.flags & kWidgetReleased);
+    EXPECT_EQ(k.handleInput(key(kEvArrowRight)), 0);  // no longer held: keys pass by
 }
 
 }  // namespace
