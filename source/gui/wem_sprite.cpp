@@ -180,22 +180,21 @@ void wemSpriteDraw(const CwemSprite* s) {
         const float ch = (float)(int)(s->height * s->cropY / 2);
         const float ua = U * s->cropX / 2, ub = U * (1 - s->cropX / 2);
         const float va = V * s->cropY / 2, vb = V * (1 - s->cropY / 2);
-        vertex(-cw, -ch, 0, V);
-        vertex(0, -ch, ua, V);
-        vertex(0, 0, ua, vb);
-        vertex(-cw, 0, 0, vb);
-        vertex(0, -ch, ub, V);
-        vertex(cw, -ch, U, V);
-        vertex(cw, 0, U, vb);
-        vertex(0, 0, ub, vb);
-        vertex(0, 0, ub, va);
-        vertex(cw, 0, U, va);
-        vertex(cw, ch, U, 0);
-        vertex(0, ch, ub, 0);
-        vertex(-cw, 0, 0, va);
-        vertex(0, 0, ua, va);
-        vertex(0, ch, ua, 0);
-        vertex(-cw, ch, 0, 0);
+        // Each corner is a primitive of its own: the renderer draws a primitive as one
+        // rectangle, which would show the whole picture squeezed instead of its corners.
+        const float quads[4][4][4] = {
+            {{-cw, -ch, 0, V}, {0, -ch, ua, V}, {0, 0, ua, vb}, {-cw, 0, 0, vb}},
+            {{0, -ch, ub, V}, {cw, -ch, U, V}, {cw, 0, U, vb}, {0, 0, ub, vb}},
+            {{0, 0, ub, va}, {cw, 0, U, va}, {cw, ch, U, 0}, {0, ch, ub, 0}},
+            {{-cw, 0, 0, va}, {0, 0, ua, va}, {0, ch, ua, 0}, {-cw, ch, 0, 0}},
+        };
+        for (int q = 0; q < 4; ++q) {
+            if (q > 0) {
+                osGDIEndPrim();
+                osGDIBegin(7);
+            }
+            for (const float* v : quads[q]) vertex(v[0], v[1], v[2], v[3]);
+        }
     }
     osGDIEndPrim();
     osGDIPopMatrix();

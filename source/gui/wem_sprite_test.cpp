@@ -185,6 +185,7 @@ TEST_F(Sprites, CornerModeWithFullCropCoversThePlainPicture) {
     const auto v = only(recorded(), eDL_VERTEX);
     const auto t = only(recorded(), eDL_TEXCOORD);
     ASSERT_EQ(v.size(), 16u);
+    EXPECT_EQ(only(recorded(), eDL_BEGIN).size(), 4u);
     int minX = 0, maxX = 0, minY = 0, maxY = 0;
     for (const Node& n : v) {
         minX = std::min(minX, n.i(0));
@@ -239,6 +240,39 @@ TEST_F(Sprites, FullCommandQueueDropsThePush) {
     commandQueue->count = kQueueCapacity;
     wemQuePush(commandQueue, 5, 1, 2);
     EXPECT_EQ(commandQueue->count, kQueueCapacity);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Sprites, TintAndFoldOnScreen) {
+    CwemSprite* parent = sprite(1, 1);
+    parent->tintR = 0;
+    wemSpriteSetPos(parent, 0, 0);
+    CwemSprite* s = wemSpriteNew(
+        load(tga(40, 20, 32, [](int x, int) { return x < 20 ? 0xFFFFFFFFu : 0x808080FFu; })));
+    s->parent = parent;
+    wemSpriteSetPos(s, 200, 200);
+    s->tintB = 0;
+    CwemSprite* folded = wemSpriteNew(load(tga(40, 20, 32, [](int x, int) {
+        return x < 4 ? 0xFF0000FFu : x >= 36 ? 0x0000FFFFu : 0x00FF00FFu;
+    })));
+    wemSpriteSetPos(folded, 400, 200);
+    folded->cornerMode = 1;
+    folded->cropX = 0.2f;  // only the outer fifth: its two edge bands
+    screen.setViewport();
+    wemSetDrawState();
+    wemSpriteDraw(s);
+    wemSpriteDraw(folded);
+    present();
+    EXPECT_EQ(at(190, 200), 0x00FF00u);  // white under (0, 1, 0): red from the parent
+    EXPECT_EQ(at(210, 200), 0x008000u);
+    EXPECT_EQ(at(170, 200), 0u);         // outside the 40-wide picture
+    EXPECT_EQ(at(398, 200), 0xFF0000u);  // folded to 4 units: the left band...
+    EXPECT_EQ(at(401, 200), 0x0000FFu);  // ...meets the right band
+    EXPECT_EQ(at(395, 200), 0u);
+    EXPECT_EQ(at(404, 200), 0u);
 }
 
 }  // namespace
