@@ -13,17 +13,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     CzanArray archive(copy.data(), (uint32_t)size);
     bool opened = archive.open() == 1;
     if (!opened && archive.objectCount() != 0) __builtin_trap();  // refused: nothing to read
-    volatile uint8_t sink = 0;
+    // An object's elements may end at the end of the file (none, or of unknown size), so
+    // only the addresses are checked: inside the file or at its end.
+    const uint8_t* end = copy.data() + size;
     for (uint32_t k = 0; k < 64; ++k) {
-        if (const uint8_t* o = archive.objectData(k)) sink = sink + *o;
+        const uint8_t* o = archive.objectData(k);
+        if (o && (!opened || o < copy.data() || o > end)) __builtin_trap();
         for (uint32_t e = 0; e < 4; ++e)
-            for (uint32_t f = 0; f < 4; ++f)
-                if (const uint8_t* t = archive.pointerTarget(k, e, f)) {
-                    if (!opened || t < copy.data() || t >= copy.data() + size) __builtin_trap();
-                    sink = sink + *t;
-                }
+            for (uint32_t f = 0; f < 4; ++f) {
+                const uint8_t* t = archive.pointerTarget(k, e, f);
+                if (t && (!opened || t < copy.data() || t > end)) __builtin_trap();
+            }
     }
-    (void)sink;
     int count = 0;
     appStringTable = zanOpenStringTable(copy.data(), (uint32_t)size, &count);
     appStringCount = count;

@@ -102,31 +102,9 @@ int commonCell(int32_t id) {
     return -1;
 }
 
-struct EffectRow {
-    int16_t raw;         // device parameter, -1 none
-    int16_t assignment;  // control-assignment id
-    int8_t slot;         // 0-3: control 1-3, level
-};
-
-// Effect controls: cell = base + 4t + slot (reverb with s).
-struct EffectGroup {
-    int typeCell;
-    int base;
-    int16_t raw[4];  // control 1, 2, 3, level
-    int16_t firstAssignment;
-    int16_t category;
-};
-
-constexpr EffectGroup kEffectGroups[4] = {
-    {kCellDistType, 170, {311, 312, 313, 310}, 451, 114},
-    {kCellFlangerType, 183, {345, 346, 347, 344}, 455, 115},
-    {kCellDelayType, 196, {367, 369, 370, 366}, 459, 116},
-    {kCellReverbSw, 207, {389, 390, 391, 388}, 463, 117},
-};
-
 // Applies one effect id; false when the id is not an effect control id.
 bool applyEffect(int32_t id, int32_t value, Report& r, bool received) {
-    for (const EffectGroup& g : kEffectGroups) {
+    for (const EffectControls& g : kEffectControls) {
         const int t = effectType(&paramImageCurrent, g.typeCell);
         int slot = -1;
         bool raw = false;
@@ -147,7 +125,7 @@ bool applyEffect(int32_t id, int32_t value, Report& r, bool received) {
         }
         if (t < 1) return true;
         int32_t v = value;
-        if (raw && received) v -= id == 370 ? 32804 : 32768;
+        if (raw && received) v -= effectValueBias(id);
         if (received && id == 455 && t == 3) v = recvFlangerType3(v);
         int cell = g.base + 4 * t + slot;
         if (received && id == 459 && paramImageCurrent.cells[kCellTempoSync]) {
@@ -224,8 +202,8 @@ bool ignoredOnReceive(int32_t id) {
 }
 
 // The effect group of an effect block, whose first id is its type or switch.
-const EffectGroup& effectGroupOf(const AddressBlock* block) {
-    return kEffectGroups[block->kind - kBlockDistortion];
+const EffectControls& effectGroupOf(const AddressBlock* block) {
+    return kEffectControls[block->kind - kBlockDistortion];
 }
 
 // A block whose last id has come in is complete; the glue asks again for those missing.

@@ -4,6 +4,7 @@
 // all read it from here.
 #pragma once
 
+#include <stddef.h>
 #include <stdint.h>
 
 // One address of a block: its low byte, its data bytes and the id stored there.
@@ -34,198 +35,108 @@ struct AddressBlock {
     int16_t firstId, lastId;
     int16_t category;            // of the first instance; one more for each further one
     uint8_t requestSize[4];      // of the data request for one instance
-    const char* refusal;         // printed when an id of another block is packed for it
+    const char* name;            // named when an id of another block is packed for it
     const ParseRecord* records;  // ascending low bytes, closed by {FF, 1, end mark}
 };
 
 namespace address_map {
 
+// A run of ids at consecutive addresses, each `size` bytes long; id 0 is a run of
+// reserved bytes. A block's runs cover it from low byte 00 without a gap.
+struct Run {
+    int16_t id;
+    uint8_t count;
+    uint8_t size;
+};
+
+inline constexpr Run kSystemRuns[] = {{135, 4, 1},  {139, 1, 4}, {140, 2, 1},  {142, 1, 3},
+                                      {143, 16, 1}, {0, 14, 1},  {159, 65, 1}, {0, 2, 1}};
+inline constexpr Run kCommonRuns[] = {{225, 13, 1}, {238, 1, 3}, {239, 1, 1}, {0, 1, 1},
+                                      {240, 6, 1},  {0, 1, 1},   {246, 8, 1}, {0, 1, 1},
+                                      {254, 3, 1},  {0, 4, 1},   {257, 5, 1}, {0, 15, 1}};
+inline constexpr Run kToneRuns[] = {{263, 1, 1}, {264, 1, 1}, {0, 1, 1}, {265, 39, 1},
+                                    {0, 2, 1},   {304, 4, 1}, {0, 14, 1}};
+// The effects: a type or switch byte, then parameters of four 4-bit units each.
+inline constexpr Run kDistortionRuns[] = {{309, 1, 1}, {310, 32, 4}};
+inline constexpr Run kFlangerRuns[] = {{343, 1, 1}, {344, 20, 4}};
+inline constexpr Run kDelayRuns[] = {{365, 1, 1}, {366, 20, 4}};
+inline constexpr Run kReverbRuns[] = {{387, 1, 1}, {388, 20, 4}};
+inline constexpr Run kArpCommonRuns[] = {{409, 6, 1}, {415, 1, 2}};
+inline constexpr Run kArpPatternRuns[] = {{417, 33, 2}};
+
 template <int N>
 struct Records {
     ParseRecord records[N] = {};
-    int count = 0;
-    constexpr void add(int low, int size, int id) {
-        records[count++] = {static_cast<uint8_t>(low), static_cast<uint8_t>(size),
-                            static_cast<int16_t>(id)};
-    }
-    // n records of one size from low/id on; low steps by step, id by 1 (0 stays 0).
-    constexpr void run(int low, int id, int n, int size = 1, int step = 1) {
-        for (int i = 0; i < n; ++i) add(low + i * step, size, id ? id + i : 0);
-    }
-    constexpr void end(int mark) { add(0xFF, 1, mark); }
+    int16_t firstId = 0, lastId = 0;
+    int bytes = 0;  // the block's size
 };
 
-inline constexpr auto kSystemRecords = [] {
-    Records<120> t;
-    t.run(0x00, 135, 4);
-    t.add(0x04, 4, 139);
-    t.run(0x08, 140, 2);
-    t.add(0x0A, 3, 142);
-    t.run(0x0D, 143, 16);
-    t.run(0x1D, 0, 14);
-    t.run(0x2B, 159, 65);
-    t.run(0x6C, 0, 2);
-    t.end(224);
-    return t;
-}();
+template <size_t R>
+constexpr int recordCount(const Run (&runs)[R]) {
+    int n = 1;  // the end record
+    for (const Run& r : runs) n += r.count;
+    return n;
+}
 
-inline constexpr auto kCommonRecords = [] {
-    Records<64> t;
-    t.run(0x00, 225, 13);
-    t.add(0x0D, 3, 238);
-    t.add(0x10, 1, 239);
-    t.add(0x11, 1, 0);
-    t.run(0x12, 240, 6);
-    t.add(0x18, 1, 0);
-    t.run(0x19, 246, 8);
-    t.add(0x21, 1, 0);
-    t.run(0x22, 254, 3);
-    t.run(0x25, 0, 4);
-    t.run(0x29, 257, 5);
-    t.run(0x2E, 0, 15);
-    t.end(262);
-    return t;
-}();
-
-inline constexpr auto kToneRecords = [] {
-    Records<64> t;
-    t.add(0x00, 1, 263);
-    t.add(0x01, 1, 264);
-    t.add(0x02, 1, 0);
-    t.run(0x03, 265, 39);
-    t.run(0x2A, 0, 2);
-    t.run(0x2C, 304, 4);
-    t.run(0x30, 0, 14);
-    t.end(308);
-    return t;
-}();
-
-// A type or switch byte, then parameters of four 4-bit units each.
-template <int N>
-constexpr Records<N + 2> effectRecords(int type, int mark) {
-    Records<N + 2> t;
-    t.add(0x00, 1, type);
-    t.run(0x01, type + 1, N, 4, 4);
-    t.end(mark);
+// The records of a block, closed by its end mark: the id after its last.
+template <const auto& runs>
+constexpr auto recordsOf() {
+    Records<recordCount(runs)> t;
+    int k = 0, low = 0;
+    for (const Run& r : runs) {
+        for (int i = 0; i < r.count; ++i, ++k, low += r.size) {
+            const int id = r.id ? r.id + i : 0;
+            t.records[k] = {static_cast<uint8_t>(low), r.size, static_cast<int16_t>(id)};
+            if (id && !t.firstId) t.firstId = static_cast<int16_t>(id);
+            if (id) t.lastId = static_cast<int16_t>(id);
+        }
+    }
+    t.records[k] = {0xFF, 1, static_cast<int16_t>(t.lastId + 1)};
+    t.bytes = low;
     return t;
 }
-inline constexpr auto kDistortionRecords = effectRecords<32>(309, 342);
-inline constexpr auto kFlangerRecords = effectRecords<20>(343, 364);
-inline constexpr auto kDelayRecords = effectRecords<20>(365, 386);
-inline constexpr auto kReverbRecords = effectRecords<20>(387, 408);
 
-inline constexpr auto kArpCommonRecords = [] {
-    Records<8> t;
-    t.run(0x00, 409, 6);
-    t.add(0x06, 2, 415);
-    t.end(416);
-    return t;
-}();
+inline constexpr auto kSystemRecords = recordsOf<kSystemRuns>();
+inline constexpr auto kCommonRecords = recordsOf<kCommonRuns>();
+inline constexpr auto kToneRecords = recordsOf<kToneRuns>();
+inline constexpr auto kDistortionRecords = recordsOf<kDistortionRuns>();
+inline constexpr auto kFlangerRecords = recordsOf<kFlangerRuns>();
+inline constexpr auto kDelayRecords = recordsOf<kDelayRuns>();
+inline constexpr auto kReverbRecords = recordsOf<kReverbRuns>();
+inline constexpr auto kArpCommonRecords = recordsOf<kArpCommonRuns>();
+inline constexpr auto kArpPatternRecords = recordsOf<kArpPatternRuns>();
 
-inline constexpr auto kArpPatternRecords = [] {
-    Records<34> t;
-    t.run(0x00, 417, 33, 2, 2);
-    t.end(450);
-    return t;
-}();
-
-static_assert(kSystemRecords.count == 106 && kCommonRecords.count == 60 &&
-              kToneRecords.count == 63);
+// A block of the map from its place in the instrument's memory and its records; the
+// request asks for the block's size as four 7-bit groups.
+template <int N>
+constexpr AddressBlock block(AddressBlockKind kind, uint8_t area, uint8_t section,
+                             uint8_t instances, int16_t category, const char* name,
+                             const Records<N>& r) {
+    return {
+        kind,      area,
+        section,   instances,
+        r.firstId, r.lastId,
+        category,  {0, 0, static_cast<uint8_t>(r.bytes >> 7), static_cast<uint8_t>(r.bytes & 0x7F)},
+        name,      r.records};
+}
 
 }  // namespace address_map
 
+namespace address_map {
 inline constexpr AddressBlock kAddressMap[kAddressBlockCount] = {
-    {kBlockSystem,
-     0x01,
-     0x00,
-     1,
-     135,
-     223,
-     40,
-     {0, 0, 0x00, 0x6E},
-     "packetToParameter(): System DATA nothing.\n",
-     address_map::kSystemRecords.records},
-    {kBlockCommon,
-     0x10,
-     0x00,
-     1,
-     225,
-     261,
-     106,
-     {0, 0, 0x00, 0x3D},
-     "packetToParameter(): Patch Common DATA nothing.\n",
-     address_map::kCommonRecords.records},
-    {kBlockTone,
-     0x10,
-     0x01,
-     3,
-     263,
-     307,
-     107,
-     {0, 0, 0x00, 0x3E},
-     "packetToParameter(): Patch Tone DATA nothing.\n",
-     address_map::kToneRecords.records},
-    {kBlockDistortion,
-     0x10,
-     0x04,
-     1,
-     309,
-     341,
-     114,
-     {0, 0, 0x01, 0x01},
-     "packetToParameter(): Patch Distortion DATA nothing.\n",
-     address_map::kDistortionRecords.records},
-    {kBlockFlanger,
-     0x10,
-     0x06,
-     1,
-     343,
-     363,
-     115,
-     {0, 0, 0x00, 0x51},
-     "packetToParameter(): Patch Flanger DATA nothing.\n",
-     address_map::kFlangerRecords.records},
-    {kBlockDelay,
-     0x10,
-     0x08,
-     1,
-     365,
-     385,
-     116,
-     {0, 0, 0x00, 0x51},
-     "packetToParameter(): Patch Delay DATA nothing.\n",
-     address_map::kDelayRecords.records},
-    {kBlockReverb,
-     0x10,
-     0x0A,
-     1,
-     387,
-     407,
-     117,
-     {0, 0, 0x00, 0x51},
-     "packetToParameter(): Patch Reverb DATA nothing.\n",
-     address_map::kReverbRecords.records},
-    {kBlockArpCommon,
-     0x10,
-     0x0C,
-     1,
-     409,
-     415,
-     118,
-     {0, 0, 0x00, 0x08},
-     "packetToParameter(): Patch Arpeggio Common DATA nothing.\n",
-     address_map::kArpCommonRecords.records},
-    {kBlockArpPattern,
-     0x10,
-     0x0D,
-     16,
-     417,
-     449,
-     119,
-     {0, 0, 0x00, 0x42},
-     "packetToParameter(): Patch Arpeggio Pattern DATA nothing.\n",
-     address_map::kArpPatternRecords.records},
+    block(kBlockSystem, 0x01, 0x00, 1, 40, "System", kSystemRecords),
+    block(kBlockCommon, 0x10, 0x00, 1, 106, "Patch Common", kCommonRecords),
+    block(kBlockTone, 0x10, 0x01, 3, 107, "Patch Tone", kToneRecords),
+    block(kBlockDistortion, 0x10, 0x04, 1, 114, "Patch Distortion", kDistortionRecords),
+    block(kBlockFlanger, 0x10, 0x06, 1, 115, "Patch Flanger", kFlangerRecords),
+    block(kBlockDelay, 0x10, 0x08, 1, 116, "Patch Delay", kDelayRecords),
+    block(kBlockReverb, 0x10, 0x0A, 1, 117, "Patch Reverb", kReverbRecords),
+    block(kBlockArpCommon, 0x10, 0x0C, 1, 118, "Patch Arpeggio Common", kArpCommonRecords),
+    block(kBlockArpPattern, 0x10, 0x0D, 16, 119, "Patch Arpeggio Pattern", kArpPatternRecords),
 };
+}  // namespace address_map
+
+using address_map::kAddressMap;
 
 // The block holding the id, or null for an id outside every block (end marks included).
 const AddressBlock* addressBlockOfId(int32_t id);

@@ -117,7 +117,7 @@ int parameterToPacketData(uint8_t* message, int32_t value, int32_t id) {
     if (!block) return 0;
     const ParseRecord* r = addressRecordOf(block, id);
     if (!r) {
-        printf("%s", block->refusal);
+        printf("packetToParameter(): %s DATA nothing.\n", block->name);
         return 0;
     }
     if (id >= kFirstNameId && id <= kLastNameId) {
