@@ -141,8 +141,8 @@ double drawSample(cairo_t* cr, const Sample& s, cairo_surface_t* sheet, const Im
     bool low = false;
     for (size_t k = 0; k < s.text.size(); ++k) {
         unsigned char ch = (unsigned char)s.text[k];
-        if (ch == '@' && k + 2 < s.text.size() + 0 && isdigit(s.text[k + 1]) &&
-            isdigit(s.text[k + 2])) {
+        if (ch == '@' && k + 2 < s.text.size() && isdigit((unsigned char)s.text[k + 1]) &&
+            isdigit((unsigned char)s.text[k + 2])) {
             const int sn = (s.text[k + 1] - '0') * 10 + (s.text[k + 2] - '0');
             const int c = sn % 8, r = sn / 8;
             const double SW = sym.width, SH = sym.height;
@@ -157,10 +157,10 @@ double drawSample(cairo_t* cr, const Sample& s, cairo_surface_t* sheet, const Im
             k += 2;
             continue;
         }
-        const bool desc = ch == 'g' || ch == 'j' || ch == 'p' || ch == 'q' || ch == 'y';
-        if (desc != low) {
-            y += (desc ? 1 : -1) * (int)(s.size / 5);
-            low = desc;
+        const bool descender = ch == 'g' || ch == 'j' || ch == 'p' || ch == 'q' || ch == 'y';
+        if (descender != low) {
+            y += (descender ? 1 : -1) * (int)(s.size / 5);
+            low = descender;
         }
         const int g = ch - 32, c = g % 16, r = g / 16;
         if (g >= 0 && g < 96)
@@ -258,8 +258,10 @@ bool writeContactSheet(const Description& desc, const std::vector<Image>& pictur
                 cairo_set_source_rgb(cr, s.on.r / 255.0, s.on.g / 255.0, s.on.b / 255.0);
                 cairo_rectangle(cr, 0, 0, w / 2 - 30, h / 2);
                 cairo_fill(cr);
-                drawSample(cr, s, surfaces[(size_t)kv.first], pictures[(size_t)kv.first],
-                           surfaces[3], pictures[3], s.size / 2.0, 2);
+                // Text on the symbol sheet takes its letters from the ASCII sheet 2.
+                const size_t letters = kv.first == 3 && s.kind == "font" ? 2 : (size_t)kv.first;
+                drawSample(cr, s, surfaces[letters], pictures[letters], surfaces[3], pictures[3],
+                           s.size / 2.0, 2);
                 cairo_restore(cr);
                 cairo_set_source_rgb(cr, 0.85, 0.86, 0.86);
                 cairo_move_to(cr, x + w - 56, y + 12);
