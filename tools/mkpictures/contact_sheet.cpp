@@ -198,11 +198,17 @@ bool writeContactSheet(const Description& desc, const std::vector<Image>& pictur
         cairo_paint(cr);
         cairo_set_font_face(cr, cf);
         cairo_set_font_size(cr, 11);
-        double x = kPad, y = kPad + 18, rowH = 0;
-        cairo_set_source_rgb(cr, 0.96, 0.68, 0.23);
-        cairo_move_to(cr, kPad, y - 4);
-        cairo_show_text(cr, "KZ-03 picture set: drawn pictures (at 2x below 100 pixels)");
-        y += 6;
+        double x = kPad, y = kPad - 12, rowH = 0;
+        auto section = [&](const char* title) {
+            x = kPad;
+            y += rowH + 2 * kPad + 12;
+            rowH = 0;
+            cairo_set_source_rgb(cr, 0.96, 0.68, 0.23);
+            cairo_move_to(cr, kPad, y - 4);
+            cairo_show_text(cr, title);
+            y += 4;
+        };
+        section("KZ-03 picture set: drawn pictures (at 2x below 100 pixels)");
         auto place = [&](double w, double h) {
             if (x + w > kSheetWidth - kPad) {
                 x = kPad;
@@ -235,13 +241,7 @@ bool writeContactSheet(const Description& desc, const std::vector<Image>& pictur
             x += std::max(w, e.x_advance) + kPad;
         }
         // Text cut from the glyph sheets as the widgets cut it.
-        x = kPad;
-        y += rowH + 2 * kPad + 12;
-        rowH = 0;
-        cairo_set_source_rgb(cr, 0.96, 0.68, 0.23);
-        cairo_move_to(cr, kPad, y - 4);
-        cairo_show_text(cr, "Text as the editor's fonts cut it from the sheets (at 2x)");
-        y += 4;
+        section("Text as the editor's fonts cut it from the sheets (at 2x)");
         for (const auto& kv : desc.pictures) {
             for (const Line& l : kv.second.body) {
                 if (l.words[0] != "sample") continue;
@@ -272,13 +272,7 @@ bool writeContactSheet(const Description& desc, const std::vector<Image>& pictur
             if (!ok) break;
         }
         // Pictures still waiting for their screens.
-        x = kPad;
-        y += rowH + 2 * kPad + 12;
-        rowH = 0;
-        cairo_set_source_rgb(cr, 0.96, 0.68, 0.23);
-        cairo_move_to(cr, kPad, y - 4);
-        cairo_show_text(cr, "Placeholders (drawn by the issues of their screens)");
-        y += 4;
+        section("Placeholders (drawn by the issues of their screens)");
         for (size_t n = 0; n < pictures.size(); ++n) {
             if (desc.pictures.count((int)n)) continue;
             place(30, 16 + kLabel);
