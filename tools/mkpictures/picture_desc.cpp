@@ -1,9 +1,11 @@
 #include "picture_desc.h"
 
 #include <dirent.h>
+#include <math.h>
 #include <stdlib.h>
 
 #include <algorithm>
+#include <cmath>
 #include <fstream>
 #include <sstream>
 
@@ -42,7 +44,8 @@ bool parseNumber(const std::string& word, double* out) {
     if (word.empty()) return false;
     char* end = nullptr;
     double v = strtod(word.c_str(), &end);
-    if (!end || *end) return false;
+    // Finite and within a million, so that every number converts to an int.
+    if (!end || *end || !std::isfinite(v) || fabs(v) > 1e6) return false;
     *out = v;
     return true;
 }
@@ -134,8 +137,8 @@ bool parseDescription(const std::string& text, const std::string& file, Descript
             blockWhere = line.where;
         } else if (head == "picture") {
             double n;
-            if (line.words.size() != 3 || !parseNumber(line.words[1], &n) || n != (int)n || n < 0 ||
-                n >= kPictureCount)
+            if (line.words.size() != 3 || !parseNumber(line.words[1], &n) || n < 0 ||
+                n >= kPictureCount || n != (int)n)
                 return fail(line.where, "expected: picture NUMBER \"name\" (0 to 396)");
             auto it = desc->pictures.find((int)n);
             if (it != desc->pictures.end())

@@ -26,6 +26,10 @@ TEST(PictureDesc, WordsColoursAndMacros) {
     ASSERT_TRUE(pic::parseColour(d, "#01020380", &c));
     EXPECT_EQ(c.a, 0x80);
     EXPECT_FALSE(pic::parseColour(d, "#0102", &c));
+    double v;
+    for (const char* w : {"nan", "inf", "1e7", "3x", ""})
+        EXPECT_FALSE(pic::parseNumber(w, &v)) << w;
+    EXPECT_TRUE(pic::parseNumber("-2.5", &v));
     ASSERT_EQ(d.pictures.count(7), 1u);
     pic::Painter painter(KZ_PICTURE_FONTS);
     pic::Image im;
@@ -43,6 +47,9 @@ struct Bad {
 TEST(PictureDesc, MistakesAreReportedWithTheirLine) {
     const Bad cases[] = {
         {"picture 397 \"x\"\nend\n", "bad.pic:1: expected: picture NUMBER"},
+        {"picture 1e300 \"x\"\nend\n", "bad.pic:1: expected: picture NUMBER"},
+        {"picture 1 \"x\"\n size 2 2\n ticks 0 0 1 2 0 9 1e12 stroke #ffffff\nend\n",
+         "bad.pic:3: not a number: '1e12'"},
         {"picture 1 \"x\"\n size 2 2\nend\npicture 1 \"y\"\nend\n", "bad.pic:4: picture 1 is"},
         {"picture 1 \"x\"\n size 2 2\n", "bad.pic:1: block not closed"},
         {"colour a nothing\n", "bad.pic:1: unknown colour 'nothing'"},
