@@ -5,6 +5,8 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
+#include <math.h>
+
 #include <algorithm>
 
 namespace pic {
@@ -67,6 +69,7 @@ struct Sample {
     int cols = 16, rows = 6, size = 7;
     std::string map = "ascii", text;
     Rgba ink{0, 0, 0, 255}, on{220, 221, 221, 255};
+    int plate = -1;  // text centred on this picture, as an edit centres it on its plate
 };
 
 // sample font SIZE "text" [ink C] [on C]
@@ -101,6 +104,13 @@ bool parseSample(const Description& desc, const Line& l, Sample* s, std::string*
     if (s->cols < 1 || s->rows < 1 || s->size < 1 || s->size > 64) return bad("bad sample grid");
     s->text = l.words[i++];
     for (; i + 1 < l.words.size(); i += 2) {
+        double n;
+        if (l.words[i] == "on" && parseNumber(l.words[i + 1], &n)) {
+            if (n < 0 || n >= kPictureCount || !desc.pictures.count((int)n))
+                return bad("no picture " + l.words[i + 1] + " to write on");
+            s->plate = (int)n;
+            continue;
+        }
         Rgba* c = l.words[i] == "ink" ? &s->ink : l.words[i] == "on" ? &s->on : nullptr;
         if (!c || !parseColour(desc, l.words[i + 1], c)) return bad("bad '" + l.words[i] + "'");
     }
@@ -241,7 +251,8 @@ bool writeContactSheet(const Description& desc, const std::vector<Image>& pictur
             x += std::max(w, e.x_advance) + kPad;
         }
         // Text cut from the glyph sheets as the widgets cut it.
-        section("Text as the editor's fonts cut it from the sheets (at 2x)");
+        section(
+            "Text as the editor's fonts cut it from the sheets, and faces as they turn (at 2x)");
         for (const auto& kv : desc.pictures) {
             for (const Line& l : kv.second.body) {
                 if (l.words[0] != "sample") continue;
@@ -250,24 +261,70 @@ bool writeContactSheet(const Description& desc, const std::vector<Image>& pictur
                     ok = false;
                     break;
                 }
-                const double w = (s.text.size() + 2) * s.size * 2 + 60, h = (s.size + 6) * 2;
+                // Text on the symbol sheet takes its letters from the ASCII sheet 2.
+                const size_t letters = kv.first == 3 && s.kind == "font" ? 2 : (size_t)kv.first;
+                double bw = (s.text.size() + 1) * s.size, bh = s.size + 6, tx = s.size / 2.0,
+                       ty = 2;
+                if (s.plate >= 0) {
+                    const Image& p = pictures[(size_t)s.plate];
+                    bw = p.width;
+                    bh = p.height;
+                    tx = (int)(bw / 2) - (int)(s.text.size() * s.size / 2);
+                    ty = (int)(bh / 2) - s.size / 2;
+                }
+                const double w = bw * 2 + 60, h = bh * 2;
                 place(w, h);
                 cairo_save(cr);
                 cairo_translate(cr, x, y);
                 cairo_scale(cr, 2, 2);
-                cairo_set_source_rgb(cr, s.on.r / 255.0, s.on.g / 255.0, s.on.b / 255.0);
-                cairo_rectangle(cr, 0, 0, w / 2 - 30, h / 2);
+                if (s.plate >= 0) {
+                    cairo_set_source_surface(cr, surfaces[(size_t)s.plate], 0, 0);
+                    cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_NEAREST);
+                } else {
+                    cairo_set_source_rgb(cr, s.on.r / 255.0, s.on.g / 255.0, s.on.b / 255.0);
+                }
+                cairo_rectangle(cr, 0, 0, bw, bh);
                 cairo_fill(cr);
-                // Text on the symbol sheet takes its letters from the ASCII sheet 2.
-                const size_t letters = kv.first == 3 && s.kind == "font" ? 2 : (size_t)kv.first;
                 drawSample(cr, s, surfaces[letters], pictures[letters], surfaces[3], pictures[3],
-                           s.size / 2.0, 2);
+                           tx, ty);
                 cairo_restore(cr);
                 cairo_set_source_rgb(cr, 0.85, 0.86, 0.86);
                 cairo_move_to(cr, x + w - 56, y + 12);
                 cairo_show_text(cr,
                                 (std::to_string(kv.first) + " @" + std::to_string(s.size)).c_str());
                 x += w + kPad;
+            }
+            if (!ok) break;
+            // turns A B ...: the picture turned as a sprite turns it (a knob by its value).
+            for (const Line& l : kv.second.body) {
+                if (l.words[0] != "turns") continue;
+                const Image& im = pictures[(size_t)kv.first];
+                for (size_t k = 1; k < l.words.size(); ++k) {
+                    double a;
+                    if (!parseNumber(l.words[k], &a)) {
+                        *error = l.where + ": not an angle: '" + l.words[k] + "'";
+                        ok = false;
+                        break;
+                    }
+                    place(im.width * 2 + 40, im.height * 2);
+                    cairo_save(cr);
+                    cairo_set_source_rgb(cr, 0.16, 0.17, 0.19);
+                    cairo_rectangle(cr, x, y, im.width * 2, im.height * 2);
+                    cairo_fill(cr);
+                    cairo_translate(cr, x + im.width, y + im.height);
+                    cairo_rotate(cr, a * M_PI / 180);
+                    cairo_scale(cr, 2, 2);
+                    cairo_set_source_surface(cr, surfaces[(size_t)kv.first], -im.width / 2.0,
+                                             -im.height / 2.0);
+                    cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_NEAREST);
+                    cairo_paint(cr);
+                    cairo_restore(cr);
+                    cairo_set_source_rgb(cr, 0.85, 0.86, 0.86);
+                    cairo_move_to(cr, x + im.width * 2 + 4, y + 12);
+                    cairo_show_text(cr, (std::to_string(kv.first) + " " + l.words[k]).c_str());
+                    x += im.width * 2 + 40 + kPad;
+                }
+                if (!ok) break;
             }
             if (!ok) break;
         }

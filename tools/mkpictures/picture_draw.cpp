@@ -442,7 +442,7 @@ bool Run::execute(const std::vector<Line>& body, int nesting) {
         const std::string& w = l.words[0];
         double v[8];
         Style s;
-        if (w == "size" || w == "depth" || w == "matte" || w == "sample") {
+        if (w == "size" || w == "depth" || w == "matte" || w == "sample" || w == "turns") {
             continue;  // read by frameOf and the contact sheet
         } else if (w == "like") {
             if (!numbers(l, 1, 1, v)) return false;
