@@ -35,9 +35,12 @@ void queueEvent(CosSystemWin32* system, CosEvent* event) {
     delete event;
 }
 
+// The character message the key stroke queued. The two character ranges are peeked apart:
+// between them lie the key messages of the strokes that follow, which must stay queued.
 int characterOfKey(HWND hwnd) {
     MSG msg;
-    if (PeekMessageW(&msg, hwnd, WM_CHAR, WM_SYSDEADCHAR, PM_REMOVE))
+    if (PeekMessageW(&msg, hwnd, WM_CHAR, WM_DEADCHAR, PM_REMOVE) ||
+        PeekMessageW(&msg, hwnd, WM_SYSCHAR, WM_SYSDEADCHAR, PM_REMOVE))
         return (int)(msg.wParam & 0xFF);
     return 0;
 }
@@ -202,7 +205,8 @@ LRESULT CALLBACK windowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPara
         }
         const int code = osKeyCode(vk, (lParam >> 24) & 1);
         if (code < 0) break;
-        const int character = characterOfKey(hwnd);
+        // Only a key-down queues a character.
+        const int character = down ? characterOfKey(hwnd) : 0;
         event = new (std::nothrow)
             CosEventKey(down ? kEvKeyDown : kEvKeyUp, now, window, code, character);
         made = true;

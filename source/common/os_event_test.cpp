@@ -162,17 +162,42 @@ TEST_F(OsEvents, KeysCarryTheirCodeAndCharacter) {
     EXPECT_TRUE(run().empty());
 }
 
-TEST_F(OsEvents, AltF4IsAKeyAndDoesNotClose) {
-    win32SimKey(VK_LMENU, true);
-    win32SimKey(VK_F4, true);
-    win32SimKey(VK_F4, false);
-    win32SimKey(VK_LMENU, false);
-    std::vector<Seen> events = run();
-    bool sawF4 = false;
-    for (const Seen& s : events) sawF4 = sawF4 || (s.kind == kEvKeyDown && s.a == 298);
-    EXPECT_TRUE(sawF4);
-    EXPECT_TRUE(IsWindow(window->hwnd));
-    EXPECT_EQ(system.hasWindow(window), 1);
+// Every stroke is queued before the pump, as when the program was busy: a key's character
+// message must not be confused with the messages of the strokes that follow it.
+TEST_F(OsEvents, AltChordsKeepEveryStrokeWhenQueuedBeforeThePump) {
+    const struct {
+        int vk;
+        int code;
+        int character;
+    } cases[] = {
+        {VK_F4, 298, 0},  // Alt+F4 is a key and does not close
+        {'S', 83, 's'},
+    };
+    for (const auto& c : cases) {
+        win32SimKey(VK_LMENU, true);
+        win32SimKey(c.vk, true);
+        win32SimKey(c.vk, false);
+        win32SimKey(VK_LMENU, false);
+        std::vector<Seen> events = run();
+        ASSERT_EQ(events.size(), 4u) << c.vk;
+        const int leftAlt = kModifierKeyCodes[kModLeftAlt];
+        const Seen expected[4] = {{kEvKeyDown, leftAlt, 0, window},
+                                  {kEvKeyDown, c.code, c.character, window},
+                                  {kEvKeyUp, c.code, 0, window},
+                                  {kEvKeyUp, leftAlt, 0, window}};
+        for (int i = 0; i < 4; ++i) {
+            EXPECT_EQ(events[i].kind, expected[i].kind) << c.vk << " event " << i;
+            EXPECT_EQ(events[i].a, expected[i].a) << c.vk << " event " << i;
+            EXPECT_EQ(events[i].b, expected[i].b) << c.vk << " event " << i;
+        }
+        int altDown = 1;
+        system.isModifierDown(kModLeftAlt, &altDown);
+        EXPECT_EQ(altDown, 0) << c.vk;
+        MSG msg;
+        EXPECT_FALSE(PeekMessageW(&msg, nullptr, 0, 0, PM_NOREMOVE)) << c.vk;
+        EXPECT_TRUE(IsWindow(window->hwnd));
+        EXPECT_EQ(system.hasWindow(window), 1);
+    }
 }
 
 TEST_F(OsEvents, CloseBoxQueuesCloseWithoutDestroying) {
