@@ -42,6 +42,11 @@ struct Win32Font : Win32GdiObject {
     Win32Font() : Win32GdiObject(Win32GdiKind::Font) {}
     LOGFONTW log = {};
     std::shared_ptr<void> face;  // the FreeType face at the font's size, made on first use
+    // Where the face came from (a registered memory font, else a file) and its pixel size,
+    // for a printer that opens a face of its own.
+    std::shared_ptr<void> memory;
+    std::string file;
+    int pixels = 0;
 };
 
 struct Win32PrintJob;  // printer documents (gdi_print.cpp)
