@@ -160,6 +160,49 @@ int CosSystem::hasWindow(const CosWinI* window) { return winMgr_ ? winMgr_->cont
 
 // --- CosSystemWin32 ---------------------------------------------------------------
 
+namespace {
+
+const WCHAR kSessionWindowClass[] = TEXT("SessionWindow");
+
+// The process may be ended as soon as the end-session message returns: the program ends
+// itself here, with nothing left to ask the user.
+LRESULT CALLBACK sessionWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message != WM_ENDSESSION) return DefWindowProcW(hwnd, message, wParam, lParam);
+    CosSystemWin32* system =
+        reinterpret_cast<CosSystemWin32*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+    if (wParam && system && system->sessionEnd) system->sessionEnd();
+    return 0;
+}
+
+}  // namespace
+
+int CosSystemWin32::watchSessionEnd(void (*end)()) {
+    sessionEnd = end;
+    if (sessionWindow_) return 1;
+    WNDCLASSEXW wc = {};
+    wc.cbSize = sizeof(wc);
+    wc.lpfnWndProc = sessionWindowProc;
+    wc.hInstance = GetModuleHandleW(nullptr);
+    wc.lpszClassName = kSessionWindowClass;
+    RegisterClassExW(&wc);  // a class that exists already is fine
+    // Top-level, for the end-session messages go to top-level windows only; never shown.
+    sessionWindow_ = CreateWindowExW(0, kSessionWindowClass, TEXT(""), WS_POPUP, 0, 0, 0, 0,
+                                     nullptr, nullptr, wc.hInstance, nullptr);
+    if (!sessionWindow_) return 0;
+    SetWindowLongPtrW(sessionWindow_, GWLP_USERDATA, (LONG_PTR)this);
+    return 1;
+}
+
+int CosSystemWin32::term() {
+    if (sessionWindow_) {
+        SetWindowLongPtrW(sessionWindow_, GWLP_USERDATA, 0);
+        DestroyWindow(sessionWindow_);
+        sessionWindow_ = nullptr;
+    }
+    sessionEnd = nullptr;
+    return CosSystem::term();
+}
+
 CosWinWin32* CosSystemWin32::createWindow(LPCWSTR title, int x, int y, int width, int height,
                                           int minTrackWidth, int minTrackHeight, int maxClientWidth,
                                           int maxClientHeight, int showState, int contextType,

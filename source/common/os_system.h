@@ -156,12 +156,19 @@ public:
     sosLocalTime* getLocalTime(sosLocalTime* out) override;
     int readModifierKeys(sosModifierKeys* keys) override;
 
+    int term() override;
+    // Runs the program's orderly end (which does not return) when the user's session ends.
+    // A hidden top-level window hears of it, whatever windows the program shows.
+    int watchSessionEnd(void (*end)());
+
+    void (*sessionEnd)() = nullptr;
     sosModifierKeys keys;
     int leftRightKnown = 0;
     int leftRightTested = 0;
 
 private:
     WNDCLASSEXW windowClass_ = {};
+    HWND sessionWindow_ = nullptr;
     uint32_t lastTick_ = 0;
     uint64_t tickHigh_ = 0;
 };

@@ -71,6 +71,28 @@ TEST_F(OsSystem, ManagersAndWindowList) {
     EXPECT_EQ(FindWindowW(TEXT("WindowClass3"), nullptr), nullptr);
 }
 
+int sessionEnds = 0;
+void countSessionEnd() { ++sessionEnds; }
+
+// The end of the session reaches the program through its hidden window, with no window of
+// its own open; a session that goes on after all ends nothing.
+TEST_F(OsSystem, SessionEndRunsTheProgramsEndWithoutAQuestion) {
+    sessionEnds = 0;
+    ASSERT_EQ(system.watchSessionEnd(countSessionEnd), 1);
+    HWND hidden = FindWindowW(TEXT("SessionWindow"), nullptr);
+    ASSERT_NE(hidden, nullptr);
+    EXPECT_FALSE(IsWindowVisible(hidden));
+    EXPECT_EQ(SendMessageW(hidden, WM_QUERYENDSESSION, 0, 0), TRUE);
+    SendMessageW(hidden, WM_ENDSESSION, FALSE, 0);
+    EXPECT_EQ(sessionEnds, 0);
+    SendMessageW(hidden, WM_ENDSESSION, TRUE, ENDSESSION_LOGOFF);
+    EXPECT_EQ(sessionEnds, 1);
+    EXPECT_EQ(system.watchSessionEnd(countSessionEnd), 1);  // still the one window
+    system.term();
+    EXPECT_FALSE(IsWindow(hidden));
+    system.init();
+}
+
 TEST_F(OsSystem, ScreenSizeIsTheLargestMonitorNextToThePrimary) {
     const RECT two[] = {{0, 0, 1920, 1080}, {1920, 0, 1920 + 2560, 1440}};
     win32SimSetMonitors(two, 2);

@@ -277,7 +277,10 @@ HWND WINAPI CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR title, DWO
     info.ui = w;
     HWND hwnd = win32WindowRegister(info);
     w->hwnd = hwnd;
-    if (isTopLevel(w)) zorderTop(w);
+    if (isTopLevel(w)) {
+        zorderTop(w);
+        win32SessionEndArm();
+    }
 
     CREATESTRUCTW cs = {
         param, inst,      menu,   parent, height, width, y, x, static_cast<LONG>(style),
