@@ -210,30 +210,33 @@ TEST_F(OsEvents, MenuCommandsAndCheckMarks) {
     CosWinWin32* synth = open(1);
     settle();
     UINT flags = 0;
-    ASSERT_TRUE(win32SimMenuItem(synth->hwnd, 38, nullptr, &flags));
+    ASSERT_TRUE(win32SimMenuItem(synth->hwnd, kMenuViewOption2, nullptr, &flags));
     const bool wasChecked = flags & MF_CHECKED;
-    ASSERT_TRUE(win32SimMenuCommand(synth->hwnd, 38));
+    ASSERT_TRUE(win32SimMenuCommand(synth->hwnd, kMenuViewOption2));
     std::vector<Seen> events = run();
     ASSERT_EQ(events.size(), 1u);
-    EXPECT_EQ(events[0].kind, 38);
+    EXPECT_EQ(events[0].kind, kMenuViewOption2);
     EXPECT_EQ(events[0].window, synth);
-    win32SimMenuItem(synth->hwnd, 38, nullptr, &flags);
+    win32SimMenuItem(synth->hwnd, kMenuViewOption2, nullptr, &flags);
     EXPECT_NE((flags & MF_CHECKED) != 0, wasChecked);
 
-    // 42 is passed on without an event; commands outside 21 to 57 too.
-    PostMessageW(synth->hwnd, WM_COMMAND, 42, 0);
-    PostMessageW(synth->hwnd, WM_COMMAND, 60, 0);
+    // The dialog-closed kinds and the reserved ones are passed on without an event;
+    // commands outside the menu range too.
+    for (int passed :
+         std::initializer_list<int>{kEvMidiSettingClosed, kMenuReserved47, kMenuWaveFile,
+                                    kEvAudioSettingClosed, kMenuReserved55, kEvMenuLast + 3})
+        PostMessageW(synth->hwnd, WM_COMMAND, passed, 0);
     EXPECT_TRUE(run().empty());
     postWindowEvent(&system, synth, kEvMidiSettingClosed);
     EXPECT_EQ(kinds(run()), std::vector<int>{kEvMidiSettingClosed});
 
     // Group A items grey out; a greyed item cannot be picked.
     synth->enableMenuGroupA(0);
-    EXPECT_FALSE(win32SimMenuCommand(synth->hwnd, 26));
+    EXPECT_FALSE(win32SimMenuCommand(synth->hwnd, kMenuOpenPatch));
     synth->enableMenuGroupA(1);
-    EXPECT_TRUE(win32SimMenuCommand(synth->hwnd, 26));
-    EXPECT_EQ(kinds(run()), std::vector<int>{26});
-    // Index 2 is item 40, which no menu holds.
+    EXPECT_TRUE(win32SimMenuCommand(synth->hwnd, kMenuOpenPatch));
+    EXPECT_EQ(kinds(run()), std::vector<int>{kMenuOpenPatch});
+    // Index 2 is the fourth view option, which no menu holds.
     EXPECT_EQ(synth->checkMenuItem(2, 1), 0);
     EXPECT_EQ(synth->checkMenuItem(0, 1), 1);
 }

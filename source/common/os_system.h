@@ -41,6 +41,16 @@ enum : int {
 };
 constexpr int kModifierKeyCodes[7] = {256, 257, 260, 261, 258, 259, 262};
 
+// Window classes by createWindow's class index.
+enum : int {
+    kOsWindowClassCount = 7,
+    kOsWaveWindowClass = 2,     // the wave viewer's window, which the editor finds by its class
+    kOsTopmostWindowClass = 4,  // windows of this class stay above the others
+};
+extern const WCHAR* const kOsWindowClassNames[kOsWindowClassCount];
+// The hidden window that hears of the end of the session.
+extern const WCHAR kOsSessionWindowClass[];
+
 class CosWinMgr {
 public:
     virtual ~CosWinMgr() {}
