@@ -206,6 +206,7 @@ BOOL WINAPI AlphaBlend(HDC hdcDest, int xoriginDest, int yoriginDest, int wDest,
                        HDC hdcSrc, int xoriginSrc, int yoriginSrc, int wSrc, int hSrc,
                        BLENDFUNCTION ftn);
 COLORREF WINAPI SetPixel(HDC hdc, int x, int y, COLORREF color);
+BOOL WINAPI GdiFlush(void);
 COLORREF WINAPI GetPixel(HDC hdc, int x, int y);
 HBRUSH WINAPI CreateSolidBrush(COLORREF color);
 int WINAPI FillRect(HDC hDC, const RECT* lprc, HBRUSH hbr);

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <map>
 #include <mutex>
+#include <unordered_map>
 
 namespace {
 
@@ -58,7 +59,44 @@ inline bool opaque8(const uint32_t* p) {
     return ((p[0] & p[1] & p[2] & p[3] & p[4] & p[5] & p[6] & p[7]) >> 24) == 255;
 }
 
+// Eight empty pixels: the transparent runs of a layer are skipped eight at a time.
+inline bool empty8(const uint32_t* p) {
+    return (p[0] | p[1] | p[2] | p[3] | p[4] | p[5] | p[6] | p[7]) == 0;
+}
+
+struct Generations {
+    std::mutex lock;
+    std::unordered_map<const void*, uint64_t> written;
+    uint64_t next = 1;
+    uint64_t flushed = 0;  // every generation is at least this
+};
+
+Generations& generations() {
+    static Generations* g = new Generations;
+    return *g;
+}
+
 }  // namespace
+
+void win32PixelsWritten(const void* bits) {
+    if (!bits) return;
+    Generations& g = generations();
+    std::lock_guard<std::mutex> guard(g.lock);
+    g.written[bits] = g.next++;
+}
+
+uint64_t win32PixelsGeneration(const void* bits) {
+    Generations& g = generations();
+    std::lock_guard<std::mutex> guard(g.lock);
+    auto it = g.written.find(bits);
+    return std::max(g.flushed, it == g.written.end() ? 0 : it->second);
+}
+
+void win32PixelsForget(const void* bits) {
+    Generations& g = generations();
+    std::lock_guard<std::mutex> guard(g.lock);
+    g.written.erase(bits);
+}
 
 Win32GdiObject* win32GdiLookup(HGDIOBJ h, Win32GdiKind kind) {
     Table& t = table();
@@ -103,7 +141,12 @@ bool win32GdiPixels(HDC hdc, Win32Pixels* out) {
 
 void win32GdiDrew(HDC hdc) {
     Win32Dc* dc = win32GdiDc(hdc);
-    if (dc && dc->window) win32PresentWindow(win32TopLevel(dc->window));
+    if (!dc) return;
+    if (dc->window) {
+        win32PresentWindow(win32TopLevel(dc->window));
+    } else if (Win32Bitmap* b = win32GdiBitmap(dc->bitmap)) {
+        win32PixelsWritten(b->bits);
+    }
 }
 
 extern "C" {
@@ -199,7 +242,17 @@ BOOL WINAPI DeleteObject(HGDIOBJ h) {
             return FALSE;
         t.objects.erase(it);
     }
+    if (o->kind == Win32GdiKind::Bitmap) win32PixelsForget(static_cast<Win32Bitmap*>(o)->bits);
     delete o;
+    return TRUE;
+}
+
+BOOL WINAPI GdiFlush(void) {
+    // Nothing is batched here; what a flush promises is that the program may now read or
+    // write the bits itself, so everything cached from pixel memory is let go.
+    Generations& g = generations();
+    std::lock_guard<std::mutex> guard(g.lock);
+    g.flushed = g.next++;
     return TRUE;
 }
 
@@ -459,7 +512,9 @@ BOOL WINAPI AlphaBlend(HDC hdcDest, int xd, int yd, int wd, int hd, HDC hdcSrc, 
             for (int i = i0; i < i1; ++i) {
                 const uint32_t s = srow[i];
                 const uint32_t sa = s >> 24;
-                if (sa == 255) {
+                if (s == 0) {
+                    while (i + 8 < i1 && empty8(srow + i + 1)) i += 8;
+                } else if (sa == 255) {
                     int end = i + 1;
                     while (end + 8 <= i1 && opaque8(srow + end)) end += 8;
                     while (end < i1 && (srow[end] >> 24) == 255) ++end;
@@ -525,6 +580,7 @@ COLORREF WINAPI SetPixel(HDC hdc, int x, int y, COLORREF color) {
     if (!win32GdiPixels(hdc, &p) || x < 0 || y < 0 || x >= p.width || y >= p.height)
         return CLR_INVALID;
     p.row(y)[x] = fromColorRef(color);
+    win32PixelsWritten(p.bits);
     return color & 0xFFFFFF;
 }
 
