@@ -103,7 +103,6 @@ void zliHeapFreeMany(void* const* blocks, size_t count) {
 
 uint32_t zliHeapInUse() { return heap.inUse; }
 uint32_t zliHeapRoverOffset() { return heap.rover; }
-const uint8_t* zliHeapBase() { return heap.base; }
 
 // --- Recording --------------------------------------------------------------------------
 

@@ -25,10 +25,9 @@ void* zliHeapMalloc(size_t size);
 void zliHeapFree(void* p);
 // Frees several blocks and merges the chain once (the renderer's end of frame).
 void zliHeapFreeMany(void* const* blocks, size_t count);
-// Bytes in use, the rover's offset and the region's start (for inspection).
+// Bytes in use and the rover's offset (for inspection).
 uint32_t zliHeapInUse();
 uint32_t zliHeapRoverOffset();
-const uint8_t* zliHeapBase();
 
 // --- Display list ------------------------------------------------------------------------
 enum DlOpcode : uint32_t {
@@ -99,13 +98,11 @@ struct DlContext {
     CosWinWin32* window;
     HDC backDc;
     HBITMAP backBitmap;
-    HGDIOBJ backOld;
     BITMAPINFO backInfo;
     uint32_t* backBits;
     DlRect view;
     HDC layerDc;
     HBITMAP layerBitmap;
-    HGDIOBJ layerOld;
     BITMAPINFO layerInfo;
     uint32_t* layerBits;
     Gdiplus::GpBitmap* layerImage;

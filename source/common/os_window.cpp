@@ -239,20 +239,25 @@ int CosWinWin32::setShowState(int state) {
     return SetWindowPlacement(hwnd, &placement) ? 1 : 0;
 }
 
-int CosWinWin32::screenToClient(int* outX, int* outY, int screenX, int screenY) {
-    POINT p = {screenX, screenY};
-    if (!hwnd || !ScreenToClient(hwnd, &p)) return 0;
+namespace {
+
+int convertPoint(HWND hwnd, BOOL(WINAPI* convert)(HWND, LPPOINT), int* outX, int* outY, int x,
+                 int y) {
+    POINT p = {x, y};
+    if (!hwnd || !convert(hwnd, &p)) return 0;
     if (outX) *outX = p.x;
     if (outY) *outY = p.y;
     return 1;
 }
 
+}  // namespace
+
+int CosWinWin32::screenToClient(int* outX, int* outY, int screenX, int screenY) {
+    return convertPoint(hwnd, ScreenToClient, outX, outY, screenX, screenY);
+}
+
 int CosWinWin32::clientToScreen(int* outX, int* outY, int clientX, int clientY) {
-    POINT p = {clientX, clientY};
-    if (!hwnd || !ClientToScreen(hwnd, &p)) return 0;
-    if (outX) *outX = p.x;
-    if (outY) *outY = p.y;
-    return 1;
+    return convertPoint(hwnd, ClientToScreen, outX, outY, clientX, clientY);
 }
 
 int CosWinWin32::messageBox(LPCWSTR caption, LPCWSTR text, int type) {

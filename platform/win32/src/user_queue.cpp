@@ -74,7 +74,7 @@ LRESULT hitTest(Win32WindowState* w, POINT p) {
 void queueInput(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, int vk = 0,
                 bool down = false) {
     Win32Desktop& d = win32Desktop();
-    d.input.push_back({hwnd, message, wParam, lParam, now(), d.cursor, vk, down});
+    d.input.push_back({{hwnd, message, wParam, lParam, now(), d.cursor}, vk, down});
 }
 
 void queueMouse(UINT message, WPARAM extra = 0) {
@@ -87,10 +87,11 @@ void queueMouse(UINT message, WPARAM extra = 0) {
 }
 
 // Called as a message leaves the input queue: key state, cursor and click activation.
-void takeInput(const Win32InputMessage& m) {
+void takeInput(const Win32InputMessage& input) {
     Win32Desktop& d = win32Desktop();
-    if (m.keyVk) setKey(d.keys, m.keyVk, m.keyDown);
-    if (m.sideVk) setKey(d.keys, m.sideVk, m.sideDown);
+    if (input.keyVk) setKey(d.keys, input.keyVk, input.keyDown);
+    if (input.sideVk) setKey(d.keys, input.sideVk, input.sideDown);
+    const MSG& m = input.msg;
     if (m.message >= WM_MOUSEFIRST && m.message <= WM_MOUSELAST && m.message != WM_MOUSEWHEEL &&
         d.capture != m.hwnd) {
         Win32WindowState* w = state(m.hwnd);
@@ -172,9 +173,9 @@ BOOL WINAPI PeekMessageW(LPMSG msg, HWND hwnd, UINT min, UINT max, UINT flags) {
         return TRUE;
     }
     for (auto it = d.input.begin(); it != d.input.end(); ++it) {
-        if (!inRange(f, it->message) || !windowMatches(f, it->hwnd)) continue;
+        if (!inRange(f, it->msg.message) || !windowMatches(f, it->msg.hwnd)) continue;
         const Win32InputMessage m = *it;
-        *msg = {m.hwnd, m.message, m.wParam, m.lParam, m.time, m.pt};
+        *msg = m.msg;
         if (remove) {
             d.input.erase(it);
             takeInput(m);
@@ -530,8 +531,8 @@ void win32SimKey(int vk, bool down) {
     if (alt) lp |= 1 << 29;
     if (wasDown) lp |= 1 << 30;
     if (!down) lp |= (1u << 30) | (1u << 31);
-    Win32InputMessage m = {target,  message,    static_cast<WPARAM>(generic), lp, now(), d.cursor,
-                           generic, genericDown};
+    Win32InputMessage m = {
+        {target, message, static_cast<WPARAM>(generic), lp, now(), d.cursor}, generic, genericDown};
     if (vk != generic) {
         m.sideVk = vk;
         m.sideDown = down;
@@ -542,7 +543,7 @@ void win32SimKey(int vk, bool down) {
 void win32SimKeyExtended(int vk, bool down) {
     win32SimKey(vk, down);
     Win32Desktop& d = win32Desktop();
-    if (!d.input.empty()) d.input.back().lParam |= 1 << 24;
+    if (!d.input.empty()) d.input.back().msg.lParam |= 1 << 24;
 }
 
 void win32SimSetSidedModifiers(bool reported) { win32Desktop().sidedModifiers = reported; }

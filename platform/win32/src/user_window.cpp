@@ -343,7 +343,7 @@ BOOL WINAPI DestroyWindow(HWND hwnd) {
     zorderRemove(hwnd);
     win32QueueDropWindow(hwnd);
     for (auto it = d.input.begin(); it != d.input.end();)
-        it = it->hwnd == hwnd ? d.input.erase(it) : it + 1;
+        it = it->msg.hwnd == hwnd ? d.input.erase(it) : it + 1;
     win32X11Forget(hwnd);
     win32WindowUnregister(hwnd);
     delete w;

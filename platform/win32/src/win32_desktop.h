@@ -74,12 +74,7 @@ enum Win32ControlKind {
 };
 
 struct Win32InputMessage {
-    HWND hwnd;
-    UINT message;
-    WPARAM wParam;
-    LPARAM lParam;
-    DWORD time;
-    POINT pt;
+    MSG msg;
     int keyVk;  // key whose state changes when the message is taken, or 0
     bool keyDown;
     int sideVk = 0;  // the sided key (VK_LSHIFT...) that changes with it, or 0
