@@ -31,8 +31,6 @@ uint32_t fromColorRef(COLORREF c) {
            (static_cast<uint32_t>(GetGValue(c)) << 8) | GetBValue(c);
 }
 
-COLORREF toColorRef(uint32_t p) { return RGB((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF); }
-
 HBITMAP newBitmap(int width, int height, int bitCount, bool bottomUp, uint32_t* bits, bool owns) {
     auto* b = new Win32Bitmap;
     b->width = width;
@@ -283,22 +281,6 @@ HGDIOBJ WINAPI GetStockObject(int i) {
     return t.stock[i];
 }
 
-int WINAPI GetObjectW(HANDLE h, int c, LPVOID pv) {
-    Win32Bitmap* b = win32GdiBitmap(static_cast<HBITMAP>(h));
-    if (!b) return 0;
-    if (!pv) return sizeof(BITMAP);
-    if (c < static_cast<int>(sizeof(BITMAP))) return 0;
-    BITMAP* out = static_cast<BITMAP*>(pv);
-    out->bmType = 0;
-    out->bmWidth = b->width;
-    out->bmHeight = b->height;
-    out->bmWidthBytes = b->bitCount == 1 ? ((b->width + 15) / 16) * 2 : b->width * 4;
-    out->bmPlanes = 1;
-    out->bmBitsPixel = static_cast<WORD>(b->bitCount);
-    out->bmBits = b->ownsBits && b->bitCount == 32 ? nullptr : b->bits;
-    return sizeof(BITMAP);
-}
-
 HBITMAP WINAPI CreateDIBSection(HDC, const BITMAPINFO* bmi, UINT usage, VOID** bits, HANDLE section,
                                 DWORD) {
     if (bits) *bits = nullptr;
@@ -346,13 +328,6 @@ HBITMAP WINAPI CreateBitmap(int width, int height, UINT planes, UINT bitCount, c
         }
     }
     return newBitmap(width, height, static_cast<int>(bitCount), false, px, true);
-}
-
-HBITMAP WINAPI CreateCompatibleBitmap(HDC hdc, int cx, int cy) {
-    Win32Dc* dc = win32GdiDc(hdc);
-    if (!dc) return nullptr;
-    Win32Bitmap* b = dc->memory ? win32GdiBitmap(dc->bitmap) : nullptr;
-    return CreateBitmap(cx, cy, 1, b && b->bitCount == 1 ? 1 : 32, nullptr);
 }
 
 int WINAPI GetDIBits(HDC hdc, HBITMAP hbm, UINT start, UINT lines, LPVOID out, LPBITMAPINFO bmi,
@@ -437,10 +412,6 @@ BOOL WINAPI StretchBlt(HDC hdcDest, int xd, int yd, int wd, int hd, HDC hdcSrc, 
     }
     win32GdiDrew(hdcDest);
     return TRUE;
-}
-
-BOOL WINAPI BitBlt(HDC hdc, int x, int y, int cx, int cy, HDC src, int x1, int y1, DWORD rop) {
-    return StretchBlt(hdc, x, y, cx, cy, src, x1, y1, cx, cy, rop);
 }
 
 int WINAPI StretchDIBits(HDC hdc, int xd, int yd, int wd, int hd, int xs, int ys, int ws, int hs,
@@ -582,13 +553,6 @@ COLORREF WINAPI SetPixel(HDC hdc, int x, int y, COLORREF color) {
     p.row(y)[x] = fromColorRef(color);
     win32PixelsWritten(p.bits);
     return color & 0xFFFFFF;
-}
-
-COLORREF WINAPI GetPixel(HDC hdc, int x, int y) {
-    Win32Pixels p;
-    if (!win32GdiPixels(hdc, &p) || x < 0 || y < 0 || x >= p.width || y >= p.height)
-        return CLR_INVALID;
-    return toColorRef(p.row(y)[x]);
 }
 
 HBRUSH WINAPI CreateSolidBrush(COLORREF color) {

@@ -294,23 +294,16 @@ int WINAPI EndPage(HDC hdc) {
     return 1;
 }
 
-namespace {
-int finish(HDC hdc, bool keep) {
+int WINAPI EndDoc(HDC hdc) {
     Win32PrintJob* j = jobOf(hdc);
     if (!j || !j->surface) return 0;
     if (j->inPage) EndPage(hdc);
     releaseDocument(j);
-    j->record.finished = keep;
-    if (!keep) remove(j->record.path.c_str());
     Jobs& all = jobs();
     std::lock_guard<std::mutex> guard(all.lock);
     all.done.push_back(j->record);
     return 1;
 }
-}  // namespace
-
-int WINAPI EndDoc(HDC hdc) { return finish(hdc, true); }
-int WINAPI AbortDoc(HDC hdc) { return finish(hdc, false); }
 
 }  // extern "C"
 

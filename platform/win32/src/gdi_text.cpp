@@ -252,12 +252,6 @@ HANDLE WINAPI AddFontMemResourceEx(PVOID data, DWORD size, PVOID reserved, DWORD
     return reinterpret_cast<HANDLE>(h);
 }
 
-BOOL WINAPI RemoveFontMemResourceEx(HANDLE h) {
-    Fonts& all = fonts();
-    std::lock_guard<std::mutex> guard(all.lock);
-    return all.registered.erase(reinterpret_cast<uintptr_t>(h)) ? TRUE : FALSE;
-}
-
 HFONT WINAPI CreateFontIndirectW(const LOGFONTW* lf) {
     if (!lf) {
         SetLastError(ERROR_INVALID_PARAMETER);
@@ -297,12 +291,6 @@ BOOL WINAPI GetTextExtentPoint32W(HDC hdc, LPCWSTR text, int count, LPSIZE size)
         return FALSE;
     }
     return win32TextRun(hdc, text, count, size, nullptr, 0, 0, 0, 0, false) ? TRUE : FALSE;
-}
-
-BOOL WINAPI GetTextExtentPoint32A(HDC hdc, LPCSTR text, int count, LPSIZE size) {
-    if (count < 0 || (count > 0 && !text)) return FALSE;
-    const std::u16string wide = fromUtf8(text, count);
-    return GetTextExtentPoint32W(hdc, wide.c_str(), static_cast<int>(wide.size()), size);
 }
 
 BOOL WINAPI TextOutW(HDC hdc, int x, int y, LPCWSTR text, int count) {

@@ -264,11 +264,6 @@ LRESULT WINAPI SendMessageW(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPara
     return win32Send(hwnd, message, wParam, lParam);
 }
 
-LRESULT WINAPI CallWindowProcW(WNDPROC proc, HWND hwnd, UINT message, WPARAM wParam,
-                               LPARAM lParam) {
-    return proc ? proc(hwnd, message, wParam, lParam) : 0;
-}
-
 void WINAPI PostQuitMessage(int code) {
     win32Desktop().quit = true;
     win32Desktop().quitCode = code;
@@ -416,13 +411,6 @@ HMONITOR WINAPI MonitorFromPoint(POINT pt, DWORD flags) {
     if (flags == MONITOR_DEFAULTTONEAREST) return reinterpret_cast<HMONITOR>(bestIndex + 1);
     if (flags == MONITOR_DEFAULTTOPRIMARY) return reinterpret_cast<HMONITOR>(1);
     return nullptr;
-}
-
-HMONITOR WINAPI MonitorFromWindow(HWND hwnd, DWORD flags) {
-    RECT r;
-    if (!GetWindowRect(hwnd, &r))
-        return flags == MONITOR_DEFAULTTONULL ? nullptr : reinterpret_cast<HMONITOR>(1);
-    return MonitorFromPoint({(r.left + r.right) / 2, (r.top + r.bottom) / 2}, flags);
 }
 
 BOOL WINAPI GetMonitorInfoW(HMONITOR monitor, LPMONITORINFO info) {

@@ -222,17 +222,6 @@ ATOM WINAPI RegisterClassW(const WNDCLASSW* c) {
         {c->lpszClassName, 0, c->style, c->lpfnWndProc, c->hCursor, c->hbrBackground, c->hIcon});
 }
 
-BOOL WINAPI UnregisterClassW(LPCWSTR name, HINSTANCE) {
-    Win32Class* c = name ? findClass(name) : nullptr;
-    if (!c) {
-        SetLastError(ERROR_CLASS_DOES_NOT_EXIST);
-        return FALSE;
-    }
-    auto& v = win32Desktop().classes;
-    v.erase(v.begin() + (c - v.data()));
-    return TRUE;
-}
-
 HWND WINAPI CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR title, DWORD style, int x,
                             int y, int width, int height, HWND parent, HMENU menu, HINSTANCE inst,
                             LPVOID param) {
@@ -633,9 +622,6 @@ LONG_PTR WINAPI GetWindowLongPtrW(HWND hwnd, int index) {
     }
 }
 
-LONG WINAPI SetWindowLongW(HWND hwnd, int index, LONG value) {
-    return static_cast<LONG>(SetWindowLongPtrW(hwnd, index, value));
-}
 LONG WINAPI GetWindowLongW(HWND hwnd, int index) {
     return static_cast<LONG>(GetWindowLongPtrW(hwnd, index));
 }
@@ -687,13 +673,6 @@ BOOL WINAPI ValidateRect(HWND hwnd, const RECT*) {
     if (!w) return hwnd ? FALSE : TRUE;
     w->invalid = false;
     return TRUE;
-}
-
-BOOL WINAPI GetUpdateRect(HWND hwnd, LPRECT r, BOOL) {
-    Win32WindowState* w = state(hwnd);
-    if (!w) return FALSE;
-    if (r) *r = w->invalid ? clientRectOf(w) : RECT{0, 0, 0, 0};
-    return w->invalid ? TRUE : FALSE;
 }
 
 HDC WINAPI BeginPaint(HWND hwnd, LPPAINTSTRUCT ps) {
