@@ -19,10 +19,12 @@ namespace {
 constexpr unsigned kHungSeconds = 5;
 constexpr unsigned kEndingSeconds = 20;
 
-volatile sig_atomic_t askedBy = 0;   // the signal that asked for the end; 0 none
-volatile sig_atomic_t ending = 0;    // the end-session messages are out
-volatile sig_atomic_t watchdog = 0;  // SIGALRM is ours
+// Lock-free atomics: the handlers may run on any thread of the process.
+std::atomic<int> askedBy{0};        // the signal that asked for the end; 0 none
+std::atomic<int> ending{0};         // 1: the end-session messages are out; 2: given more time
+std::atomic<bool> watchdog{false};  // SIGALRM is ours
 std::atomic<DWORD> uiThread{0};
+static_assert(std::atomic<int>::is_always_lock_free && std::atomic<bool>::is_always_lock_free);
 
 void endNow(int sig) {
     signal(sig, SIG_DFL);
@@ -30,16 +32,16 @@ void endNow(int sig) {
 }
 
 void onSignal(int sig) {
-    if (askedBy) {
+    if (askedBy.exchange(sig)) {
         endNow(sig);  // asked twice: the user means it
         return;
     }
-    askedBy = sig;
     if (watchdog) alarm(kHungSeconds);
 }
 
 void onAlarm(int) {
-    const int sig = askedBy ? askedBy : SIGTERM;
+    const int asked = askedBy;
+    const int sig = asked ? asked : SIGTERM;
     if (ending == 1) {
         ending = 2;  // answering: it gets the rest of the platform's time to end
         alarm(kEndingSeconds - kHungSeconds);
@@ -73,7 +75,7 @@ void win32SessionEndArm() {
     DWORD none = 0;
     if (!uiThread.compare_exchange_strong(none, win32CurrentThreadId())) return;
     // Signals the program (or whoever started it) has its own use for stay as they are.
-    watchdog = install(SIGALRM, onAlarm) ? 1 : 0;
+    watchdog = install(SIGALRM, onAlarm);
     install(SIGINT, onSignal);
     install(SIGTERM, onSignal);
 }
