@@ -4,7 +4,7 @@ set -euo pipefail
 
 packages=(cmake ninja-build g++ clang libclang-rt-dev googletest libgtest-dev libgmock-dev
           libbenchmark-dev fonts-dejavu-core libcairo2-dev libfreetype-dev libpng-dev libx11-dev pkgconf
-          xvfb xauth)
+          xvfb xauth poppler-utils)
 
 missing=()
 for p in "${packages[@]}"; do

@@ -167,8 +167,10 @@ int appLoadResources() {
 
 void appInitSystem() {
     if (!appSystem) {
-        appSystem = new CosSystemWin32;
+        CosSystemWin32* system = new CosSystemWin32;
+        appSystem = system;
         appSystem->init();
+        system->watchSessionEnd(shutdownEditor);
     }
     appSetBaseFolder();
     appEventConsumer = new CosEventConsumerWin32(appOnSystemEvent, nullptr);
