@@ -218,6 +218,7 @@ HFONT WINAPI CreateFontW(int cHeight, int cWidth, int cEscapement, int cOrientat
 HFONT WINAPI CreateFontIndirectW(const LOGFONTW* lplf);
 HANDLE WINAPI AddFontMemResourceEx(PVOID pFileView, DWORD cjSize, PVOID pvResrved,
                                    DWORD* pNumFonts);
+BOOL WINAPI RemoveFontMemResourceEx(HANDLE h);
 BOOL WINAPI GetTextExtentPoint32W(HDC hdc, LPCWSTR lpString, int c, LPSIZE psizl);
 BOOL WINAPI TextOutW(HDC hdc, int x, int y, LPCWSTR lpString, int c);
 BOOL WINAPI TextOutA(HDC hdc, int x, int y, LPCSTR lpString, int c);

@@ -252,6 +252,12 @@ HANDLE WINAPI AddFontMemResourceEx(PVOID data, DWORD size, PVOID reserved, DWORD
     return reinterpret_cast<HANDLE>(h);
 }
 
+BOOL WINAPI RemoveFontMemResourceEx(HANDLE h) {
+    Fonts& all = fonts();
+    std::lock_guard<std::mutex> guard(all.lock);
+    return all.registered.erase(reinterpret_cast<uintptr_t>(h)) ? TRUE : FALSE;
+}
+
 HFONT WINAPI CreateFontIndirectW(const LOGFONTW* lf) {
     if (!lf) {
         SetLastError(ERROR_INVALID_PARAMETER);
