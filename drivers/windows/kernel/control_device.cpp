@@ -113,10 +113,6 @@ NTSTATUS otherStreamCode(DeviceContext* ctx, PIRP irp, ULONG code, UCHAR* in, UL
     return pinControl(&ctx->queued.pin, irp, code, in, inLength, outLength);
 }
 
-bool isMidiCode(ULONG code) {
-    return (code >= 0x222168 && code <= 0x22217c) || (code >= 0x222194 && code <= 0x2221a8);
-}
-
 }  // namespace
 
 NTSTATUS controlDeviceCreate(DeviceContext* ctx) {
@@ -259,7 +255,7 @@ NTSTATUS controlDispatch(DeviceContext* ctx, PIRP irp) {
     default: break;
     }
 
-    if (isMidiCode(code)) {
+    if (midiIsCode(code)) {
         if (!hs || !ctx->midiStarted) return done(STATUS_SUCCESS);
         return done(midiControl(&ctx->midi, irp, code, buffer, inLength, outLength));
     }

@@ -50,6 +50,53 @@ enum MidiIoctl : uint32_t {
     IOCTL_KXWM_MIDI_IN_DETACH = 0x2221a8,
 };
 
+// Records of the MIDI codes: each begins with a word and the port index (only 0).
+// The parser state is the driver's, kept by the caller between calls.
+struct KxwmMidiState {
+    uint8_t status, data1, data2, count;
+    uint32_t result;
+};
+struct KxwmMidiPortRecord {
+    uint32_t result, port;  // open: result 1 when the port was opened
+};
+struct KxwmMidiShortRecord {
+    uint32_t reserved, port;
+    KxwmMidiState state;
+    uint32_t message;  // packed: status in the low byte
+};
+struct KxwmMidiResetRecord {
+    uint32_t reserved, port;
+    KxwmMidiState state;
+};
+#pragma pack(push, 4)
+struct KxwmMidiLongRecord {
+    uint32_t reserved, port;
+    KxwmMidiState state;
+    uint64_t bytes;  // the caller's address; answered: past what was taken
+    uint32_t left;   // answered: the count not taken (the output ring was full)
+    uint32_t reserved2;
+};
+struct KxwmMidiAttachRecord {
+    uint32_t result, port;
+    uint64_t client;  // answered: the client identifier
+    uint64_t eventHandle;
+};
+struct KxwmMidiClientRecord {
+    uint32_t reserved, port;
+    uint64_t client;
+};
+#pragma pack(pop)
+struct KxwmMidiCountRecord {
+    uint32_t reserved, port;
+    uint32_t client;
+    uint32_t count;  // answered: 0
+};
+static_assert(sizeof(KxwmMidiState) == 8 && sizeof(KxwmMidiShortRecord) == 20 &&
+                  sizeof(KxwmMidiResetRecord) == 16 && sizeof(KxwmMidiLongRecord) == 32 &&
+                  sizeof(KxwmMidiAttachRecord) == 24 && sizeof(KxwmMidiClientRecord) == 16 &&
+                  sizeof(KxwmMidiCountRecord) == 16,
+              "MIDI record sizes");
+
 struct AsioBufferSize {
     int32_t minSize;
     int32_t maxSize;

@@ -66,6 +66,7 @@ void midiRestartPipe(MidiTransport* t, bool output);
 void midiTick(MidiTransport* t);
 bool midiBusy(MidiTransport* t);
 // A control code of the MIDI family; the record lies in the system buffer.
+bool midiIsCode(ULONG code);
 NTSTATUS midiControl(MidiTransport* t, PIRP irp, ULONG code, PVOID buffer, ULONG inLength,
                      ULONG outLength);
 void midiCleanup(MidiTransport* t, PFILE_OBJECT file);

@@ -27,6 +27,8 @@ ULONG streamRate(const PinStream* s) {
     return s->ctx->engine.rate ? s->ctx->engine.rate : s->ctx->sampleRate;
 }
 
+}  // namespace
+
 // The real platform raises on a range it cannot lock; the guarded section turns that
 // into a failure. The stand-in leaves such an MDL unlocked.
 bool lockCallerPages(PMDL mdl, KPROCESSOR_MODE mode) {
@@ -41,6 +43,8 @@ bool lockCallerPages(PMDL mdl, KPROCESSOR_MODE mode) {
 #endif
     return (mdl->MdlFlags & MDL_PAGES_LOCKED) != 0;
 }
+
+namespace {
 
 void unlockAndFree(PMDL mdl) {
     if (!mdl) return;

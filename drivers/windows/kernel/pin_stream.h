@@ -20,6 +20,10 @@ struct PinStream {
     ULONG position;  // bytes into the period, a multiple of the block align
 };
 
+// Probes and locks the caller's pages of the MDL (PASSIVE_LEVEL); false when the range
+// is not the caller's memory. Also used for the bytes of a long MIDI message.
+bool lockCallerPages(PMDL mdl, KPROCESSOR_MODE mode);
+
 void pinInitialise(PinStream* s, DeviceContext* ctx);
 // The codes 0x2220f4-0x222114 (index already checked).
 NTSTATUS pinControl(PinStream* s, PIRP irp, ULONG code, UCHAR* buffer, ULONG inLength,
