@@ -72,7 +72,7 @@ void unregister(AsioDirectStream* s) {
     IsochEngine* e = &s->ctx->engine;
     if (e->router.clients > 0 && --e->router.clients == 0) {
         e->router.stream = NULL;
-        engineCommandA(e, 1);
+        engineCommandA(e, kEngineStop);
     }
     settingsStreamStopped();
 }
@@ -81,7 +81,7 @@ bool registerStream(AsioDirectStream* s) {
     if (s->registered) return true;
     IsochEngine* e = &s->ctx->engine;
     e->router.stream = s;
-    if (e->router.clients++ == 0 && engineCommandA(e, 0) == 0) {
+    if (e->router.clients++ == 0 && engineCommandA(e, kEngineStart) == 0) {
         e->router.clients = 0;
         e->router.stream = NULL;
         return false;
@@ -576,9 +576,16 @@ void asioAdvance(AsioDirectStream* s, ULONG n) {
     KeReleaseSpinLockFromDpcLevel(&gAsioGroup.lock);
 }
 
+// The restart left a gap without switches: the group's half begins again now, so that a
+// client's position query does not count from before the gap.
 void asioRealign(AsioDirectStream* s) {
     KIRQL irql;
     KeAcquireSpinLock(&gAsioGroup.lock, &irql);
-    if (s->attachState == 3 || s->attachState == 4) s->attachState = 2;
+    if (s->attachState == 3 || s->attachState == 4) {
+        s->attachState = 2;
+        KeAcquireSpinLockAtDpcLevel(&gAsioGroup.positionLock);
+        gAsioGroup.halfTimeMs = nowMs();
+        KeReleaseSpinLockFromDpcLevel(&gAsioGroup.positionLock);
+    }
     KeReleaseSpinLock(&gAsioGroup.lock, irql);
 }

@@ -133,6 +133,12 @@ ULONG captureCarryFrames(IsochEngine* e) {
     return e->captureQuotient;
 }
 
+void releasePipe(IsochQueue* q) {
+    if (!q->pipeHeld) return;
+    q->pipeHeld = false;
+    usbReleasePipe(q->pipe);
+}
+
 bool start(IsochEngine* e, ULONG mode) {
     DeviceContext* ctx = e->ctx;
     const ULONG rate = e->rate;
@@ -176,13 +182,16 @@ bool start(IsochEngine* e, ULONG mode) {
         NTSTATUS st = usbResetPipe(&ctx->usb, q->pipe);
         if (!NT_SUCCESS(st)) {
             usbAbortPipe(&ctx->usb, e->capture.pipe);
+            releasePipe(&e->capture);
             freeTransfers(&e->capture);
             freeTransfers(&e->render);
             return false;
         }
+        usbReferencePipe(q->pipe);
+        q->pipeHeld = true;
+        if (mode == kRunStartedReleasingPipes) releasePipe(q);
     }
-    (void)mode;
-    e->alignState = e->startAlignmentOff ? 0 : 1;
+    e->alignState = e->startAlignmentOff ? kAlignOff : kAlignWaitingForCapture;
     e->renderStartSeen = false;
     e->watchdogEnabled = true;
 
@@ -229,6 +238,7 @@ void stopQueue(IsochEngine* e, IsochQueue* q) {
         KeWaitForSingleObject(&q->stopEvent, Executive, KernelMode, FALSE, NULL);
     }
     usbAbortPipe(&e->ctx->usb, q->pipe);
+    releasePipe(q);
 }
 
 void stop(IsochEngine* e) {
@@ -290,10 +300,10 @@ NTSTATUS captureComplete(PDEVICE_OBJECT, PIRP irp, PVOID context) {
         resetWatchdog(e);
         auto& iso = t->urb->UrbIsochronousTransfer;
         bool normal = true;
-        if (e->alignState != 0) {
-            if (e->alignState == 1) {
+        if (e->alignState != kAlignOff) {
+            if (e->alignState == kAlignWaitingForCapture) {
                 e->firstCaptureStart = iso.StartFrame;
-                e->alignState = 2;
+                e->alignState = kAligning;
             }
             if (e->renderStartSeen) {
                 const LONG diff = static_cast<LONG>(e->firstRenderStart - e->firstCaptureStart);
@@ -304,7 +314,7 @@ NTSTATUS captureComplete(PDEVICE_OBJECT, PIRP irp, PVOID context) {
                     normal = false;
                     submitCapture(e, t);
                 } else {
-                    e->alignState = 0;
+                    e->alignState = kAlignOff;
                     if (diff != m && diff != 0 && e->render.present) {
                         // A render start before the capture start would ask for more packets than
                         // a transfer holds: the count is clamped to the transfer's.
@@ -454,31 +464,31 @@ LONG engineCommandB(IsochEngine* e, LONG code) {
 void engineServeA(IsochEngine* e) {
     LONG result = 0;
     switch (e->commandA) {
-    case 0:
-    case 4: {
-        const ULONG mode = e->commandA == 0 ? 1 : 2;
-        if (e->suspend == 2) break;
-        if (e->runMode) {
+    case kEngineStart:
+    case kEngineStartReleasingPipes: {
+        const ULONG mode = e->commandA == kEngineStart ? kRunStarted : kRunStartedReleasingPipes;
+        if (e->suspend == kSuspendedForRemoval) break;
+        if (e->runMode != kRunStopped) {
             result = 1;
             break;
         }
-        if (e->suspend == 1) {
+        if (e->suspend == kSuspended) {
             e->runMode = mode;
             result = 1;
             break;
         }
         result = start(e, mode) ? 1 : 0;
         if (!result) stop(e);
-        e->runMode = result ? mode : 0;
+        e->runMode = result ? mode : kRunStopped;
         break;
     }
-    case 1:
-        if (e->suspend == 0 && e->runMode) stop(e);
-        e->runMode = 0;
+    case kEngineStop:
+        if (e->suspend == kNotSuspended && e->runMode != kRunStopped) stop(e);
+        e->runMode = kRunStopped;
         result = 1;
         break;
-    case 2:
-        if (e->suspend == 0) {
+    case kEngineClearPositions:
+        if (e->suspend == kNotSuspended) {
             e->router.clearPositions();
             result = 1;
         }
@@ -492,20 +502,21 @@ void engineServeA(IsochEngine* e) {
 void engineServeB(IsochEngine* e) {
     LONG result = 0;
     const LONG code = e->commandB;
-    if (code == 0) {
-        const bool was = e->suspend != 0;
-        e->suspend = 0;
-        if (was && e->runMode && !start(e, e->runMode)) {
+    if (code == kEngineResume) {
+        const bool was = e->suspend != kNotSuspended;
+        e->suspend = kNotSuspended;
+        if (was && e->runMode != kRunStopped && !start(e, e->runMode)) {
             stop(e);
-            e->runMode = 0;
+            e->runMode = kRunStopped;
         }
         result = 1;
-    } else if (code == 1 || code == 2 || code == 3) {
-        if (code == 3 && e->suspend == 2) {
+    } else if (code == kEngineSuspend || code == kEngineSuspendForRemoval ||
+               code == kEngineSuspendForRemovalOnce) {
+        if (code == kEngineSuspendForRemovalOnce && e->suspend == kSuspendedForRemoval) {
             result = 0;
         } else {
-            if (e->suspend == 0 && e->runMode) stop(e);
-            e->suspend = code == 1 ? 1 : 2;
+            if (e->suspend == kNotSuspended && e->runMode != kRunStopped) stop(e);
+            e->suspend = code == kEngineSuspend ? kSuspended : kSuspendedForRemoval;
             result = 1;
         }
     }
@@ -514,7 +525,7 @@ void engineServeB(IsochEngine* e) {
 }
 
 void engineRecover(IsochEngine* e) {
-    if (e->suspend != 0 || e->runMode == 0) return;
+    if (e->suspend != kNotSuspended || e->runMode == kRunStopped) return;
     stop(e);
     KIRQL irql;
     KeAcquireSpinLock(&e->watchdogLock, &irql);
@@ -531,7 +542,7 @@ void engineTick(IsochEngine* e) {
     if (!e->ctx) return;
     bool fire = false;
     KeAcquireSpinLockAtDpcLevel(&e->watchdogLock);
-    if (e->runMode && e->router.hasClients() && e->watchdogEnabled) {
+    if (e->runMode != kRunStopped && e->router.hasClients() && e->watchdogEnabled) {
         if (++e->watchdog == kWatchdogTicks) fire = true;
     } else {
         e->watchdog = 0;
@@ -540,7 +551,7 @@ void engineTick(IsochEngine* e) {
     if (fire) engineRecoveryRequest(e);
 }
 
-bool engineRunning(IsochEngine* e) { return e->ctx && e->runMode != 0; }
+bool engineRunning(IsochEngine* e) { return e->ctx && e->runMode != kRunStopped; }
 ULONG engineFrameNumber(IsochEngine* e) { return e->router.frame; }
 
 void engineFree(IsochEngine* e) {

@@ -202,6 +202,25 @@ TEST_F(KxwmMidi, AFailedInputCompletionStopsThePipeUntilTheRestart) {
     CloseHandle(event);
 }
 
+TEST_F(KxwmMidi, AnInputCompletionWithoutItsBufferStopsThePipe) {
+    size_t u = plugAndStart();
+    HANDLE event = CreateEventW(nullptr, FALSE, FALSE, nullptr);
+    ULONGLONG id = attach(u, event);
+    MidiTransport& t = context(u)->midi;
+    MidiTransfer* pending = nullptr;
+    for (ULONG i = 0; i < kMidiTransfers; ++i)
+        if (t.in.pool[i].busy) pending = &t.in.pool[i];
+    ASSERT_NE(pending, nullptr);
+    UCHAR* const buffer = pending->buffer;
+    pending->buffer = nullptr;
+    unit(u).sendMidi(usbMidiPacket(0x09, 0x90, 0x40, 0x10));
+    wdmSimAdvanceMs(1);
+    pending->buffer = buffer;
+    EXPECT_TRUE(t.in.stopped);
+    EXPECT_TRUE(read(u, id).empty());
+    CloseHandle(event);
+}
+
 TEST_F(KxwmMidi, TheMidiPortCarriesAnIdentityRequestToTheInstrumentAndItsReplyBack) {
     size_t u = plugAndStart();
     KzSimInstrument instrument;

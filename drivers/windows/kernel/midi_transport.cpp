@@ -152,6 +152,12 @@ MidiTransport* owning(MidiTransfer* x, bool out) {
     return NULL;
 }
 
+// A completion without its buffer failed like one with a bad status.
+bool completedWithData(PIRP irp, const MidiTransfer* x) {
+    return NT_SUCCESS(irp->IoStatus.Status) && USBD_SUCCESS(x->urb.UrbHeader.Status) && x->buffer &&
+           x->urb.UrbBulkOrInterruptTransfer.TransferBuffer == x->buffer;
+}
+
 NTSTATUS outComplete(PDEVICE_OBJECT, PIRP irp, PVOID context) {
     auto* x = static_cast<MidiTransfer*>(context);
     MidiTransport* t = owning(x, true);
@@ -159,7 +165,7 @@ NTSTATUS outComplete(PDEVICE_OBJECT, PIRP irp, PVOID context) {
     MidiPipe* p = &t->out;
     KIRQL irql;
     KeAcquireSpinLock(&p->lock, &irql);
-    if ((!NT_SUCCESS(irp->IoStatus.Status) || !USBD_SUCCESS(x->urb.UrbHeader.Status) ||
+    if ((!completedWithData(irp, x) ||
          x->urb.UrbBulkOrInterruptTransfer.TransferBufferLength == 0) &&
         !p->stopping)
         p->stopped = true;
@@ -179,7 +185,7 @@ NTSTATUS inComplete(PDEVICE_OBJECT, PIRP irp, PVOID context) {
     MidiPipe* p = &t->in;
     KIRQL irql;
     KeAcquireSpinLock(&p->lock, &irql);
-    const bool ok = NT_SUCCESS(irp->IoStatus.Status) && USBD_SUCCESS(x->urb.UrbHeader.Status);
+    const bool ok = completedWithData(irp, x);
     if (!ok && !p->stopping) p->stopped = true;
     PKEVENT signals[8];
     int signalCount = 0;

@@ -124,7 +124,8 @@ void closeStream(PinStream* s) {
     PMDL mdl = s->mdl;
     s->mdl = NULL;
     s->data = NULL;
-    s->open = s->running = false;
+    s->open = false;
+    s->running = false;
     s->owner = NULL;
     s->lockedBytes = s->period = s->position = 0;
     // Taken under the lock, so that a close and a cleanup at once unregister only once.
@@ -216,6 +217,7 @@ void pinRelease(PinStream* s) {
 }
 
 void pinPacket(PinStream* s, LONG* render, ULONG frames) {
+    if (!s->running) return;  // every packet comes here: an idle stream costs no lock
     KeAcquireSpinLockAtDpcLevel(&s->lock);
     if (s->running && s->data && render) {
         const USHORT align = s->format.blockAlign, bits = s->format.bitsPerSample;

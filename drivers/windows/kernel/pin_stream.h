@@ -10,8 +10,9 @@ struct DeviceContext;
 struct PinStream {
     DeviceContext* ctx;
     KSPIN_LOCK lock;  // the mapping, the format, the position and the running mark
-    bool open, opening, running, looping, registered;
-    PFILE_OBJECT owner;  // the handle that opened the stream
+    bool open, opening, looping, registered;
+    volatile bool running;  // also read without the lock, to skip an idle stream
+    PFILE_OBJECT owner;     // the handle that opened the stream
     KxwmPinFormat format;
     PMDL mdl;     // over the caller's buffer, its pages locked
     UCHAR* data;  // the system view of the buffer

@@ -188,7 +188,7 @@ void transfer(QueuedStream* s, const LONG* captured, LONG* render, ULONG frames,
 bool queuedCoreRegister(DeviceContext* ctx, bool* registered) {
     if (*registered) return true;
     IsochEngine* e = &ctx->engine;
-    if (e->router.clients++ == 0 && engineCommandA(e, 0) == 0) {
+    if (e->router.clients++ == 0 && engineCommandA(e, kEngineStart) == 0) {
         e->router.clients = 0;
         return false;
     }
@@ -201,7 +201,7 @@ void queuedCoreUnregister(DeviceContext* ctx, bool* registered) {
     if (!*registered) return;
     *registered = false;
     IsochEngine* e = &ctx->engine;
-    if (e->router.clients > 0 && --e->router.clients == 0) engineCommandA(e, 1);
+    if (e->router.clients > 0 && --e->router.clients == 0) engineCommandA(e, kEngineStop);
     settingsStreamStopped();
 }
 
@@ -377,6 +377,8 @@ void queuedRelease(QueuedStreams* q) {
 void queuedPacket(QueuedStreams* q, const LONG* captured, LONG* render, ULONG frames) {
     QueuedStream* const both[2] = {&q->render, &q->capture};
     for (QueuedStream* s : both) {
+        // Runs for every packet: a stream that is not running costs no lock.
+        if (!s->running) continue;
         CompletionList done;
         KeAcquireSpinLockAtDpcLevel(&s->lock);
         if (s->running) transfer(s, captured, render, frames, &done);

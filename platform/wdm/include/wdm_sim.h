@@ -35,6 +35,10 @@ struct WdmSimDriverTime {
 void wdmSimDriverMeter(bool on);
 WdmSimDriverTime wdmSimDriverTime();
 
+// Counts the acquisitions of one spin lock from now on (NULL: none).
+void wdmSimCountSpinLock(PKSPIN_LOCK lock);
+size_t wdmSimSpinLockAcquisitions();
+
 // --- Pool ----------------------------------------------------------------------------
 size_t wdmSimPoolOutstanding();
 size_t wdmSimPoolOutstandingWithTag(ULONG tag);
