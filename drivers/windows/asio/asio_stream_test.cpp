@@ -12,6 +12,7 @@
 #include <memory>
 #include <mutex>
 #include <set>
+#include <thread>
 #include <vector>
 
 #include "asio_ours.h"
@@ -224,6 +225,36 @@ TEST_F(AsioStream, AUnitSurpriseRemovedWhileStreamingMovesTheMasterAndTheNextSta
     ASSERT_EQ(driver_->stop(), ASE_OK);
     EXPECT_NEAR(static_cast<double>(RampHost::switches()), 0.5 * 44100 / 656, 3.0);
     EXPECT_GT(longestRamp(rig_->unit(1)), 10u * 656u);
+    EXPECT_EQ(driver_->disposeBuffers(), ASE_OK);
+}
+
+// A host thread asks for latencies while the stream thread closes the vanished master's
+// handle and moves the role on: every answer comes from a unit, none from a closed handle.
+TEST_F(AsioStream, LatenciesAskedWhileTheMasterVanishesAreAlwaysAUnitsAnswer) {
+    make(2);
+    const long size = preferred();
+    createAll(size);
+    ASSERT_EQ(driver_->start(), ASE_OK);
+    rig_->advanceMs(50);
+    long in = 0, out = 0;
+    ASSERT_EQ(driver_->getLatencies(&in, &out), ASE_OK);
+    ASSERT_GT(out, size);
+    std::atomic<bool> done{false};
+    std::atomic<int> asked{0}, wrong{0};
+    std::thread host([&] {
+        while (!done) {
+            long i = 0, o = 0;
+            if (driver_->getLatencies(&i, &o) != ASE_OK || i != in || o != out) ++wrong;
+            ++asked;
+        }
+    });
+    rig_->unplug(0);  // the master
+    rig_->advanceMs(100);
+    done = true;
+    host.join();
+    EXPECT_GT(asked.load(), 0);
+    EXPECT_EQ(wrong.load(), 0);
+    ASSERT_EQ(driver_->stop(), ASE_OK);
     EXPECT_EQ(driver_->disposeBuffers(), ASE_OK);
 }
 

@@ -42,9 +42,21 @@ uint8_t* alignedStartOf(void* p) {
 }
 uint8_t* alignedStart(const AsioDeviceSlot& slot) { return alignedStartOf(slot.memory.locked); }
 
+class HandleGuard {
+public:
+    explicit HandleGuard(CRITICAL_SECTION* lock) : lock_(lock) { EnterCriticalSection(lock_); }
+    ~HandleGuard() { LeaveCriticalSection(lock_); }
+    HandleGuard(const HandleGuard&) = delete;
+    HandleGuard& operator=(const HandleGuard&) = delete;
+
+private:
+    CRITICAL_SECTION* lock_;
+};
+
 }  // namespace
 
 CAsioTh::CAsioTh(AsioPositionState* owner) : m_owner(owner) {
+    InitializeCriticalSection(&m_handleLock);
     for (int i = 0; i < kAsioSlots; ++i) {
         m_slots[i].index = i;
         snprintf(m_slots[i].path, sizeof(m_slots[i].path), "\\\\.\\%s00%d", kAsioKernelDriverName,
@@ -53,7 +65,10 @@ CAsioTh::CAsioTh(AsioPositionState* owner) : m_owner(owner) {
     resetMaps();
 }
 
-CAsioTh::~CAsioTh() { closeDevices(); }
+CAsioTh::~CAsioTh() {
+    closeDevices();
+    DeleteCriticalSection(&m_handleLock);
+}
 
 void CAsioTh::resetMaps() {
     for (int i = 0; i < kAsioMaxChannels; ++i) {
@@ -66,18 +81,27 @@ void CAsioTh::resetMaps() {
 
 bool CAsioTh::slotIoctl(int slot, DWORD code, void* in, DWORD inLength, void* out,
                         DWORD outLength) {
+    HandleGuard g(&m_handleLock);
     return ioctl(m_slots[slot].handle, code, in, inLength, out, outLength);
 }
 
 bool CAsioTh::masterIoctl(DWORD code, void* in, DWORD inLength, void* out, DWORD outLength) {
+    HandleGuard g(&m_handleLock);
     return m_master && ioctl(m_master->handle, code, in, inLength, out, outLength);
+}
+
+void CAsioTh::setMaster(AsioDeviceSlot* slot) {
+    HandleGuard g(&m_handleLock);
+    m_master = slot;
 }
 
 bool CAsioTh::openPresent(AsioDeviceSlot& slot) {
     uint32_t value = 0;
     if (!present(slot.path, &value) || value == 0) return false;
-    slot.handle = openPath(slot.path);
-    return valid(slot.handle);
+    HANDLE h = openPath(slot.path);
+    HandleGuard g(&m_handleLock);
+    slot.handle = h;
+    return valid(h);
 }
 
 void CAsioTh::closeStream(AsioDeviceSlot& slot) {
@@ -101,6 +125,7 @@ void CAsioTh::stopMap(AsioDeviceSlot& slot) {
 }
 
 void CAsioTh::closeSlot(AsioDeviceSlot& slot) {
+    HandleGuard g(&m_handleLock);
     if (!valid(slot.handle)) return;
     stopMap(slot);
     CloseHandle(slot.handle);
@@ -110,7 +135,7 @@ void CAsioTh::closeSlot(AsioDeviceSlot& slot) {
 bool CAsioTh::openDevices() {
     for (AsioDeviceSlot& slot : m_slots) {
         if (!openPresent(slot)) continue;
-        m_master = &slot;
+        setMaster(&slot);
         AsioTwoWords words{};
         m_sampleRate =
             masterIoctl(IOCTL_KXWM_GET_SAMPLE_RATE, &words, sizeof(words), &words, sizeof(words))
@@ -124,10 +149,10 @@ bool CAsioTh::openDevices() {
                                     sizeof(words))
                             ? words.value
                             : 2;
-        uint8_t caps[8] = {};
-        if (masterIoctl(IOCTL_KXWM_GET_CAPS, caps, sizeof(caps), caps, sizeof(caps))) {
-            m_outputsPerUnit = caps[4];
-            m_inputsPerUnit = caps[5];
+        AsioCaps caps{};
+        if (masterIoctl(IOCTL_KXWM_GET_CAPS, &caps, sizeof(caps), &caps, sizeof(caps))) {
+            m_outputsPerUnit = caps.countA;
+            m_inputsPerUnit = caps.countB;
         } else {
             m_outputsPerUnit = m_inputsPerUnit = 0;
         }
@@ -142,7 +167,7 @@ bool CAsioTh::openDevices() {
         }
         closeStream(slot);
         closeSlot(slot);  // the master's handle goes with it
-        m_master = nullptr;
+        setMaster(nullptr);
         return false;
     }
     return false;
@@ -150,7 +175,7 @@ bool CAsioTh::openDevices() {
 
 bool CAsioTh::queryDevices() {
     m_unitCount = 0;
-    m_master = nullptr;
+    setMaster(nullptr);
     uint32_t clockSync = 0;
     if (!startThread()) return false;
     auto names = std::make_unique<AsioControllerName[]>(2);  // 2 KB each: off the stack
@@ -216,13 +241,16 @@ bool CAsioTh::queryDevices() {
 }
 
 void CAsioTh::closeDevices() {
-    for (AsioDeviceSlot& slot : m_slots) {
-        if (!valid(slot.handle)) continue;
-        stopMap(slot);
-        closeStream(slot);
-        closeSlot(slot);
+    {
+        HandleGuard g(&m_handleLock);
+        for (AsioDeviceSlot& slot : m_slots) {
+            if (!valid(slot.handle)) continue;
+            stopMap(slot);
+            closeStream(slot);
+            closeSlot(slot);
+        }
+        m_master = nullptr;
     }
-    m_master = nullptr;
     m_unitCount = 0;
     for (uint32_t& o : m_opened) o = 0;
     endThread();
@@ -441,6 +469,7 @@ void CAsioTh::detach() {
 
 void CAsioTh::restartUnit(int s) {
     AsioDeviceSlot& slot = m_slots[s];
+    HandleGuard g(&m_handleLock);
     if (!valid(slot.handle)) return;
     stopMap(slot);
     closeStream(slot);

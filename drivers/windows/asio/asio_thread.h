@@ -111,12 +111,16 @@ private:
     bool startThread();
     void endThread();
     bool openPresent(AsioDeviceSlot& slot);
+    void setMaster(AsioDeviceSlot* slot);
     void closeStream(AsioDeviceSlot& slot);
     void closeSlot(AsioDeviceSlot& slot);
     void stopMap(AsioDeviceSlot& slot);
     void resetMaps();
 
     AsioPositionState* m_owner;
+    // Guards the slots' handles and the master pointer: the stream thread closes a vanished
+    // unit's handle and moves the master while host threads send requests through them.
+    CRITICAL_SECTION m_handleLock;
     // 0-3 unit events of slots 0-3, 4 reset request, 5 switch.
     HANDLE m_events[6] = {};
     HANDLE m_wait[8] = {};
