@@ -158,7 +158,7 @@ bool CAsioTh::openDevices() {
         }
         slot.stream = {};
         slot.stream.withFirst = 1;
-        slot.stream.handle1 = handleWord(m_events[4]);
+        slot.stream.handle1 = handleWord(m_events[kResetEvent]);
         slot.stream.handle2 = handleWord(m_events[slot.index]);
         if (masterIoctl(IOCTL_KXWM_ASIO_OPEN_STREAM, &slot.stream, sizeof(slot.stream),
                         &slot.stream, sizeof(slot.stream))) {
@@ -300,20 +300,18 @@ DWORD CAsioTh::streamThreadProc() {
     SetThreadPriority(GetCurrentThread(), THREAD_PRIORITY_TIME_CRITICAL);
     SetEvent(m_hStart);
     for (;;) {
-        m_wait[0] = m_hQuit;
-        m_wait[1] = m_hWake;
-        for (int i = 0; i < 6; ++i) m_wait[2 + i] = m_events[i];
-        const DWORD r = WaitForMultipleObjects(8, m_wait, FALSE, INFINITE);
-        switch (r) {
-        case WAIT_OBJECT_0: return 1;
-        case WAIT_OBJECT_0 + 1: break;
-        case WAIT_OBJECT_0 + 2:
-        case WAIT_OBJECT_0 + 3:
-        case WAIT_OBJECT_0 + 4:
-        case WAIT_OBJECT_0 + 5: restartUnit(static_cast<int>(r - WAIT_OBJECT_0 - 2)); break;
-        case WAIT_OBJECT_0 + 6: resetRequest(); break;
-        case WAIT_OBJECT_0 + 7: pollPosition(); break;
-        default: break;
+        m_wait[kWaitQuit] = m_hQuit;
+        m_wait[kWaitWake] = m_hWake;
+        for (int i = 0; i < kEvents; ++i) m_wait[kWaitEvents + i] = m_events[i];
+        const DWORD r = WaitForMultipleObjects(kWaits, m_wait, FALSE, INFINITE);
+        if (r >= WAIT_OBJECT_0 + kWaits) continue;
+        const int which = static_cast<int>(r - WAIT_OBJECT_0);
+        switch (which) {
+        case kWaitQuit: return 1;
+        case kWaitWake: break;
+        case kWaitEvents + kResetEvent: resetRequest(); break;
+        case kWaitEvents + kSwitchEvent: pollPosition(); break;
+        default: restartUnit(which - kWaitEvents); break;
         }
     }
 }
@@ -450,7 +448,7 @@ bool CAsioTh::attach() {
         ok = slotIoctl(s, IOCTL_KXWM_ASIO_ATTACH, &a, sizeof(a), nullptr, 0);
     }
     if (ok) {
-        AsioAttachRecord a{0, 0, 1, 0, handleWord(m_events[5])};
+        AsioAttachRecord a{0, 0, 1, 0, handleWord(m_events[kSwitchEvent])};
         ok = masterIoctl(IOCTL_KXWM_ASIO_ATTACH, &a, sizeof(a), nullptr, 0);
     }
     if (!ok) detach();
@@ -486,7 +484,7 @@ void CAsioTh::restartUnit(int s) {
         // The kernel let the master's switch event go with its handle: while running, the
         // new master takes it over so that the rest of the set keeps switching.
         if (m_master && m_owner->running) {
-            AsioAttachRecord a{0, 0, 1, 0, handleWord(m_events[5])};
+            AsioAttachRecord a{0, 0, 1, 0, handleWord(m_events[kSwitchEvent])};
             masterIoctl(IOCTL_KXWM_ASIO_ATTACH, &a, sizeof(a), nullptr, 0);
         }
     }

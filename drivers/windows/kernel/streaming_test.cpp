@@ -426,16 +426,16 @@ TEST_F(KxwmStreaming, TwoUnitsSwitchTheGroupOnlyWhenBothReachedTheNewHalf) {
             ++groupSwitches;
             lastHalf = gAsioGroup.half;
             // The group moves only to a half that every running unit is on.
-            if (x.attachState == 4) {
+            if (x.attachState == kAttachRunning) {
                 EXPECT_EQ(x.currentHalf, lastHalf);
             }
-            if (y.attachState == 4) {
+            if (y.attachState == kAttachRunning) {
                 EXPECT_EQ(y.currentHalf, lastHalf);
             }
         }
     }
-    EXPECT_EQ(x.attachState, 4u);
-    EXPECT_EQ(y.attachState, 4u);
+    EXPECT_EQ(x.attachState, kAttachRunning);
+    EXPECT_EQ(y.attachState, kAttachRunning);
     EXPECT_GT(groupSwitches, 5u);
     EXPECT_EQ(ioctl(b, IOCTL_KXWM_ASIO_STOP, nullptr, 0, nullptr, 0), STATUS_SUCCESS);
     KxwmDetachRecord d{0, 0, 0};
@@ -468,7 +468,7 @@ TEST_F(KxwmStreaming, AUnitAttachedLateStartsInsideItsBuffer) {
         ASSERT_LT(late.positionFrames, late.totalFrames);
         ASSERT_LT(late.lastPosition, late.totalFrames);
     }
-    EXPECT_EQ(late.attachState, 4u);
+    EXPECT_EQ(late.attachState, kAttachRunning);
     EXPECT_EQ(ioctl(b, IOCTL_KXWM_ASIO_STOP, nullptr, 0, nullptr, 0), STATUS_SUCCESS);
     KxwmDetachRecord d{0, 0, 0};
     EXPECT_EQ(ioctl(b, IOCTL_KXWM_ASIO_DETACH, &d, sizeof(d), nullptr, 0), STATUS_SUCCESS);
