@@ -81,7 +81,7 @@ TEST_F(KxwmAdapter, FullSpeedStartsWithNoSubdeviceAndNoUserModeName) {
     EXPECT_EQ(present, 0u);
     KxwmTwoWords rate{};
     EXPECT_EQ(ioctlRecord(u, IOCTL_KXWM_GET_SAMPLE_RATE, &rate), STATUS_NOT_IMPLEMENTED);
-    EXPECT_EQ(ioctl(u, 0x222054, nullptr, 0, nullptr, 0), STATUS_NOT_IMPLEMENTED);
+    EXPECT_EQ(ioctl(u, IOCTL_KXWM_RENDER_START, nullptr, 0, nullptr, 0), STATUS_NOT_IMPLEMENTED);
     EXPECT_EQ(ioctl(u, IOCTL_KXWM_MIDI_OUT_OPEN, nullptr, 0, nullptr, 0), STATUS_SUCCESS);
 }
 
