@@ -1,6 +1,6 @@
 // The pin-side shared-buffer stream: codes by speed, index and record size; the caller's
 // buffer played into the unit's OUT packets; its pages let go on every way out.
-#include "kxwm_test_support.h"
+#include "kxwm_test_rig.h"
 
 #include <stdint.h>
 

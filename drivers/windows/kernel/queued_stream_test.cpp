@@ -1,6 +1,6 @@
 // The queued render and capture streams: codes by speed and index, buffers played into
 // the unit's OUT packets and filled from its IN packets, and no request left behind.
-#include "kxwm_test_support.h"
+#include "kxwm_test_rig.h"
 
 #include <fileapi.h>
 #include <ioapiset.h>

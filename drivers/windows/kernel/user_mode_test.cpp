@@ -1,6 +1,6 @@
 // The control device through the Win32 stand-in, as the ASIO driver and the settings
 // panel reach it.
-#include "kxwm_test_support.h"
+#include "kxwm_test_rig.h"
 
 #include <fileapi.h>
 #include <ioapiset.h>

@@ -1,6 +1,6 @@
 // The panel's device I/O against the model-1103 kernel driver on the kernel stand-in,
 // and against fake control devices where a unit must answer what the driver cannot.
-#include "kxwm_test_support.h"
+#include "kxwm_test_rig.h"
 
 #include <windows.h>
 

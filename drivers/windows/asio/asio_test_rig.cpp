@@ -1,4 +1,4 @@
-#include "asio_rig.h"
+#include "asio_test_rig.h"
 
 #include <wdm_sim.h>
 #include <win32_registry_store.h>
