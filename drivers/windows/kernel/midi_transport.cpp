@@ -103,7 +103,7 @@ void submitBulk(MidiTransport* t, MidiPipe* p, MidiTransfer* x, ULONG flags, ULO
     b.TransferBufferLength = length;
     b.TransferBuffer = x->buffer;
     IoReuseIrp(x->irp, STATUS_SUCCESS);
-    // The transfer's index is its context: the pool is in the transport.
+    // The transfer is the completion's context; it knows its transport.
     usbSubmitAsync(&t->ctx->usb, x->irp, &x->urb, out ? outComplete : inComplete, x);
 }
 
@@ -140,18 +140,6 @@ void pumpIn(MidiTransport* t) {
                    false);
 }
 
-// Completion contexts carry the transfer; its transport is found from the pool.
-MidiTransport* gTransports[kKxwmMaxUnits * 2];
-
-MidiTransport* owning(MidiTransfer* x, bool out) {
-    for (MidiTransport* t : gTransports) {
-        if (!t) continue;
-        MidiPipe* p = out ? &t->out : &t->in;
-        if (p->pool && x >= p->pool && x < p->pool + kMidiTransfers) return t;
-    }
-    return NULL;
-}
-
 // A completion without its buffer failed like one with a bad status.
 bool completedWithData(PIRP irp, const MidiTransfer* x) {
     return NT_SUCCESS(irp->IoStatus.Status) && USBD_SUCCESS(x->urb.UrbHeader.Status) && x->buffer &&
@@ -160,8 +148,7 @@ bool completedWithData(PIRP irp, const MidiTransfer* x) {
 
 NTSTATUS outComplete(PDEVICE_OBJECT, PIRP irp, PVOID context) {
     auto* x = static_cast<MidiTransfer*>(context);
-    MidiTransport* t = owning(x, true);
-    if (!t) return STATUS_MORE_PROCESSING_REQUIRED;
+    MidiTransport* t = x->owner;
     MidiPipe* p = &t->out;
     KIRQL irql;
     KeAcquireSpinLock(&p->lock, &irql);
@@ -180,8 +167,7 @@ NTSTATUS outComplete(PDEVICE_OBJECT, PIRP irp, PVOID context) {
 
 NTSTATUS inComplete(PDEVICE_OBJECT, PIRP irp, PVOID context) {
     auto* x = static_cast<MidiTransfer*>(context);
-    MidiTransport* t = owning(x, false);
-    if (!t) return STATUS_MORE_PROCESSING_REQUIRED;
+    MidiTransport* t = x->owner;
     MidiPipe* p = &t->in;
     KIRQL irql;
     KeAcquireSpinLock(&p->lock, &irql);
@@ -252,6 +238,7 @@ bool createPool(MidiTransport* t, MidiPipe* p) {
     const CHAR stack = static_cast<CHAR>(t->ctx->usb.lower->StackSize + 1);
     const ULONG size = p->pipe->maxPacket ? p->pipe->maxPacket : 64;
     for (ULONG i = 0; i < kMidiTransfers; ++i) {
+        p->pool[i].owner = t;
         p->pool[i].irp = IoAllocateIrp(stack, FALSE);
         p->pool[i].buffer =
             static_cast<UCHAR*>(ExAllocatePoolWithTag(NonPagedPoolNx, size, kKxwmPoolTag));
@@ -361,11 +348,6 @@ NTSTATUS midiCreatePools(MidiTransport* t) {
         freePool(&t->out);
         return STATUS_INSUFFICIENT_RESOURCES;
     }
-    for (MidiTransport*& slot : gTransports)
-        if (!slot) {
-            slot = t;
-            break;
-        }
     return STATUS_SUCCESS;
 }
 
@@ -379,8 +361,6 @@ void midiFreePools(MidiTransport* t) {
     }
     freePool(&t->out);
     freePool(&t->in);
-    for (MidiTransport*& slot : gTransports)
-        if (slot == t) slot = NULL;
 }
 
 void midiStart(MidiTransport* t) {

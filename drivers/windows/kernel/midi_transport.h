@@ -16,7 +16,10 @@ constexpr ULONG kMidiClientRing = 10240;
 constexpr ULONG kMidiMaxOpens = 4;
 constexpr LONG kMidiRestartTicks = 100;
 
+struct MidiTransport;
+
 struct MidiTransfer {
+    MidiTransport* owner;
     PIRP irp;
     URB urb;  // a bulk request
     UCHAR* buffer;
