@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <memory>
 #include <mutex>
 #include <set>
@@ -248,11 +249,20 @@ TEST_F(AsioStream, LatenciesAskedWhileTheMasterVanishesAreAlwaysAUnitsAnswer) {
             ++asked;
         }
     });
+    // Asking before, while and after the master goes.
+    auto askedMore = [&](int more) {
+        const int target = asked + more;
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (asked < target && std::chrono::steady_clock::now() < until)
+            std::this_thread::yield();
+        return asked >= target;
+    };
+    EXPECT_TRUE(askedMore(10));
     rig_->unplug(0);  // the master
     rig_->advanceMs(100);
+    EXPECT_TRUE(askedMore(10));
     done = true;
     host.join();
-    EXPECT_GT(asked.load(), 0);
     EXPECT_EQ(wrong.load(), 0);
     ASSERT_EQ(driver_->stop(), ASE_OK);
     EXPECT_EQ(driver_->disposeBuffers(), ASE_OK);
