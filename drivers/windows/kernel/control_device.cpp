@@ -307,46 +307,42 @@ NTSTATUS getClientInfo(const ControlRequest& q) {
 // STATUS_BUFFER_TOO_SMALL and touches nothing). A code that only writes fails with
 // STATUS_INVALID_HANDLE without a system buffer. The general codes are served at any
 // speed, the others only at high speed.
-struct ControlCode {
-    ULONG code;
-    ULONG inSize, outSize;
-    bool anySpeed;
-    NTSTATUS (*handler)(const ControlRequest&);
-};
+constexpr ULONG kAnySpeed = 1;  // served also at full speed
+using ControlCode = KxwmCode<ControlRequest>;
 constexpr ControlCode kControlCodes[] = {
-    {IOCTL_KXWM_GET_INF_PATH, 0, 4, true, getInfPath},
-    {IOCTL_KXWM_GET_BUSY, 0, 4, true, getBusy},
-    {IOCTL_KXWM_GET_CONTROLLER_NAME, 0, sizeof(ControllerName), true, getControllerName},
-    {IOCTL_KXWM_GET_CAPS, 0, sizeof(KxwmCaps), true, getCaps},
-    {IOCTL_KXWM_GET_PRESENT, 0, 4, true, getPresent},
-    {IOCTL_KXWM_RESERVED_48, 0, 0, true, notSupported},
-    {IOCTL_KXWM_RESERVED_4C, 0, 4, true, zeroWord},
-    {IOCTL_KXWM_GET_SETTINGS, 0, sizeof(KxwmSettingsRecord), true, getSettings},
-    {IOCTL_KXWM_SET_SETTINGS, sizeof(KxwmSettingsRecord), sizeof(KxwmSettingsRecord), true,
+    {IOCTL_KXWM_GET_INF_PATH, 0, 4, kAnySpeed, getInfPath},
+    {IOCTL_KXWM_GET_BUSY, 0, 4, kAnySpeed, getBusy},
+    {IOCTL_KXWM_GET_CONTROLLER_NAME, 0, sizeof(ControllerName), kAnySpeed, getControllerName},
+    {IOCTL_KXWM_GET_CAPS, 0, sizeof(KxwmCaps), kAnySpeed, getCaps},
+    {IOCTL_KXWM_GET_PRESENT, 0, 4, kAnySpeed, getPresent},
+    {IOCTL_KXWM_RESERVED_48, 0, 0, kAnySpeed, notSupported},
+    {IOCTL_KXWM_RESERVED_4C, 0, 4, kAnySpeed, zeroWord},
+    {IOCTL_KXWM_GET_SETTINGS, 0, sizeof(KxwmSettingsRecord), kAnySpeed, getSettings},
+    {IOCTL_KXWM_SET_SETTINGS, sizeof(KxwmSettingsRecord), sizeof(KxwmSettingsRecord), kAnySpeed,
      setSettings},
-    {IOCTL_KXWM_GET_SAMPLE_RATE, 0, sizeof(KxwmTwoWords), false, getSampleRate},
-    {IOCTL_KXWM_ASIO_ATTACH, sizeof(KxwmAttachRecord), 0, false, attach},
-    {IOCTL_KXWM_ASIO_DETACH, sizeof(KxwmDetachRecord), 0, false, detach},
-    {IOCTL_KXWM_ASIO_STOP, 0, 0, false, stop},
-    {IOCTL_KXWM_ASIO_GET_LATENCIES, sizeof(KxwmLatencyRecord), sizeof(KxwmLatencyRecord), false,
+    {IOCTL_KXWM_GET_SAMPLE_RATE, 0, sizeof(KxwmTwoWords), 0, getSampleRate},
+    {IOCTL_KXWM_ASIO_ATTACH, sizeof(KxwmAttachRecord), 0, 0, attach},
+    {IOCTL_KXWM_ASIO_DETACH, sizeof(KxwmDetachRecord), 0, 0, detach},
+    {IOCTL_KXWM_ASIO_STOP, 0, 0, 0, stop},
+    {IOCTL_KXWM_ASIO_GET_LATENCIES, sizeof(KxwmLatencyRecord), sizeof(KxwmLatencyRecord), 0,
      getLatencies},
-    {IOCTL_KXWM_ASIO_GET_BUFFER_SIZE, 0, sizeof(AsioBufferSize), false, getBufferSize},
-    {IOCTL_KXWM_ASIO_GET_SAMPLE_BYTES, 0, sizeof(KxwmTwoWords), false, getSampleBytes},
-    {IOCTL_KXWM_ASIO_GET_POSITION, sizeof(KxwmPositionRecord), sizeof(KxwmPositionRecord), false,
+    {IOCTL_KXWM_ASIO_GET_BUFFER_SIZE, 0, sizeof(AsioBufferSize), 0, getBufferSize},
+    {IOCTL_KXWM_ASIO_GET_SAMPLE_BYTES, 0, sizeof(KxwmTwoWords), 0, getSampleBytes},
+    {IOCTL_KXWM_ASIO_GET_POSITION, sizeof(KxwmPositionRecord), sizeof(KxwmPositionRecord), 0,
      getPosition},
-    {IOCTL_KXWM_ASIO_MAP_BUFFER, sizeof(KxwmMapInput), 0, false, mapBuffer},
-    {IOCTL_KXWM_VENDOR_REQUEST, 6, 0, false, vendorRequest},
-    {IOCTL_KXWM_ASIO_OPEN_STREAM, sizeof(KxwmStreamRecord), sizeof(KxwmStreamRecord), false,
+    {IOCTL_KXWM_ASIO_MAP_BUFFER, sizeof(KxwmMapInput), 0, 0, mapBuffer},
+    {IOCTL_KXWM_VENDOR_REQUEST, 6, 0, 0, vendorRequest},
+    {IOCTL_KXWM_ASIO_OPEN_STREAM, sizeof(KxwmStreamRecord), sizeof(KxwmStreamRecord), 0,
      openOrCloseStream},
-    {IOCTL_KXWM_ASIO_CLOSE_STREAM, sizeof(KxwmStreamRecord), sizeof(KxwmStreamRecord), false,
+    {IOCTL_KXWM_ASIO_CLOSE_STREAM, sizeof(KxwmStreamRecord), sizeof(KxwmStreamRecord), 0,
      openOrCloseStream},
-    {IOCTL_KXWM_ASIO_SYNC_TIME, sizeof(KxwmTwoWords), 0, false, syncTime},
-    {IOCTL_KXWM_ASIO_SET_CLIENT_INFO, kClientInfoRead, 0, false, setClientInfo},
-    {IOCTL_KXWM_ASIO_GET_CLIENT_INFO, 0, sizeof(KxwmClientInfo), false, getClientInfo},
-    {IOCTL_KXWM_ASIO_RESERVED_12C, 0, 0, false, invalidParameter},
-    {IOCTL_KXWM_ASIO_RESERVED_134, 0, 0, false, invalidParameter},
-    {IOCTL_KXWM_ASIO_RESERVED_148, 0, 0, false, invalidParameter},
-    {IOCTL_KXWM_ASIO_CONFIRM_RATE, 0, 0, false, invalidParameter},
+    {IOCTL_KXWM_ASIO_SYNC_TIME, sizeof(KxwmTwoWords), 0, 0, syncTime},
+    {IOCTL_KXWM_ASIO_SET_CLIENT_INFO, kClientInfoRead, 0, 0, setClientInfo},
+    {IOCTL_KXWM_ASIO_GET_CLIENT_INFO, 0, sizeof(KxwmClientInfo), 0, getClientInfo},
+    {IOCTL_KXWM_ASIO_RESERVED_12C, 0, 0, 0, invalidParameter},
+    {IOCTL_KXWM_ASIO_RESERVED_134, 0, 0, 0, invalidParameter},
+    {IOCTL_KXWM_ASIO_RESERVED_148, 0, 0, 0, invalidParameter},
+    {IOCTL_KXWM_ASIO_CONFIRM_RATE, 0, 0, 0, invalidParameter},
 };
 
 NTSTATUS runCode(const ControlCode& c, const ControlRequest& q) {
@@ -420,12 +416,10 @@ NTSTATUS controlDispatch(DeviceContext* ctx, PIRP irp) {
                            sp->Parameters.DeviceIoControl.InputBufferLength,
                            outLength};
     const bool hs = ctx->usb.highSpeed;
-    const ControlCode* entry = NULL;
-    for (const ControlCode& c : kControlCodes)
-        if (c.code == code) entry = &c;
+    const ControlCode* entry = kxwmFindCode(kControlCodes, code);
 
     NTSTATUS st;
-    if (entry && entry->anySpeed) {
+    if (entry && (entry->flags & kAnySpeed)) {
         st = runCode(*entry, q);
     } else if (midiIsCode(code)) {
         st = hs && ctx->midiStarted

@@ -21,8 +21,8 @@ KSTART_ROUTINE engineThread;
 
 void engineThread(PVOID context) {
     auto* ctx = static_cast<DeviceContext*>(context);
-    PVOID objects[6] = {&ctx->threadStop,      &ctx->engine.requestA, &ctx->engine.requestB,
-                        &ctx->engine.recovery, &ctx->midi.restartOut, &ctx->midi.restartIn};
+    PVOID objects[6] = {&ctx->threadStop,      &ctx->engine.a.request, &ctx->engine.b.request,
+                        &ctx->engine.recovery, &ctx->midi.restartOut,  &ctx->midi.restartIn};
     KWAIT_BLOCK blocks[6];
     for (;;) {
         const NTSTATUS st = KeWaitForMultipleObjects(6, objects, WaitAny, Executive, KernelMode,

@@ -263,6 +263,15 @@ bool stoppingOf(IsochQueue* q) {
     return s;
 }
 
+// A failed transfer sets the error and asks for a recovery; transfers cancelled by a stop
+// are no failure of the stream.
+void noteFailure(IsochEngine* e, IsochQueue* q, PIRP irp, const TransferObject* t) {
+    if (failed(irp, t->urb) && !stoppingOf(q)) {
+        e->error = true;
+        engineRecoveryRequest(e);
+    }
+}
+
 void routerPacket(IsochEngine* e, const LONG* captured, LONG* render, ULONG frames) {
     e->router.packet(captured, render, frames);
 }
@@ -290,11 +299,7 @@ ULONG processCapture(IsochEngine* e, TransferObject* t, LONG* render) {
 NTSTATUS captureComplete(PDEVICE_OBJECT, PIRP irp, PVOID context) {
     auto* t = static_cast<TransferObject*>(context);
     IsochEngine* e = t->engine;
-    // Transfers cancelled by a stop are no failure of the stream.
-    if (failed(irp, t->urb) && !stoppingOf(&e->capture)) {
-        e->error = true;
-        engineRecoveryRequest(e);
-    }
+    noteFailure(e, &e->capture, irp, t);
     bool resent = false;
     if (!stoppingOf(&e->capture) && !e->error) {
         resetWatchdog(e);
@@ -354,10 +359,7 @@ NTSTATUS captureComplete(PDEVICE_OBJECT, PIRP irp, PVOID context) {
 NTSTATUS renderComplete(PDEVICE_OBJECT, PIRP irp, PVOID context) {
     auto* t = static_cast<TransferObject*>(context);
     IsochEngine* e = t->engine;
-    if (failed(irp, t->urb) && !stoppingOf(&e->render)) {
-        e->error = true;
-        engineRecoveryRequest(e);
-    }
+    noteFailure(e, &e->render, irp, t);
     auto& iso = t->urb->UrbIsochronousTransfer;
     const ULONG startFrame = iso.StartFrame, packets = iso.NumberOfPackets;
     if (!stoppingOf(&e->render)) {
@@ -429,44 +431,45 @@ void engineInitialise(IsochEngine* e, DeviceContext* ctx, ULONG rate) {
         KeInitializeSpinLock(&q->inFlightLock);
         KeInitializeEvent(&q->stopEvent, NotificationEvent, FALSE);
     }
-    KeInitializeEvent(&e->requestA, SynchronizationEvent, FALSE);
-    KeInitializeEvent(&e->replyA, SynchronizationEvent, FALSE);
-    KeInitializeEvent(&e->requestB, SynchronizationEvent, FALSE);
-    KeInitializeEvent(&e->replyB, SynchronizationEvent, FALSE);
+    EngineMailbox* const boxes[2] = {&e->a, &e->b};
+    for (EngineMailbox* m : boxes) {
+        KeInitializeEvent(&m->request, SynchronizationEvent, FALSE);
+        KeInitializeEvent(&m->reply, SynchronizationEvent, FALSE);
+        KeInitializeEvent(&m->sender, SynchronizationEvent, TRUE);
+    }
     KeInitializeEvent(&e->recovery, SynchronizationEvent, FALSE);
-    KeInitializeEvent(&e->senderA, SynchronizationEvent, TRUE);
-    KeInitializeEvent(&e->senderB, SynchronizationEvent, TRUE);
     e->threadRunning = ctx->thread != NULL;
 }
 
-LONG engineCommandA(IsochEngine* e, LONG code) {
+namespace {
+
+LONG sendCommand(IsochEngine* e, EngineMailbox* m, LONG code) {
     if (!e->ctx || !e->ctx->thread) return 0;
-    KeWaitForSingleObject(&e->senderA, Executive, KernelMode, FALSE, NULL);
-    e->commandA = code;
-    KeSetEvent(&e->requestA, IO_NO_INCREMENT, FALSE);
-    KeWaitForSingleObject(&e->replyA, Executive, KernelMode, FALSE, NULL);
-    const LONG result = e->resultA;
-    KeSetEvent(&e->senderA, IO_NO_INCREMENT, FALSE);
+    KeWaitForSingleObject(&m->sender, Executive, KernelMode, FALSE, NULL);
+    m->command = code;
+    KeSetEvent(&m->request, IO_NO_INCREMENT, FALSE);
+    KeWaitForSingleObject(&m->reply, Executive, KernelMode, FALSE, NULL);
+    const LONG result = m->result;
+    KeSetEvent(&m->sender, IO_NO_INCREMENT, FALSE);
     return result;
 }
 
-LONG engineCommandB(IsochEngine* e, LONG code) {
-    if (!e->ctx || !e->ctx->thread) return 0;
-    KeWaitForSingleObject(&e->senderB, Executive, KernelMode, FALSE, NULL);
-    e->commandB = code;
-    KeSetEvent(&e->requestB, IO_NO_INCREMENT, FALSE);
-    KeWaitForSingleObject(&e->replyB, Executive, KernelMode, FALSE, NULL);
-    const LONG result = e->resultB;
-    KeSetEvent(&e->senderB, IO_NO_INCREMENT, FALSE);
-    return result;
+void answer(EngineMailbox* m, LONG result) {
+    m->result = result;
+    KeSetEvent(&m->reply, IO_NO_INCREMENT, FALSE);
 }
+
+}  // namespace
+
+LONG engineCommandA(IsochEngine* e, LONG code) { return sendCommand(e, &e->a, code); }
+LONG engineCommandB(IsochEngine* e, LONG code) { return sendCommand(e, &e->b, code); }
 
 void engineServeA(IsochEngine* e) {
     LONG result = 0;
-    switch (e->commandA) {
+    switch (e->a.command) {
     case kEngineStart:
     case kEngineStartReleasingPipes: {
-        const ULONG mode = e->commandA == kEngineStart ? kRunStarted : kRunStartedReleasingPipes;
+        const ULONG mode = e->a.command == kEngineStart ? kRunStarted : kRunStartedReleasingPipes;
         if (e->suspend == kSuspendedForRemoval) break;
         if (e->runMode != kRunStopped) {
             result = 1;
@@ -495,13 +498,12 @@ void engineServeA(IsochEngine* e) {
         break;
     default: break;
     }
-    e->resultA = result;
-    KeSetEvent(&e->replyA, IO_NO_INCREMENT, FALSE);
+    answer(&e->a, result);
 }
 
 void engineServeB(IsochEngine* e) {
     LONG result = 0;
-    const LONG code = e->commandB;
+    const LONG code = e->b.command;
     if (code == kEngineResume) {
         const bool was = e->suspend != kNotSuspended;
         e->suspend = kNotSuspended;
@@ -520,8 +522,7 @@ void engineServeB(IsochEngine* e) {
             result = 1;
         }
     }
-    e->resultB = result;
-    KeSetEvent(&e->replyB, IO_NO_INCREMENT, FALSE);
+    answer(&e->b, result);
 }
 
 void engineRecover(IsochEngine* e) {

@@ -46,6 +46,14 @@ enum EngineAlignState : ULONG {
     kAligning = 2,
 };
 
+// A command for the engine thread and its answer.
+struct EngineMailbox {
+    LONG command, result;
+    KEVENT request, reply;
+    // One sender at a time: two would share one reply and one would wait forever.
+    KEVENT sender;
+};
+
 struct IsochEngine;
 
 struct TransferObject {
@@ -105,11 +113,9 @@ struct IsochEngine {
     bool renderStartSeen;
     ULONG firstCaptureStart, firstRenderStart;
     bool startAlignmentOff;
-    // Mailboxes of the engine thread.
-    LONG commandA, resultA, commandB, resultB;
-    KEVENT requestA, replyA, requestB, replyB, recovery;
-    // One sender of each command at a time: two would share one reply and one would wait forever.
-    KEVENT senderA, senderB;
+    // Mailboxes of the engine thread, one for each command family.
+    EngineMailbox a, b;
+    KEVENT recovery;
     bool threadRunning;
     ULONG runMode;  // EngineRunMode
     ULONG suspend;  // EngineSuspendState

@@ -140,6 +140,16 @@ void pumpIn(MidiTransport* t) {
                    false);
 }
 
+// Under the pipe lock: a completed transfer goes back; whether a stop waited for the last
+// one, and whether the pipe pumps on.
+struct Returned {
+    bool drained, again;
+};
+Returned returnTransfer(MidiPipe* p, MidiTransfer* x) {
+    giveBack(p, x);
+    return Returned{p->stopping && p->outstanding == 0, !p->stopping && !p->stopped};
+}
+
 // A completion without its buffer failed like one with a bad status.
 bool completedWithData(PIRP irp, const MidiTransfer* x) {
     return NT_SUCCESS(irp->IoStatus.Status) && USBD_SUCCESS(x->urb.UrbHeader.Status) && x->buffer &&
@@ -156,12 +166,10 @@ NTSTATUS outComplete(PDEVICE_OBJECT, PIRP irp, PVOID context) {
          x->urb.UrbBulkOrInterruptTransfer.TransferBufferLength == 0) &&
         !p->stopping)
         p->stopped = true;
-    giveBack(p, x);
-    const bool drained = p->stopping && p->outstanding == 0;
-    const bool again = !p->stopping && !p->stopped;
+    const Returned back = returnTransfer(p, x);
     KeReleaseSpinLock(&p->lock, irql);
-    if (drained) KeSetEvent(&p->drained, IO_NO_INCREMENT, FALSE);
-    if (again) pumpOut(t);
+    if (back.drained) KeSetEvent(&p->drained, IO_NO_INCREMENT, FALSE);
+    if (back.again) pumpOut(t);
     return STATUS_MORE_PROCESSING_REQUIRED;
 }
 
@@ -207,15 +215,13 @@ NTSTATUS inComplete(PDEVICE_OBJECT, PIRP irp, PVOID context) {
             }
         }
     }
-    giveBack(p, x);
-    const bool drained = p->stopping && p->outstanding == 0;
-    const bool again = !p->stopping && !p->stopped;
+    const Returned back = returnTransfer(p, x);
     KeReleaseSpinLock(&p->lock, irql);
     for (int i = 0; i < signalCount; ++i) KeSetEvent(signals[i], IO_NO_INCREMENT, FALSE);
     // The port and the group outlive the streams (the miniport holds them).
     for (int i = 0; i < notifyCount; ++i) notify[i].port->Notify(notify[i].group);
-    if (drained) KeSetEvent(&p->drained, IO_NO_INCREMENT, FALSE);
-    if (again) pumpIn(t);
+    if (back.drained) KeSetEvent(&p->drained, IO_NO_INCREMENT, FALSE);
+    if (back.again) pumpIn(t);
     return STATUS_MORE_PROCESSING_REQUIRED;
 }
 
@@ -581,44 +587,35 @@ NTSTATUS midiInClient(const MidiRequest& q) {
     return STATUS_SUCCESS;
 }
 
-struct MidiCode {
-    ULONG code;
-    ULONG inSize, outSize;  // at least; the port index is checked when inSize holds it
-    NTSTATUS (*handler)(const MidiRequest&);
-};
 constexpr ULONG kPortIndexed = 8;
-constexpr MidiCode kMidiCodes[] = {
-    {IOCTL_KXWM_MIDI_CONTEXT, 0, 0, midiNothing},
-    {IOCTL_KXWM_MIDI_OUT_OPEN, sizeof(KxwmMidiPortRecord), sizeof(KxwmMidiPortRecord), midiOutOpen},
-    {IOCTL_KXWM_MIDI_OUT_SHORT, sizeof(KxwmMidiShortRecord), sizeof(KxwmMidiShortRecord),
+constexpr KxwmCode<MidiRequest> kMidiCodes[] = {
+    {IOCTL_KXWM_MIDI_CONTEXT, 0, 0, 0, midiNothing},
+    {IOCTL_KXWM_MIDI_OUT_OPEN, sizeof(KxwmMidiPortRecord), sizeof(KxwmMidiPortRecord), 0,
+     midiOutOpen},
+    {IOCTL_KXWM_MIDI_OUT_SHORT, sizeof(KxwmMidiShortRecord), sizeof(KxwmMidiShortRecord), 0,
      midiOutShort},
-    {IOCTL_KXWM_MIDI_OUT_LONG, sizeof(KxwmMidiLongRecord), sizeof(KxwmMidiLongRecord), midiOutLong},
-    {IOCTL_KXWM_MIDI_OUT_RESET, sizeof(KxwmMidiResetRecord), sizeof(KxwmMidiResetRecord),
+    {IOCTL_KXWM_MIDI_OUT_LONG, sizeof(KxwmMidiLongRecord), sizeof(KxwmMidiLongRecord), 0,
+     midiOutLong},
+    {IOCTL_KXWM_MIDI_OUT_RESET, sizeof(KxwmMidiResetRecord), sizeof(KxwmMidiResetRecord), 0,
      midiOutReset},
-    {IOCTL_KXWM_MIDI_OUT_CLOSE, sizeof(KxwmMidiPortRecord), 0, midiOutClose},
-    {IOCTL_KXWM_MIDI_IN_ATTACH, sizeof(KxwmMidiAttachRecord), sizeof(KxwmMidiAttachRecord),
+    {IOCTL_KXWM_MIDI_OUT_CLOSE, sizeof(KxwmMidiPortRecord), 0, 0, midiOutClose},
+    {IOCTL_KXWM_MIDI_IN_ATTACH, sizeof(KxwmMidiAttachRecord), sizeof(KxwmMidiAttachRecord), 0,
      midiInAttach},
-    {IOCTL_KXWM_MIDI_IN_START, sizeof(KxwmMidiClientRecord), 0, midiInClient},
-    {IOCTL_KXWM_MIDI_IN_COUNT, sizeof(KxwmMidiCountRecord), sizeof(KxwmMidiCountRecord),
+    {IOCTL_KXWM_MIDI_IN_START, sizeof(KxwmMidiClientRecord), 0, 0, midiInClient},
+    {IOCTL_KXWM_MIDI_IN_COUNT, sizeof(KxwmMidiCountRecord), sizeof(KxwmMidiCountRecord), 0,
      midiInClient},
-    {IOCTL_KXWM_MIDI_IN_ENTRIES, 0, 0, midiNothing},
-    {IOCTL_KXWM_MIDI_IN_STOP, sizeof(KxwmMidiClientRecord), 0, midiInClient},
-    {IOCTL_KXWM_MIDI_IN_DETACH, sizeof(KxwmMidiClientRecord), 0, midiInClient},
+    {IOCTL_KXWM_MIDI_IN_ENTRIES, 0, 0, 0, midiNothing},
+    {IOCTL_KXWM_MIDI_IN_STOP, sizeof(KxwmMidiClientRecord), 0, 0, midiInClient},
+    {IOCTL_KXWM_MIDI_IN_DETACH, sizeof(KxwmMidiClientRecord), 0, 0, midiInClient},
 };
 
 }  // namespace
 
-bool midiIsCode(ULONG code) {
-    for (const MidiCode& c : kMidiCodes)
-        if (c.code == code) return true;
-    return false;
-}
+bool midiIsCode(ULONG code) { return kxwmFindCode(kMidiCodes, code) != NULL; }
 
 NTSTATUS midiControl(MidiTransport* t, PIRP irp, ULONG code, PVOID system, ULONG inLength,
                      ULONG outLength) {
-    const MidiCode* entry = NULL;
-    for (const MidiCode& c : kMidiCodes)
-        if (c.code == code) entry = &c;
+    const KxwmCode<MidiRequest>* entry = kxwmFindCode(kMidiCodes, code);
     if (!entry) return STATUS_INVALID_PARAMETER;
     auto* buffer = static_cast<UCHAR*>(system);
     if ((entry->inSize || entry->outSize) &&

@@ -46,7 +46,6 @@ struct MidiPipe {
     MidiTransfer* pool;  // kMidiTransfers
     LONG outstanding;
     LONG stoppedTicks;
-    bool restartRequested;
 };
 
 struct MidiTransport {
@@ -68,7 +67,8 @@ void midiStop(MidiTransport* t);
 void midiRestartPipe(MidiTransport* t, bool output);
 void midiTick(MidiTransport* t);
 bool midiBusy(MidiTransport* t);
-// A control code of the MIDI family; the record lies in the system buffer.
+// The control codes of the MIDI family: whether a code is one, and its request (the
+// record lies in the system buffer).
 bool midiIsCode(ULONG code);
 NTSTATUS midiControl(MidiTransport* t, PIRP irp, ULONG code, PVOID buffer, ULONG inLength,
                      ULONG outLength);

@@ -354,40 +354,35 @@ NTSTATUS captureRequestCode(const QueuedRequest& q) {
 
 NTSTATUS bufferCode(const QueuedRequest& q) { return queueBuffer(q.s, q.irp); }
 
-struct QueuedCode {
-    ULONG code;
-    ULONG inSize, outSize;
-    bool capture;
-    NTSTATUS (*handler)(const QueuedRequest&);
-};
+constexpr ULONG kCapture = 1;  // the capture stream's code
+using QueuedCode = KxwmCode<QueuedRequest>;
 constexpr QueuedCode kQueuedCodes[] = {
-    {IOCTL_KXWM_RENDER_START, kQueuedStartRecord, 4, false, startCode},
-    {IOCTL_KXWM_RENDER_STOP, 0, 0, false, stopCode},
-    {IOCTL_KXWM_RENDER_RUN, 0, 0, false, runCode},
-    {IOCTL_KXWM_RENDER_COMPLETE, 0, 0, false, completeCode},
-    {IOCTL_KXWM_RENDER_RESET, 0, 0, false, resetCode},
-    {IOCTL_KXWM_RENDER_POSITION, 0, 16, false, positionCode},
-    {IOCTL_KXWM_RENDER_BUFFER, 0, 0, false, bufferCode},
-    {IOCTL_KXWM_CAPTURE_START, kQueuedStartRecord, 4, true, startCode},
-    {IOCTL_KXWM_CAPTURE_STOP, 0, 0, true, stopCode},
-    {IOCTL_KXWM_CAPTURE_REQUEST, 0, 0, true, captureRequestCode},
-    {IOCTL_KXWM_CAPTURE_POSITIONS, 0, 24, true, positionCode},
-    {IOCTL_KXWM_CAPTURE_RESET, 0, 0, true, resetCode},
-    {IOCTL_KXWM_CAPTURE_POSITION, 0, 16, true, positionCode},
-    {IOCTL_KXWM_CAPTURE_BUFFER, 0, 0, true, bufferCode},
+    {IOCTL_KXWM_RENDER_START, kQueuedStartRecord, 4, 0, startCode},
+    {IOCTL_KXWM_RENDER_STOP, 0, 0, 0, stopCode},
+    {IOCTL_KXWM_RENDER_RUN, 0, 0, 0, runCode},
+    {IOCTL_KXWM_RENDER_COMPLETE, 0, 0, 0, completeCode},
+    {IOCTL_KXWM_RENDER_RESET, 0, 0, 0, resetCode},
+    {IOCTL_KXWM_RENDER_POSITION, 0, 16, 0, positionCode},
+    {IOCTL_KXWM_RENDER_BUFFER, 0, 0, 0, bufferCode},
+    {IOCTL_KXWM_CAPTURE_START, kQueuedStartRecord, 4, kCapture, startCode},
+    {IOCTL_KXWM_CAPTURE_STOP, 0, 0, kCapture, stopCode},
+    {IOCTL_KXWM_CAPTURE_REQUEST, 0, 0, kCapture, captureRequestCode},
+    {IOCTL_KXWM_CAPTURE_POSITIONS, 0, 24, kCapture, positionCode},
+    {IOCTL_KXWM_CAPTURE_RESET, 0, 0, kCapture, resetCode},
+    {IOCTL_KXWM_CAPTURE_POSITION, 0, 16, kCapture, positionCode},
+    {IOCTL_KXWM_CAPTURE_BUFFER, 0, 0, kCapture, bufferCode},
 };
 
 }  // namespace
 
 NTSTATUS queuedControl(QueuedStreams* q, PIRP irp, ULONG code, UCHAR* buffer, ULONG inLength,
                        ULONG outLength) {
-    for (const QueuedCode& c : kQueuedCodes) {
-        if (c.code != code) continue;
-        if (inLength < c.inSize || outLength < c.outSize) return STATUS_BUFFER_TOO_SMALL;
-        const QueuedRequest r{c.capture ? &q->capture : &q->render, irp, code, buffer, outLength};
-        return c.handler(r);
-    }
-    return STATUS_INVALID_PARAMETER;
+    const QueuedCode* c = kxwmFindCode(kQueuedCodes, code);
+    if (!c) return STATUS_INVALID_PARAMETER;
+    if (inLength < c->inSize || outLength < c->outSize) return STATUS_BUFFER_TOO_SMALL;
+    const QueuedRequest r{c->flags & kCapture ? &q->capture : &q->render, irp, code, buffer,
+                          outLength};
+    return c->handler(r);
 }
 
 void queuedCleanup(QueuedStreams* q, PFILE_OBJECT file) {

@@ -57,7 +57,13 @@ public:
         if (dev_) IoDeleteDevice(dev_);
     }
     void answer(ULONG code, FakeAnswer a) { answers_[code] = std::move(a); }
-    void forget() { answers_.clear(); }
+    // Forgets the answers and what was sent.
+    void forget() {
+        answers_.clear();
+        inputs.clear();
+        std::lock_guard<std::mutex> g(lock_);
+        log_.clear();
+    }
     std::vector<std::string> log() {
         std::lock_guard<std::mutex> g(lock_);
         return log_;
