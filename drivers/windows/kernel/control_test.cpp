@@ -157,7 +157,7 @@ TEST_F(KxwmControl, GeneralCodes) {
     EXPECT_EQ(ioctl(u, IOCTL_KXWM_ASIO_CONFIRM_RATE, three, 12, nullptr, 0),
               STATUS_INVALID_PARAMETER);
     EXPECT_EQ(ioctl(u, 0x222999, nullptr, 0, nullptr, 0), STATUS_INVALID_PARAMETER);
-    EXPECT_EQ(ioctl(u, 0x222234, nullptr, 0, nullptr, 0), STATUS_SUCCESS);
+    EXPECT_EQ(ioctl(u, kKxwmIndexCheckFirst + 4, nullptr, 0, nullptr, 0), STATUS_SUCCESS);
     ULONG index[2] = {1, 0};
     EXPECT_EQ(ioctl(u, IOCTL_KXWM_RENDER_STOP, index, 8, nullptr, 0), STATUS_INVALID_PARAMETER);
     KxwmTwoWords rate{};

@@ -26,7 +26,7 @@ struct PinStream {
 bool lockCallerPages(PMDL mdl, KPROCESSOR_MODE mode);
 
 void pinInitialise(PinStream* s, DeviceContext* ctx);
-// The codes 0x2220f4-0x222114 (index already checked).
+// The codes kKxwmPinFirst to kKxwmPinLast (index already checked).
 NTSTATUS pinControl(PinStream* s, PIRP irp, ULONG code, UCHAR* buffer, ULONG inLength,
                     ULONG outLength);
 // A handle is cleaned up: a stream it opened closes.

@@ -84,8 +84,8 @@ TEST_F(KxwmQueued, CodesByIndexAndSpeed) {
         {0x2220c4, 0, STATUS_NOT_IMPLEMENTED},
         {0x2220d0, 0, STATUS_NOT_IMPLEMENTED},
         {0x222100, 0, STATUS_NOT_IMPLEMENTED},
-        {0x222230, 0, STATUS_SUCCESS},
-        {0x222240, 0, STATUS_SUCCESS},
+        {kKxwmIndexCheckFirst, 0, STATUS_SUCCESS},
+        {kKxwmIndexCheckLast, 0, STATUS_SUCCESS},
     };
     const size_t hs = plugAndStart();
     const size_t fs = plugAndStart(simusb::Speed::Full);
