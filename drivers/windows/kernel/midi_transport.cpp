@@ -647,7 +647,7 @@ void midiCleanup(MidiTransport* t, PFILE_OBJECT file) {
     }
 }
 
-// Bytes waiting in a client's ring, for the MIDI miniport's streams and tests.
+// Bytes waiting in a client's ring, for the MIDI miniport's streams.
 ULONG midiReadClient(MidiTransport* t, ULONGLONG id, UCHAR* out, ULONG size) {
     KIRQL irql;
     KeAcquireSpinLock(&t->in.lock, &irql);
