@@ -8,6 +8,7 @@ struct UsbPipe {
     USHORT maxPacket;
     UCHAR endpoint;
     bool present;
+    LONG references;  // users that keep the pipe selected while they stream
 };
 
 struct UsbDevice {
@@ -29,6 +30,8 @@ NTSTATUS usbConfigure(UsbDevice* usb);
 bool usbQueryHighSpeed(UsbDevice* usb);
 NTSTATUS usbResetPipe(UsbDevice* usb, UsbPipe* pipe);
 NTSTATUS usbAbortPipe(UsbDevice* usb, UsbPipe* pipe);
+void usbReferencePipe(UsbPipe* pipe);
+void usbReleasePipe(UsbPipe* pipe);  // never below 0
 ULONG usbFrameNumber(UsbDevice* usb);
 NTSTATUS usbVendorRequest(UsbDevice* usb, USHORT value);
 // The host controller's name into `name` (zeroed by the caller) of `length` bytes.
