@@ -162,6 +162,16 @@ void blkAreaListFree(BlkAreaList* list) {
     list->first = list->last = nullptr;
 }
 
+void blkWindowResized(BlkAreaList* list, int width, int height) {
+    if (!list) return;
+    for (area* a = list->first; a; a = a->next) {
+        if (a->kind != kAreaWindow) continue;
+        blkAreaSetRect(a, 0, 0, width, height);
+        blkAreaLayout(a);
+        blkAreaInvalidate(a);
+    }
+}
+
 // --- Layout -----------------------------------------------------------------------------
 
 namespace {

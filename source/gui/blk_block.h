@@ -205,6 +205,9 @@ struct BlkAreaList {
 void blkAreaAppend(BlkAreaList* list, area* a);
 // Frees every area with its blocks and empties the list.
 void blkAreaListFree(BlkAreaList* list);
+// A resized window: every full-window area takes the new client area, is laid out again and
+// invalidated. The host sets the other areas' rectangles itself.
+void blkWindowResized(BlkAreaList* list, int width, int height);
 
 // --- Layout -----------------------------------------------------------------------------
 BlkPoint blkNaturalSize(const block* b);

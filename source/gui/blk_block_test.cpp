@@ -117,6 +117,23 @@ TEST_F(Layout, ContainmentIsStrictOnEverySide) {
     EXPECT_TRUE(blkInside(10, 10, 20, 20, 11, 19));
 }
 
+TEST_F(Layout, AFullWindowAreaFollowsTheWindowsSize) {
+    area* whole = addArea(kAreaWindow, 0, 0, 100, 100);
+    area* bar = addArea(kAreaPlain, 0, 0, 100, 20);
+    block* bg = blkBlockCreate(whole, kBlockPicture, "BG", 0, 0, 0x3C, nullptr);
+    bg->x2 = bg->y2 = 0;
+    blkSetTexDat(bg, picture(4, 4));
+    whole->flags = bar->flags = 0;
+    blkWindowResized(&areas, 640, 480);
+    EXPECT_EQ(whole->width, 640);
+    EXPECT_EQ(whole->height, 480);
+    EXPECT_EQ(bg->right, 640);
+    EXPECT_EQ(bg->bottom, 480);
+    EXPECT_TRUE(whole->flags & kAreaDirty);
+    EXPECT_EQ(bar->width, 100);
+    EXPECT_EQ(bar->flags, 0);
+}
+
 TEST_F(Layout, InvalidatingMarksDirtyAndAsksForARedraw) {
     area* a = addArea(kAreaPlain, 0, 0, 10, 10);
     a->flags = 0;
