@@ -31,6 +31,11 @@ inline SInt32 load32(const UInt8* p) {
     return static_cast<SInt32>(p[0] | (p[1] << 8) | (p[2] << 16) | (UInt32{p[3]} << 24));
 }
 
+// The sample's layout in the buffer: 24-bit samples in 32-bit containers are 32-bit words.
+inline UInt8 containerBits(const IOAudioStreamFormat* f) {
+    return f->fBitWidth ? f->fBitWidth : f->fBitDepth;
+}
+
 template <typename Put>
 void each(const float* in, UInt32 n, Put put) {
     // Four at a time, then the rest: the same results as one by one.
@@ -53,7 +58,7 @@ IOReturn ClipOut(const void* mixBuf, void* sampleBuf, UInt32 first, UInt32 frame
     const UInt32 n = frames * ch;
     const float g = static_cast<float>(volume > 65535 ? 65535 : volume) / 65535.0f;
     const float* in = static_cast<const float*>(mixBuf) + size_t{first} * ch;
-    switch (f->fBitDepth) {
+    switch (containerBits(f)) {
     case 16: {
         auto* out = static_cast<UInt8*>(sampleBuf) + size_t{first} * ch * 2;
         each(in, n, [&](UInt32 i, float x) {
@@ -91,7 +96,7 @@ IOReturn ConvertIn(const void* sampleBuf, void* mixBuf, UInt32 first, UInt32 fra
     const UInt32 n = frames * ch;
     float* out = static_cast<float*>(mixBuf) + size_t{first} * ch;
     const float s15 = 1.0f / 32768.0f, s31 = 1.0f / kTwo31;
-    switch (f->fBitDepth) {
+    switch (containerBits(f)) {
     case 16: {
         const auto* in = static_cast<const UInt8*>(sampleBuf) + size_t{first} * ch * 2;
         for (UInt32 i = 0; i < n; ++i)

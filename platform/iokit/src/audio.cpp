@@ -19,7 +19,8 @@ struct Cycle {
     std::vector<float> mix;
     UInt32 outNext = 0, inNext = 0;
     uint64_t outFrames = 0;
-    bool inStarted = false;
+    bool outStarted = false, inStarted = false;
+    uint32_t outCarry = 0, inCarry = 0;
 };
 std::mutex& engineMutex() {
     static auto* m = new std::mutex;
@@ -34,6 +35,21 @@ Cycle* cycleOf(IOAudioEngine* e) {
     return static_cast<Cycle*>(e->cycle_);
 }
 
+// Frames of one 1 ms I/O cycle at the engine's rate.
+UInt32 cycleFrames(IOAudioEngine* e, uint32_t* carry) {
+    const UInt32 rate = e->getSampleRate()->whole;
+    UInt32 n = rate / 1000;
+    *carry += rate % 1000;
+    if (*carry >= 1000) {
+        *carry -= 1000;
+        ++n;
+    }
+    return n;
+}
+
+// Like a client doing I/O every millisecond: the first cycle mixes the sample offset ahead of
+// the engine's position, every cycle after it one millisecond more; input is read the input
+// offset behind the position.
 void runCycle(IOAudioEngine* e) {
     if (e->getState() != kIOAudioEngineRunning) return;
     const UInt32 n = e->getNumSampleFramesPerBuffer();
@@ -50,8 +66,12 @@ void runCycle(IOAudioEngine* e) {
         const UInt32 ch = f->fNumChannels;
         if (c->mix.size() < size_t{n} * ch) c->mix.assign(size_t{n} * ch, 0.0f);
         if (s->getDirection() == kIOAudioStreamDirectionOutput) {
-            const UInt32 target = (pos + std::min(e->sampleOffset_, n - 1)) % n;
-            UInt32 count = (target + n - c->outNext) % n;
+            UInt32 count = cycleFrames(e, &c->outCarry);
+            if (!c->outStarted) {
+                c->outStarted = true;
+                c->outNext = pos;
+                count = std::min(e->sampleOffset_, n - 1);
+            }
             while (count) {
                 const UInt32 first = c->outNext, len = std::min(count, n - first);
                 for (UInt32 i = 0; i < len; ++i)
@@ -65,13 +85,16 @@ void runCycle(IOAudioEngine* e) {
             }
         } else {
             const UInt32 back = std::min(e->inputOffset_, n - 1);
+            UInt32 count = cycleFrames(e, &c->inCarry);
             if (!c->inStarted) {
-                if (e->getCurrentSampleFrame() < back) continue;
+                if (e->getCurrentSampleFrame() < back) {
+                    // Still the engine's cycle: the driver gets its call.
+                    e->convertInputSamples(s->getSampleBuffer(), c->mix.data(), 0, 0, f, s);
+                    continue;
+                }
                 c->inStarted = true;
                 c->inNext = (pos + n - back) % n;
             }
-            const UInt32 target = (pos + n - back) % n;
-            UInt32 count = (target + n - c->inNext) % n;
             while (count) {
                 const UInt32 first = c->inNext, len = std::min(count, n - first);
                 e->convertInputSamples(s->getSampleBuffer(), c->mix.data(), first, len, f, s);
@@ -193,7 +216,8 @@ IOReturn IOAudioEngine::startAudioEngine() {
         Cycle* c = cycleOf(this);
         c->outNext = c->inNext = 0;
         c->outFrames = 0;
-        c->inStarted = false;
+        c->outStarted = c->inStarted = false;
+        c->outCarry = c->inCarry = 0;
     }
     performErase();
     const IOReturn r = performAudioEngineStart();
