@@ -10,8 +10,10 @@
 constexpr int kKxMaxClients = 10;
 
 class velmoraco_KXUSB0111Dev_AudioDevice : public IOAudioDevice {
-    OSDeclareDefaultStructors(velmoraco_KXUSB0111Dev_AudioDevice) public
-        : IOService* probe(IOService* provider, SInt32* score) override;
+    OSDeclareDefaultStructors(velmoraco_KXUSB0111Dev_AudioDevice);
+
+public:
+    IOService* probe(IOService* provider, SInt32* score) override;
     bool init(OSDictionary* dictionary) override;
     bool initHardware(IOService* provider) override;
     bool handleOpen(IOService* client, IOOptionBits options, void* arg) override;

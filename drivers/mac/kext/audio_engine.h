@@ -7,8 +7,10 @@
 #include "ck_dev_io.h"
 
 class velmoraco_KXUSB0111Dev_AudioEngine : public IOAudioEngine {
-    OSDeclareDefaultStructors(velmoraco_KXUSB0111Dev_AudioEngine) public
-        : bool init(OSDictionary* dictionary) override;
+    OSDeclareDefaultStructors(velmoraco_KXUSB0111Dev_AudioEngine);
+
+public:
+    bool init(OSDictionary* dictionary) override;
     bool initHardware(IOService* provider) override;
     void SetNames(velmoraco_KXUSB0111Dev_AudioDevice* device);
     bool CreateControls();

@@ -9,8 +9,10 @@
 constexpr UInt32 kKxMaxMidiRequest = 4096;  // bytes a single MIDI request may wire
 
 class velmoraco_KXUSB0111Dev_KextUserClient : public IOUserClient {
-    OSDeclareDefaultStructors(velmoraco_KXUSB0111Dev_KextUserClient) public
-        : using IOService::close;
+    OSDeclareDefaultStructors(velmoraco_KXUSB0111Dev_KextUserClient);
+
+public:
+    using IOService::close;
     using IOService::open;
     using IOUserClient::initWithTask;
     bool initWithTask(task_t owningTask, void* securityToken, UInt32 type,
@@ -64,7 +66,6 @@ private:
     SInt32 busy = 0;
     IOLock* idleLock = nullptr;
     UInt8 notSignalled = 1;
-    SInt32 spare = 0;
     void* waiter = nullptr;
     UInt8 closing = 0;
     CkDevIo* devIo = nullptr;

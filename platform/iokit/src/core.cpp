@@ -7,6 +7,8 @@
 
 #include <stdlib.h>
 
+#include <new>
+
 #include <algorithm>
 #include <condition_variable>
 #include <deque>
@@ -324,6 +326,12 @@ OSMetaClassBase* OSMetaClassBase::safeMetaCast(const OSMetaClassBase* me, const 
 const OSMetaClass OSObject::gMetaClass("OSObject", nullptr, sizeof(OSObject), nullptr);
 const OSMetaClass* OSObject::getMetaClass() const { return &gMetaClass; }
 OSObject::OSObject() { iokitsim::countObject(1); }
+void* OSObject::operator new(size_t size) {
+    void* p = calloc(1, size);
+    if (!p) throw std::bad_alloc();
+    return p;
+}
+void OSObject::operator delete(void* memory, size_t) { ::free(memory); }
 OSObject::~OSObject() { iokitsim::countObject(-1); }
 void OSObject::retain() const { ++count_; }
 void OSObject::release() const {

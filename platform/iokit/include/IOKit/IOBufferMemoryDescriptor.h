@@ -4,10 +4,12 @@
 #include <IOKit/IOMemoryDescriptor.h>
 
 class IOBufferMemoryDescriptor : public IOMemoryDescriptor {
-    OSDeclareDefaultStructors(IOBufferMemoryDescriptor) public
-        : static IOBufferMemoryDescriptor* inTaskWithOptions(task_t inTask, IOOptionBits options,
-                                                             vm_size_t capacity,
-                                                             vm_offset_t alignment = 1);
+    OSDeclareDefaultStructors(IOBufferMemoryDescriptor);
+
+public:
+    static IOBufferMemoryDescriptor* inTaskWithOptions(task_t inTask, IOOptionBits options,
+                                                       vm_size_t capacity,
+                                                       vm_offset_t alignment = 1);
     static IOBufferMemoryDescriptor* withOptions(IOOptionBits options, vm_size_t capacity,
                                                  vm_offset_t alignment = 1);
     virtual void* getBytesNoCopy() { return address_; }

@@ -4,7 +4,10 @@
 #include <IOKit/IOService.h>
 
 class IOEventSource : public OSObject {
-    OSDeclareDefaultStructors(IOEventSource) public : typedef void (*Action)(OSObject* owner, ...);
+    OSDeclareDefaultStructors(IOEventSource);
+
+public:
+    typedef void (*Action)(OSObject* owner, ...);
     virtual void enable() { enabled_ = true; }
     virtual void disable() { enabled_ = false; }
     bool isEnabled() const { return enabled_; }

@@ -5,10 +5,11 @@
 #include <IOKit/IOService.h>
 
 class IOMemoryDescriptor : public OSObject {
-    OSDeclareDefaultStructors(IOMemoryDescriptor) public
-        : static IOMemoryDescriptor* withAddressRange(mach_vm_address_t address,
-                                                      mach_vm_size_t length, IOOptionBits options,
-                                                      task_t task);
+    OSDeclareDefaultStructors(IOMemoryDescriptor);
+
+public:
+    static IOMemoryDescriptor* withAddressRange(mach_vm_address_t address, mach_vm_size_t length,
+                                                IOOptionBits options, task_t task);
     virtual IOReturn prepare(IODirection forDirection = kIODirectionNone);
     virtual IOReturn complete(IODirection forDirection = kIODirectionNone);
     virtual IOByteCount getLength() const { return length_; }

@@ -19,8 +19,10 @@ class IOUserClient;
 class IOService;
 
 class IORegistryEntry : public OSObject {
-    OSDeclareDefaultStructors(IORegistryEntry) public
-        : virtual OSObject* getProperty(const char* key) const;
+    OSDeclareDefaultStructors(IORegistryEntry);
+
+public:
+    virtual OSObject* getProperty(const char* key) const;
     virtual bool setProperty(const char* key, OSObject* object);
     virtual bool setProperty(const char* key, unsigned long long number, unsigned int bits);
     virtual bool setProperty(const char* key, const char* text);
@@ -40,8 +42,11 @@ private:
 #define kIOMessageServiceIsTerminated 0xe0000010
 
 class IOService : public IORegistryEntry {
-    OSDeclareDefaultStructors(IOService) public : using OSObject::init;
-    virtual bool init(OSDictionary* dictionary = nullptr);
+    OSDeclareDefaultStructors(IOService);
+
+public:
+    bool init() override { return init(static_cast<OSDictionary*>(nullptr)); }
+    virtual bool init(OSDictionary* dictionary);
     virtual IOService* probe(IOService* provider, SInt32* score);
     virtual bool start(IOService* provider);
     virtual void stop(IOService* provider);

@@ -5,8 +5,10 @@
 #include <IOKit/IOWorkLoop.h>
 
 class IOTimerEventSource : public IOEventSource {
-    OSDeclareDefaultStructors(IOTimerEventSource) public
-        : typedef void (*Action)(OSObject* owner, IOTimerEventSource* sender);
+    OSDeclareDefaultStructors(IOTimerEventSource);
+
+public:
+    typedef void (*Action)(OSObject* owner, IOTimerEventSource* sender);
     static IOTimerEventSource* timerEventSource(OSObject* owner, Action action = nullptr);
     virtual IOReturn setTimeoutMS(UInt32 ms);
     virtual IOReturn setTimeoutUS(UInt32 us);

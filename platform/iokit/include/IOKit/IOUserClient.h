@@ -42,9 +42,11 @@ struct IOExternalMethodDispatch {
 };
 
 class IOUserClient : public IOService {
-    OSDeclareDefaultStructors(IOUserClient) public
-        : virtual bool initWithTask(task_t owningTask, void* securityToken, UInt32 type,
-                                    OSDictionary* properties);
+    OSDeclareDefaultStructors(IOUserClient);
+
+public:
+    virtual bool initWithTask(task_t owningTask, void* securityToken, UInt32 type,
+                              OSDictionary* properties);
     virtual bool initWithTask(task_t owningTask, void* securityToken, UInt32 type);
     virtual IOReturn externalMethod(uint32_t selector, IOExternalMethodArguments* arguments,
                                     IOExternalMethodDispatch* dispatch = nullptr,

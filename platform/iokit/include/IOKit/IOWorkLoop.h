@@ -5,7 +5,10 @@
 #include <IOKit/IOEventSource.h>
 
 class IOWorkLoop : public OSObject {
-    OSDeclareDefaultStructors(IOWorkLoop) public : static IOWorkLoop* workLoop();
+    OSDeclareDefaultStructors(IOWorkLoop);
+
+public:
+    static IOWorkLoop* workLoop();
     virtual IOReturn addEventSource(IOEventSource* source);
     virtual IOReturn removeEventSource(IOEventSource* source);
     bool inGate() const;

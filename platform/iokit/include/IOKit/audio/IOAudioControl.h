@@ -5,9 +5,11 @@
 #include <IOKit/audio/IOAudioTypes.h>
 
 class IOAudioControl : public IOService {
-    OSDeclareDefaultStructors(IOAudioControl) public
-        : typedef IOReturn (*IntValueChangeHandler)(OSObject* target, IOAudioControl* audioControl,
-                                                    SInt32 oldValue, SInt32 newValue);
+    OSDeclareDefaultStructors(IOAudioControl);
+
+public:
+    typedef IOReturn (*IntValueChangeHandler)(OSObject* target, IOAudioControl* audioControl,
+                                              SInt32 oldValue, SInt32 newValue);
     virtual IOReturn setValueChangeHandler(IntValueChangeHandler handler, OSObject* target);
     // What a user's change does: the handler, then the stored value on success.
     virtual IOReturn setValue(SInt32 newValue);

@@ -5,7 +5,10 @@
 #include <IOKit/audio/IOAudioEngine.h>
 
 class IOAudioDevice : public IOService {
-    OSDeclareDefaultStructors(IOAudioDevice) public : bool init(OSDictionary* properties) override;
+    OSDeclareDefaultStructors(IOAudioDevice);
+
+public:
+    bool init(OSDictionary* properties) override;
     bool start(IOService* provider) override;
     void stop(IOService* provider) override;
     virtual bool initHardware(IOService* provider);

@@ -10,7 +10,10 @@
 class IOAudioDevice;
 
 class IOAudioEngine : public IOService {
-    OSDeclareDefaultStructors(IOAudioEngine) public : bool init(OSDictionary* properties) override;
+    OSDeclareDefaultStructors(IOAudioEngine);
+
+public:
+    bool init(OSDictionary* properties) override;
     bool start(IOService* provider) override;
     void stop(IOService* provider) override;
     virtual bool initHardware(IOService* provider);

@@ -7,11 +7,12 @@
 class IOAudioEngine;
 
 class IOAudioStream : public IOService {
-    OSDeclareDefaultStructors(IOAudioStream) public
-        : virtual bool initWithAudioEngine(IOAudioEngine* engine, IOAudioStreamDirection direction,
-                                           UInt32 startChannelID,
-                                           const char* streamDescription = nullptr,
-                                           OSDictionary* properties = nullptr);
+    OSDeclareDefaultStructors(IOAudioStream);
+
+public:
+    virtual bool initWithAudioEngine(IOAudioEngine* engine, IOAudioStreamDirection direction,
+                                     UInt32 startChannelID, const char* streamDescription = nullptr,
+                                     OSDictionary* properties = nullptr);
     virtual void setSampleBuffer(void* buffer, UInt32 size);
     void* getSampleBuffer() const { return buffer_; }
     UInt32 getSampleBufferSize() const { return size_; }

@@ -5,8 +5,10 @@
 #include <IOKit/usb/USB.h>
 
 class IOUSBController : public IOService {
-    OSDeclareDefaultStructors(IOUSBController) public :
-        // The current 1 ms frame number.
-        virtual UInt64 GetFrameNumber();
+    OSDeclareDefaultStructors(IOUSBController);
+
+public:
+    // The current 1 ms frame number.
+    virtual UInt64 GetFrameNumber();
     void* bus_ = nullptr;
 };

@@ -7,9 +7,10 @@
 #include <IOKit/usb/USB.h>
 
 class IOUSBDevice : public IOService {
-    OSDeclareDefaultStructors(IOUSBDevice) public : virtual UInt8 GetSpeed() const {
-        return speed_;
-    }
+    OSDeclareDefaultStructors(IOUSBDevice);
+
+public:
+    virtual UInt8 GetSpeed() const { return speed_; }
     virtual UInt16 GetDeviceRelease() const { return release_; }
     virtual UInt16 GetVendorID() const { return vendor_; }
     virtual UInt16 GetProductID() const { return product_; }

@@ -8,9 +8,10 @@
 class IOUSBDevice;
 
 class IOUSBInterface : public IOService {
-    OSDeclareDefaultStructors(IOUSBInterface) public : UInt8 GetInterfaceNumber() const {
-        return number_;
-    }
+    OSDeclareDefaultStructors(IOUSBInterface);
+
+public:
+    UInt8 GetInterfaceNumber() const { return number_; }
     UInt8 GetAlternateSetting() const { return alternate_; }
     UInt8 GetNumEndpoints() const { return static_cast<UInt8>(pipes_.size()); }
     UInt8 GetInterfaceClass() const { return class_; }

@@ -7,11 +7,12 @@
 class IOUSBInterface;
 
 class IOUSBPipe : public OSObject {
-    OSDeclareDefaultStructors(IOUSBPipe) public
-        : virtual IOReturn
-          Read(IOMemoryDescriptor* buffer, UInt32 noDataTimeout, UInt32 completionTimeout,
-               IOByteCount reqCount, IOUSBCompletion* completion = nullptr,
-               IOByteCount* bytesRead = nullptr);
+    OSDeclareDefaultStructors(IOUSBPipe);
+
+public:
+    virtual IOReturn Read(IOMemoryDescriptor* buffer, UInt32 noDataTimeout,
+                          UInt32 completionTimeout, IOByteCount reqCount,
+                          IOUSBCompletion* completion = nullptr, IOByteCount* bytesRead = nullptr);
     virtual IOReturn Write(IOMemoryDescriptor* buffer, UInt32 noDataTimeout,
                            UInt32 completionTimeout, IOByteCount reqCount,
                            IOUSBCompletion* completion = nullptr);

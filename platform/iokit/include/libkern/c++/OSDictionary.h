@@ -7,8 +7,10 @@
 #include <string>
 
 class OSDictionary : public OSObject {
-    OSDeclareDefaultStructors(OSDictionary) public
-        : static OSDictionary* withCapacity(unsigned int capacity);
+    OSDeclareDefaultStructors(OSDictionary);
+
+public:
+    static OSDictionary* withCapacity(unsigned int capacity);
     bool setObject(const char* key, const OSMetaClassBase* object);
     OSObject* getObject(const char* key) const;
     void removeObject(const char* key);

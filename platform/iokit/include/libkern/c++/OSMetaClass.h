@@ -42,6 +42,8 @@ private:
     ((type*)OSMetaClassBase::safeMetaCast((const OSMetaClassBase*)(inst), OSTypeID(type)))
 
 #define OSDeclareDefaultStructors(className)          \
+    ;                                                 \
+                                                      \
 public:                                               \
     static const OSMetaClass gMetaClass;              \
     const OSMetaClass* getMetaClass() const override; \

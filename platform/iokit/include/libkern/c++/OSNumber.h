@@ -4,8 +4,10 @@
 #include <libkern/c++/OSObject.h>
 
 class OSNumber : public OSObject {
-    OSDeclareDefaultStructors(OSNumber) public
-        : static OSNumber* withNumber(unsigned long long value, unsigned int numberOfBits);
+    OSDeclareDefaultStructors(OSNumber);
+
+public:
+    static OSNumber* withNumber(unsigned long long value, unsigned int numberOfBits);
     unsigned long long unsigned64BitValue() const { return value_; }
     unsigned int unsigned32BitValue() const { return static_cast<unsigned int>(value_); }
     unsigned short unsigned16BitValue() const { return static_cast<unsigned short>(value_); }

@@ -11,6 +11,9 @@ public:
     const OSMetaClass* getMetaClass() const override;
 
     OSObject();
+    // Kernel objects start zero-filled.
+    static void* operator new(size_t size);
+    static void operator delete(void* memory, size_t size);
     virtual bool init() { return true; }
     virtual void retain() const;
     virtual void release() const;

@@ -6,7 +6,10 @@
 #include <string>
 
 class OSString : public OSObject {
-    OSDeclareDefaultStructors(OSString) public : static OSString* withCString(const char* text);
+    OSDeclareDefaultStructors(OSString);
+
+public:
+    static OSString* withCString(const char* text);
     const char* getCStringNoCopy() const { return text_.c_str(); }
     unsigned int getLength() const { return static_cast<unsigned int>(text_.size()); }
     bool isEqualTo(const char* text) const { return text_ == text; }
