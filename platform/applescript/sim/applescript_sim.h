@@ -24,4 +24,7 @@ std::vector<Alert> alerts();
 
 void reset();
 
+// The CPU subtype NXGetLocalArchInfo reports (3 unless set).
+void setCpuSubtype(int subtype);
+
 }  // namespace assim

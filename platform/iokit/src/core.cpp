@@ -516,6 +516,7 @@ bool IOService::terminate(IOOptionBits options) {
             s->inactive_ = true;
         }
     }
+    for (IOService* s : tree) iokitsim::unpublishService(s);
     for (IOService* s : tree)
         if (s->provider_) s->willTerminate(s->provider_, options);
     for (auto it = tree.rbegin(); it != tree.rend(); ++it) {

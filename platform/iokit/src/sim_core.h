@@ -38,6 +38,9 @@ void timerStep(uint64_t nowNs);
 void audioStep(uint64_t microframe);
 
 void countObject(int delta);
+// Services with a user client appear in the user-space registry while they live.
+void publishService(class IOService* service);
+void unpublishService(class IOService* service);
 void countUnbalanced();
 
 }  // namespace iokitsim

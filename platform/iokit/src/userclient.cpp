@@ -7,11 +7,15 @@
 #include <usb_descriptors.h>
 #include <usb_unit.h>
 
+#include <algorithm>
 #include <fstream>
+#include <memory>
 #include <map>
 #include <mutex>
 #include <regex>
 #include <sstream>
+
+#include <iokitlib_registry.h>
 
 #include "sim_core.h"
 #include "usb_bus.h"
@@ -187,6 +191,7 @@ void match(IOUSBDevice* nub) {
             if (s->probe(nub, &score) && s->start(nub)) {
                 s->started_ = true;
                 s->registerService();
+                iokitsim::publishService(s);
             } else {
                 s->detach(nub);
             }
@@ -285,4 +290,99 @@ IOService* iokitSimFindService(const char* className, IOService* nub) {
     for (IOUSBDevice* n : nubs())
         if (IOService* f = findIn(n, m)) return f;
     return nullptr;
+}
+
+// ---------------------------------------------------------------- the user-space registry
+namespace {
+struct Published {
+    std::mutex m;
+    IOService* service;  // null once terminated
+};
+std::mutex& publishedMutex() {
+    static auto* m = new std::mutex;
+    return *m;
+}
+std::map<IOService*, std::pair<uint64_t, std::shared_ptr<Published>>>& published() {
+    static auto* m = new std::map<IOService*, std::pair<uint64_t, std::shared_ptr<Published>>>;
+    return *m;
+}
+// User space reaches published services as one process whose memory the kernel does not wire.
+task_t bridgeTask() {
+    static task_t t = iokitSimNewTask();
+    return t;
+}
+
+class BridgeConnection : public iokitlib::UserClientConnection {
+public:
+    explicit BridgeConnection(IokitSimConnection* c) : c_(c) {}
+    ~BridgeConnection() override {
+        if (c_) iokitSimServiceClose(c_);
+    }
+    int32_t callMethod(uint32_t selector, const uint64_t* scalarIn, uint32_t scalarInCount,
+                       const void* structIn, size_t structInSize, uint64_t*,
+                       uint32_t* scalarOutCount, void* structOut, size_t* structOutSize,
+                       AsyncResult async) override {
+        if (!c_) return kIOReturnNotOpen;
+        if (scalarOutCount) *scalarOutCount = 0;
+        IokitSimAsync cb;
+        if (async)
+            cb = [async](IOReturn r, const io_user_reference_t* args, uint32_t n) {
+                std::vector<uint64_t> v(args, args + n);
+                async(r, v.data(), n);
+            };
+        return iokitSimCallMethod(c_, selector, scalarIn, scalarInCount, structIn, structInSize,
+                                  structOut, structOutSize, std::move(cb));
+    }
+    int32_t close() override {
+        if (!c_) return kIOReturnNotOpen;
+        const IOReturn r = iokitSimServiceClose(c_);
+        c_ = nullptr;
+        return r;
+    }
+
+private:
+    IokitSimConnection* c_;
+};
+}  // namespace
+
+void iokitsim::publishService(IOService* s) {
+    if (!s->getProperty("IOUserClientClass")) return;
+    auto state = std::make_shared<Published>();
+    state->service = s;
+    iokitlib::Entry e;
+    for (const OSMetaClass* m = s->getMetaClass(); m; m = m->getSuperClass())
+        e.classChain.push_back(m->getClassName());
+    if (IOService* p = s->getProvider())
+        if (auto* loc = OSDynamicCast(OSNumber, p->getProperty("locationID")))
+            e.properties.emplace_back("locationID",
+                                      static_cast<int64_t>(loc->unsigned64BitValue()));
+    e.native = s;
+    e.openUserClient = [state](uint32_t type,
+                               std::unique_ptr<iokitlib::UserClientConnection>* out) -> int32_t {
+        std::lock_guard<std::mutex> g(state->m);
+        if (!state->service) return kIOReturnNotAttached;
+        IokitSimConnection* c = nullptr;
+        const IOReturn r = iokitSimServiceOpen(state->service, bridgeTask(), type, &c);
+        if (r == kIOReturnSuccess) *out = std::make_unique<BridgeConnection>(c);
+        return r;
+    };
+    const uint64_t id = iokitlib::publish(std::move(e));
+    std::lock_guard<std::mutex> g(publishedMutex());
+    published()[s] = {id, state};
+}
+
+void iokitsim::unpublishService(IOService* s) {
+    std::pair<uint64_t, std::shared_ptr<Published>> entry;
+    {
+        std::lock_guard<std::mutex> g(publishedMutex());
+        auto it = published().find(s);
+        if (it == published().end()) return;
+        entry = it->second;
+        published().erase(it);
+    }
+    {
+        std::lock_guard<std::mutex> g(entry.second->m);
+        entry.second->service = nullptr;
+    }
+    iokitlib::terminate(entry.first);
 }
