@@ -50,6 +50,8 @@ void iokitSimRun(uint64_t nanoseconds);
 int iokitSimLiveObjects();
 // Memory descriptors freed while still prepared, or completed more often than prepared.
 int iokitSimUnbalancedDescriptors();
+// CPU time the driver's own code took: its completions, timer actions and the I/O cycle's calls.
+uint64_t iokitSimDriverCpuNs();
 
 // The audio family's I/O cycle of a running engine: `source` gives the mix of each output
 // frame and channel (counted from the engine start); what the engine converts from its

@@ -78,6 +78,7 @@ void runCycle(IOAudioEngine* e) {
                     for (UInt32 k = 0; k < ch; ++k)
                         c->mix[size_t{first + i} * ch + k] =
                             c->source ? c->source(c->outFrames + i, static_cast<int>(k)) : 0.0f;
+                iokitsim::DriverMeter meter;
                 e->clipOutputSamples(c->mix.data(), s->getSampleBuffer(), first, len, f, s);
                 c->outFrames += len;
                 c->outNext = (first + len) % n;
@@ -97,7 +98,10 @@ void runCycle(IOAudioEngine* e) {
             }
             while (count) {
                 const UInt32 first = c->inNext, len = std::min(count, n - first);
-                e->convertInputSamples(s->getSampleBuffer(), c->mix.data(), first, len, f, s);
+                {
+                    iokitsim::DriverMeter meter;
+                    e->convertInputSamples(s->getSampleBuffer(), c->mix.data(), first, len, f, s);
+                }
                 std::lock_guard<std::mutex> g(engineMutex());
                 c->captured.insert(c->captured.end(), c->mix.begin() + size_t{first} * ch,
                                    c->mix.begin() + size_t{first + len} * ch);

@@ -16,6 +16,8 @@
 #include <mutex>
 #include <thread>
 
+#include <time.h>
+
 #include "sim_core.h"
 
 // ---------------------------------------------------------------- clock and threads
@@ -151,9 +153,34 @@ void runUntil(uint64_t deadline) {
 }
 
 void countObject(int delta) { gLive += delta; }
+
+namespace {
+std::atomic<uint64_t> gDriverNs{0};
+thread_local int tMeterDepth = 0;
+uint64_t threadCpuNs() {
+    timespec ts;
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return uint64_t(ts.tv_sec) * 1000000000ull + uint64_t(ts.tv_nsec);
+}
+}  // namespace
+thread_local uint64_t tStandIn = 0;
+thread_local int tStandInDepth = 0;
+DriverMeter::DriverMeter() : start(tMeterDepth++ ? 0 : threadCpuNs()), standInAtStart(tStandIn) {}
+DriverMeter::~DriverMeter() {
+    if (--tMeterDepth == 0) {
+        const uint64_t spent = threadCpuNs() - start, aside = tStandIn - standInAtStart;
+        gDriverNs += spent > aside ? spent - aside : 0;
+    }
+}
+StandInScope::StandInScope() : start(tMeterDepth && !tStandInDepth++ ? threadCpuNs() : 0) {}
+StandInScope::~StandInScope() {
+    if (start && --tStandInDepth == 0) tStandIn += threadCpuNs() - start;
+}
+uint64_t driverNs() { return gDriverNs.load(); }
 void countUnbalanced() { ++gUnbalanced; }
 int liveObjects() { return gLive.load(); }
 int unbalanced() { return gUnbalanced.load(); }
+uint64_t driverNs();
 
 }  // namespace iokitsim
 
@@ -161,6 +188,10 @@ uint64_t iokitSimNow() { return iokitsim::now(); }
 void iokitSimRun(uint64_t ns) { iokitsim::runUntil(iokitsim::now() + ns); }
 int iokitSimLiveObjects() { return iokitsim::liveObjects(); }
 int iokitSimUnbalancedDescriptors() { return iokitsim::unbalanced(); }
+uint64_t iokitSimDriverCpuNs() {
+    namespace s = iokitsim;
+    return s::driverNs();
+}
 
 void clock_get_uptime(AbsoluteTime* result) { *result = iokitsim::now(); }
 uint64_t mach_absolute_time(void) { return iokitsim::now(); }
@@ -220,6 +251,7 @@ IOLock* IOLockAlloc(void) { return new (std::nothrow) _IOLock; }
 void IOLockFree(IOLock* l) { delete l; }
 void IOLockLock(IOLock* l) {
     if (l->m.try_lock()) return;
+    iokitsim::StandInScope aside;
     iokitsim::BlockScope b;
     l->m.lock();
 }
@@ -227,6 +259,7 @@ bool IOLockTryLock(IOLock* l) { return l->m.try_lock(); }
 void IOLockUnlock(IOLock* l) { l->m.unlock(); }
 
 int IOLockSleepDeadline(IOLock* l, void* event, AbsoluteTime deadline, UInt32) {
+    iokitsim::StandInScope aside;
     Waiter w{event, false};
     {
         std::lock_guard<std::mutex> g(waitersMutex());
@@ -256,6 +289,7 @@ int IOLockSleep(IOLock* l, void* event, UInt32 inter) {
     return IOLockSleepDeadline(l, event, 0, inter);
 }
 void IOLockWakeup(IOLock*, void* event, bool oneThread) {
+    iokitsim::StandInScope aside;
     std::lock_guard<std::mutex> g(waitersMutex());
     for (Waiter* w : waiters())
         if (w->event == event && !w->woken) {
@@ -279,6 +313,7 @@ IORecursiveLock* IORecursiveLockAlloc(void) { return new (std::nothrow) _IORecur
 void IORecursiveLockFree(IORecursiveLock* l) { delete l; }
 void IORecursiveLockLock(IORecursiveLock* l) {
     if (l->m.try_lock()) return;
+    iokitsim::StandInScope aside;
     iokitsim::BlockScope b;
     l->m.lock();
 }

@@ -38,6 +38,18 @@ void timerStep(uint64_t nowNs);
 void audioStep(uint64_t microframe);
 
 void countObject(int delta);
+// Meters the calling thread's CPU time spent in the driver (completions, timers, I/O cycle calls).
+struct DriverMeter {
+    DriverMeter();
+    ~DriverMeter();
+    uint64_t start, standInAtStart;
+};
+// Inside a metered call: time the stand-in itself takes (its bus, locks, waits), not counted.
+struct StandInScope {
+    StandInScope();
+    ~StandInScope();
+    uint64_t start;
+};
 // Services with a user client appear in the user-space registry while they live.
 void publishService(class IOService* service);
 void unpublishService(class IOService* service);

@@ -48,6 +48,7 @@ iokitsim::Bus* busOf(void* p) { return static_cast<iokitsim::Bus*>(p); }
 
 void finish(Xfer x, IOReturn status) {
     iokitsim::post(iokitsim::completionWorker(), [x, status] {
+        iokitsim::DriverMeter meter;
         if (x.kind == Kind::IsocIn || x.kind == Kind::IsocOut) {
             if (x.ic.action) x.ic.action(x.ic.target, x.ic.parameter, status, x.frames);
         } else if (x.c.action) {
@@ -56,6 +57,7 @@ void finish(Xfer x, IOReturn status) {
                                                                           : x.reqCount);
             x.c.action(x.c.target, x.c.parameter, status, remaining);
         }
+        iokitsim::StandInScope aside;
         x.md->release();
         x.pipe->release();
     });
@@ -79,6 +81,7 @@ void abortWhere(IOReturn status, const std::function<bool(const Xfer&)>& match) 
 }
 
 IOReturn submit(IOUSBPipe* pipe, Xfer x) {
+    iokitsim::StandInScope aside;
     iokitsim::Bus* bus = busOf(pipe->bus_);
     std::lock_guard<std::mutex> g(busMutex());
     if (!bus || bus->removed) return kIOReturnNoDevice;
@@ -236,6 +239,7 @@ IOReturn IOUSBPipe::Write(IOMemoryDescriptor* buffer, UInt64 frameStart, UInt32 
     return isocSubmit(this, buffer, frameStart, numFrames, frames, completion, Kind::IsocOut);
 }
 IOReturn IOUSBPipe::Abort() {
+    iokitsim::StandInScope aside;
     std::lock_guard<std::mutex> g(busMutex());
     abortWhere(kIOReturnAborted, [this](const Xfer& x) { return x.pipe == this; });
     return kIOReturnSuccess;

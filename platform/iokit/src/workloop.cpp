@@ -76,6 +76,7 @@ OSDefineMetaClassAndStructors(IOTimerEventSource, IOEventSource)
 }
 IOReturn IOTimerEventSource::setTimeoutUS(UInt32 us) {
     if (!workLoop_) return kIOReturnNoResources;
+    iokitsim::StandInScope aside;
     std::lock_guard<std::mutex> g(timersMutex());
     deadline_ = iokitsim::now() + uint64_t{us} * 1000;
     timers().insert(this);
@@ -113,6 +114,7 @@ void iokitsim::timerStep(uint64_t nowNs) {
             IOWorkLoop* w = t->workLoop_;
             if (w) {
                 std::lock_guard<std::recursive_mutex> g(implOf(w)->gate);
+                iokitsim::DriverMeter meter;
                 if (t->enabled_ && t->action_ && t->workLoop_) t->action_(t->owner_, t);
             }
             t->release();
