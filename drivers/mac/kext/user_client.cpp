@@ -143,13 +143,18 @@ bool KxClient::start(IOService* p) {
     idleLock = IOLockAlloc();
     midiLock = IORecursiveLockAlloc();
     if (!busyLock || !idleLock || !midiLock || !inItem.Alloc() || !outItem.Alloc()) {
-        free();
+        FreeLocks();
         return false;
     }
     return super::start(p);
 }
 
 void KxClient::free() {
+    FreeLocks();
+    super::free();
+}
+
+void KxClient::FreeLocks() {
     inItem.Free();
     outItem.Free();
     if (busyLock) IORecursiveLockFree(busyLock);
@@ -157,7 +162,6 @@ void KxClient::free() {
     if (idleLock) IOLockFree(idleLock);
     busyLock = midiLock = nullptr;
     idleLock = nullptr;
-    super::free();
 }
 
 void KxClient::stop(IOService* p) {

@@ -57,6 +57,7 @@ private:
     IOReturn MidiAsync(unsigned long long* reference, unsigned long long address,
                        unsigned int length, unsigned int flag, bool input);
     UInt32 RunCommand(UInt32 command, UInt8* block, UInt32 size);
+    void FreeLocks();
 
     velmoraco_KXUSB0111Dev_AudioDevice* provider = nullptr;
     task_t owningTask = nullptr;
