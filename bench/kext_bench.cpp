@@ -12,6 +12,7 @@ namespace {
 
 void BM_EngineOneSecond(benchmark::State& state) {
     const uint32_t rate = static_cast<uint32_t>(state.range(0));
+    iokitSimSerialWorkers(true);
     KxRig rig;
     rig.layout.rate = rate;
     rig.unit.inRate = rate;
@@ -35,6 +36,7 @@ void BM_EngineOneSecond(benchmark::State& state) {
         driver += static_cast<double>(iokitSimDriverCpuNs() - before) / 1e9;
     }
     iokitSimStopEngine(e);
+    iokitSimSerialWorkers(false);
     // Fraction of one core per second of audio; the target is below 0.001.
     state.counters["driver_core_fraction"] = driver / static_cast<double>(state.iterations());
 }

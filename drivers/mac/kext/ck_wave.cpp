@@ -190,15 +190,34 @@ bool CkWoRing::PreSend(UInt64 frame) {
         if (!QueueOne(frame + k)) return false;
     return true;
 }
+namespace {
+// Copies between a transfer and the sample buffer's ring at its position, wrapping once.
+void ringRead(CkWaveStream& s, UInt8* to, UInt32 n) {
+    while (n) {
+        const UInt32 part = n < s.size - s.cur ? n : s.size - s.cur;
+        memcpy(to, s.buffer + s.cur, part);
+        to += part;
+        n -= part;
+        s.cur = s.cur + part >= s.size ? 0 : s.cur + part;
+    }
+}
+void ringWrite(CkWaveStream& s, const UInt8* from, UInt32 n) {
+    while (n) {
+        const UInt32 part = n < s.size - s.cur ? n : s.size - s.cur;
+        memcpy(s.buffer + s.cur, from, part);
+        from += part;
+        n -= part;
+        s.cur = s.cur + part >= s.size ? 0 : s.cur + part;
+    }
+}
+}  // namespace
+
 void CkWoRing::Fill(CkIsocPack* pack) {
     auto* out = static_cast<UInt8*>(pack->buffer->getBytesNoCopy());
     UInt32 at = 0;
     for (UInt32 j = 0; j < framesPerTransfer; ++j) {
         const UInt32 n = pack->frames[j].frReqCount;
-        for (UInt32 i = 0; i < n; ++i) {
-            out[at + i] = stream.buffer[stream.cur];
-            if (++stream.cur >= stream.size) stream.cur = 0;
-        }
+        if (stream.buffer && stream.size) ringRead(stream, out + at, n);
         at += n;
     }
 }
@@ -216,11 +235,9 @@ void CkWaveIo::OnWiComplete(IOReturn, CkIsocPack* pack) {
     const auto* in = static_cast<const UInt8*>(pack->buffer->getBytesNoCopy());
     UInt32 at = 0;
     for (UInt32 j = 0; j < wi.framesPerTransfer; ++j) {
-        const UInt32 n = pack->frames[j].frActCount - pack->frames[j].frActCount % s.bytesPerFrame;
-        for (UInt32 i = 0; i < n; ++i) {
-            s.buffer[s.cur] = in[at + i];
-            if (++s.cur >= s.size) s.cur = 0;
-        }
+        UInt32 n = pack->frames[j].frActCount - pack->frames[j].frActCount % s.bytesPerFrame;
+        if (n > pack->frames[j].frReqCount) n = pack->frames[j].frReqCount;
+        ringWrite(s, in + at, n);
         at += pack->frames[j].frReqCount;
     }
 }

@@ -52,6 +52,9 @@ int iokitSimLiveObjects();
 int iokitSimUnbalancedDescriptors();
 // CPU time the driver's own code took: its completions, timer actions and the I/O cycle's calls.
 uint64_t iokitSimDriverCpuNs();
+// The stand-in's threads take turns on one processor (they wait for each other only while one
+// of them waits), so that metering sees no contention between them.
+void iokitSimSerialWorkers(bool on);
 
 // The audio family's I/O cycle of a running engine: `source` gives the mix of each output
 // frame and channel (counted from the engine start); what the engine converts from its

@@ -37,6 +37,15 @@ std::condition_variable& stateCv() {
     static auto* c = new std::condition_variable;
     return *c;
 }
+// In serial mode the threads share one processor: a job runs while it holds it, and gives it
+// up while it waits.
+std::atomic<bool> gSerial{false};
+thread_local bool tHoldsCpu = false;
+std::mutex& cpuMutex() {
+    static auto* m = new std::mutex;
+    return *m;
+}
+
 std::mutex& stepMutex() {
     static auto* m = new std::mutex;
     return *m;
@@ -73,7 +82,15 @@ private:
             jobs_.pop_front();
             running_ = true;
             l.unlock();
+            if (gSerial) {
+                cpuMutex().lock();
+                tHoldsCpu = true;
+            }
             job();
+            if (tHoldsCpu) {
+                tHoldsCpu = false;
+                cpuMutex().unlock();
+            }
             l.lock();
             running_ = false;
             stateCv().notify_all();
@@ -123,15 +140,25 @@ uint64_t now() { return gNow.load(); }
 uint64_t microframe() { return gMicro.load(); }
 
 BlockScope::BlockScope() {
+    if (tHoldsCpu) {
+        tHoldsCpu = false;
+        releasedCpu = true;
+        cpuMutex().unlock();
+    }
     if (!Worker::tCurrent) return;
     std::lock_guard<std::mutex> g(stateMutex());
     ++Worker::tCurrent->blocked_;
     stateCv().notify_all();
 }
 BlockScope::~BlockScope() {
-    if (!Worker::tCurrent) return;
-    std::lock_guard<std::mutex> g(stateMutex());
-    --Worker::tCurrent->blocked_;
+    if (Worker::tCurrent) {
+        std::lock_guard<std::mutex> g(stateMutex());
+        --Worker::tCurrent->blocked_;
+    }
+    if (releasedCpu) {
+        cpuMutex().lock();
+        tHoldsCpu = true;
+    }
 }
 
 void step() {
@@ -157,18 +184,32 @@ void countObject(int delta) { gLive += delta; }
 namespace {
 std::atomic<uint64_t> gDriverNs{0};
 thread_local int tMeterDepth = 0;
+thread_local uint64_t tClockReads = 0;
 uint64_t threadCpuNs() {
+    ++tClockReads;
     timespec ts;
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
     return uint64_t(ts.tv_sec) * 1000000000ull + uint64_t(ts.tv_nsec);
 }
-}  // namespace
+// What one read of the thread's clock costs, taken out of what the meter reports.
+uint64_t clockReadNs() {
+    static const uint64_t cost = [] {
+        const uint64_t a = threadCpuNs();
+        for (int i = 0; i < 2000; ++i) threadCpuNs();
+        return (threadCpuNs() - a) / 2001;
+    }();
+    return cost;
+}
 thread_local uint64_t tStandIn = 0;
 thread_local int tStandInDepth = 0;
-DriverMeter::DriverMeter() : start(tMeterDepth++ ? 0 : threadCpuNs()), standInAtStart(tStandIn) {}
+}  // namespace
+DriverMeter::DriverMeter()
+    : start(tMeterDepth++ ? 0 : (clockReadNs(), tClockReads = 0, threadCpuNs())),
+      standInAtStart(tStandIn) {}
 DriverMeter::~DriverMeter() {
     if (--tMeterDepth == 0) {
-        const uint64_t spent = threadCpuNs() - start, aside = tStandIn - standInAtStart;
+        const uint64_t spent = threadCpuNs() - start;
+        const uint64_t aside = tStandIn - standInAtStart + tClockReads * clockReadNs();
         gDriverNs += spent > aside ? spent - aside : 0;
     }
 }
@@ -185,6 +226,7 @@ uint64_t driverNs();
 }  // namespace iokitsim
 
 uint64_t iokitSimNow() { return iokitsim::now(); }
+void iokitSimSerialWorkers(bool on) { iokitsim::gSerial = on; }
 void iokitSimRun(uint64_t ns) { iokitsim::runUntil(iokitsim::now() + ns); }
 int iokitSimLiveObjects() { return iokitsim::liveObjects(); }
 int iokitSimUnbalancedDescriptors() { return iokitsim::unbalanced(); }

@@ -30,6 +30,7 @@ void runUntil(uint64_t deadline);
 struct BlockScope {
     BlockScope();
     ~BlockScope();
+    bool releasedCpu = false;
 };
 
 // Run under the clock's lock at every microframe, in this order; they only post work.
