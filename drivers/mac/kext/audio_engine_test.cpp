@@ -18,7 +18,7 @@ TEST(KextEngine, RingAndPacketSizesByRateAndSpeed) {
         {192000, 1, 192, 240, 42240},
     };
     for (auto& row : table) {
-        CkWaveIo* w = new CkWaveIo;
+        CkWaveIo* w = new CkWaveIo();
         ASSERT_TRUE(w->Init(nullptr, nullptr, nullptr, nullptr, row.highSpeed, row.rate));
         EXPECT_EQ(w->wo.nominalPacketBytes, row.nominal) << row.rate;
         EXPECT_EQ(w->wo.maxPacketBytes, row.maxOut) << row.rate;

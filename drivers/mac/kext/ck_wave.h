@@ -27,7 +27,7 @@ struct CkIsocPack {
 class CkIsocRingRaw {
 public:
     void Free();
-    CkIsocPack entries[kCkRingEntries];
+    CkIsocPack entries[kCkRingEntries] = {};
     UInt32 count = 0;  // entries with a buffer
     // Queued transfers in frame order: a circular list of entry indices.
     UInt32 busyHead = 0, busyCount = 0;
