@@ -170,7 +170,9 @@ void CFRunLoopRun(void) {
         }
         if (l->kicked) continue;
         if (virtualClock()) {
-            l->cv.wait(g, [&] { return l->stopped || l->kicked; });
+            // The short real timeout re-checks the sources in case a signal raced the wait.
+            l->cv.wait_for(g, std::chrono::milliseconds(5),
+                           [&] { return l->stopped || l->kicked; });
         } else {
             double next = -1;
             for (Timer* t : l->timers)
