@@ -140,6 +140,12 @@ void CFRunLoopRun(void) {
             if (t->valid && t->fireDate <= now && (!due || t->fireDate < due->fireDate)) due = t;
         if (due) CFRetain(reinterpret_cast<CFTypeRef>(static_cast<CFObj*>(due)));
         if (!fire.empty() || due) {
+            if (!l->adopted) {
+                // Found without a kick: still work that a waiting test must see finished.
+                workPosted();
+                workAdopted();
+                l->adopted = true;
+            }
             g.unlock();
             for (Source* s : fire) {
                 if (s->ctx.perform) s->ctx.perform(s->ctx.info);
