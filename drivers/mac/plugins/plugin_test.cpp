@@ -3,6 +3,8 @@
 #include <math.h>
 
 #include <algorithm>
+#include <chrono>
+#include <thread>
 
 #include "ca_host_sim.h"
 #include "ca_device.h"
@@ -17,10 +19,24 @@ namespace {
 
 constexpr AudioObjectID kPlugIn = kAudioObjectPlugInObject;
 
+// Waits (in real time, up to ten seconds) until the condition holds.
+template <class F>
+bool eventually(F&& cond) {
+    for (int k = 0; k < 10000 && !cond(); ++k) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        cfsim::drain();
+    }
+    return cond();
+}
+
 struct Unit {
     explicit Unit(uint32_t location) : ctl(u"bus"), unit(simusb::Speed::High, &ctl) {
         how.vendorId = kKxVendorId;
         how.locationId = location;
+    }
+    // A unit still plugged when a test stops early is pulled before it goes away.
+    ~Unit() {
+        if (id) iousbhost::unplug(id);
     }
     simusb::SimUsbController ctl;
     simusb::SimUsbUnit unit;
@@ -41,10 +57,12 @@ protected:
         return host->getIDs(kPlugIn, kAudioPlugInPropertyDeviceList);
     }
 
+    // The plug-in's own waits move the virtual clock while it opens or closes a unit, so the
+    // test waits in real time for what it expects.
     AudioObjectID plug(Unit& u) {
         const size_t before = devices().size();
         u.id = iousbhost::plug(&u.unit, u.how);
-        for (int k = 0; k < 50 && devices().size() == before; ++k) cfsim::advanceMs(100);
+        eventually([&] { return devices().size() > before; });
         const auto d = devices();
         return d.size() > before ? d.back() : 0;
     }
@@ -52,21 +70,19 @@ protected:
     void unplug(Unit& u) {
         const size_t before = devices().size();
         iousbhost::unplug(u.id);
-        for (int k = 0; k < 50 && devices().size() == before; ++k) cfsim::advanceMs(10);
-        cfsim::advanceMs(50);  // the device's teardown finishes on the work thread
+        eventually([&] { return devices().size() < before; });
+        settle();
+    }
+
+    // Lets the work thread finish a teardown it has started.
+    static void settle() {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
         cfsim::drain();
     }
 
     static cahost::TestHost* host;
 };
 cahost::TestHost* PlugIn::host = nullptr;
-
-// Lets virtual time run until the condition holds (or two simulated seconds pass).
-template <class F>
-bool eventually(F&& cond) {
-    for (int k = 0; k < 200 && !cond(); ++k) cfsim::advanceMs(10);
-    return cond();
-}
 
 CFDictionaryRef settings(std::initializer_list<std::pair<const char*, SInt32>> values) {
     CFMutableDictionaryRef d = CFDictionaryCreateMutable(nullptr, 0, &kCFTypeDictionaryKeyCallBacks,
@@ -261,10 +277,11 @@ TEST_F(PlugIn, DeviceAppearsWithItsPropertiesAndFollowsUnplugAndReplug) {
     // The same unit published again is not added twice.
     Unit again(0xFA130000);
     again.id = iousbhost::plug(&again.unit, again.how);
-    cfsim::advanceMs(2000);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    cfsim::drain();
     EXPECT_EQ(devices().size(), 2u);
     iousbhost::unplug(again.id);
-    cfsim::advanceMs(100);
+    settle();
 
     unplug(a);
     ASSERT_EQ(devices(), std::vector<AudioObjectID>{second});
@@ -307,6 +324,7 @@ TEST_F(PlugIn, StreamsAtEveryRate) {
         }
         ASSERT_EQ(host->getF64(dev, kAudioDevicePropertyNominalSampleRate), r);
         u.unit.outPackets.clear();
+        u.unit.outTransfers.clear();
         ASSERT_EQ(host->startIO(dev), kAudioHardwareNoError);
         EXPECT_EQ(host->getU32(dev, kAudioDevicePropertyDeviceIsRunning), 1u);
         // The host writes a ramp on the left channel and reads what the unit sends.
@@ -346,6 +364,17 @@ TEST_F(PlugIn, StreamsAtEveryRate) {
             }
         EXPECT_GT(right, size_t(200 * 512 / 4));
         EXPECT_GT(ramp, size_t(200 * 512 / 8));
+
+        // One transfer carries 32 bus frames of one millisecond each, queued back to back.
+        ASSERT_GT(u.unit.outTransfers.size(), 6u);
+        size_t backToBack = 0;
+        for (size_t k = 0; k < u.unit.outTransfers.size(); ++k) {
+            const auto& t = u.unit.outTransfers[k];
+            EXPECT_EQ(t.packets, 32u);
+            EXPECT_NEAR(double(t.bytes), 32.0 * rate / 1000 * 8, 8.0);
+            if (k && t.startFrame == u.unit.outTransfers[k - 1].startFrame + 32) ++backToBack;
+        }
+        EXPECT_GT(backToBack, u.unit.outTransfers.size() * 3 / 4);
 
         // What the unit sent reached the host: the signal's steps of 7 on the left channel.
         size_t steps = 0;

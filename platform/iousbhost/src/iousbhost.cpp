@@ -571,6 +571,9 @@ IOReturn IOUSBHostPipe::enqueueIORequestWithData(NSMutableData* data,
     size_t total = 0;
     for (UInt32 k = 0; k < count; ++k) total += frames[k].requestCount;
     if (total > data->length()) return kIOReturnBadArgument;
+    if (!(address_ & 0x80) && d->unit->recordOut)
+        d->unit->outTransfers.push_back(
+            simusb::IsoOutTransfer{uint32_t(firstFrame), count, uint32_t(total)});
     auto t = std::make_shared<IsoTransfer>();
     t->address = address_;
     t->data = data->retain();
