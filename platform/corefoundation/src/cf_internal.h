@@ -19,6 +19,10 @@ private:
 };
 
 void waitUntilNs(uint64_t deadline);
+// One step of the virtual clock toward the deadline, or a short wait while another thread steps.
+void stepTowards(uint64_t deadline, const void* key = nullptr);
+// Wakes the threads waiting on the clock for this key (a semaphore).
+void wakeWaiters(const void* key);
 // Wakes every run loop that has a timer due at the new time.
 void runLoopsClockAdvanced();
 

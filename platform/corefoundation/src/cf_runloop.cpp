@@ -53,8 +53,9 @@ struct Loop : CFObj {
     std::vector<Timer*> timers;
     bool running = false;
     bool stopped = false;
-    bool kicked = false;   // counted as posted work
-    bool adopted = false;  // the loop thread carries that work
+    bool kicked = false;   // something is due
+    bool counted = false;  // the kick counts as posted work (the loop was waiting)
+    bool adopted = false;  // the loop thread carries that work while it runs handlers
 };
 
 std::set<Loop*>& loops() {
@@ -68,7 +69,11 @@ double nowSeconds() { return static_cast<double>(nowNs()) / 1e9; }
 void kick(Loop* l) {
     if (l->running && !l->kicked) {
         l->kicked = true;
-        workPosted();
+        // A loop busy in a handler (perhaps waiting on the clock) takes it up afterwards.
+        if (!l->adopted) {
+            l->counted = true;
+            workPosted();
+        }
     }
     l->cv.notify_all();
 }
@@ -115,12 +120,11 @@ void CFRunLoopRun(void) {
     while (!l->stopped && (!l->sources.empty() || !l->timers.empty())) {
         if (l->kicked) {
             l->kicked = false;
-            if (!l->adopted) {
-                l->adopted = true;
+            if (l->counted) {
+                l->counted = false;
                 workAdopted();
-            } else {
-                workAdopted();  // two counts of posted work carried by this thread now
-                workDone();
+                if (l->adopted) workDone();  // already carried by this thread
+                l->adopted = true;
             }
         }
         const double now = nowSeconds();
@@ -136,6 +140,12 @@ void CFRunLoopRun(void) {
             if (t->valid && t->fireDate <= now && (!due || t->fireDate < due->fireDate)) due = t;
         if (due) CFRetain(reinterpret_cast<CFTypeRef>(static_cast<CFObj*>(due)));
         if (!fire.empty() || due) {
+            if (!l->adopted) {
+                // Found without a kick: still work that a waiting test must see finished.
+                workPosted();
+                workAdopted();
+                l->adopted = true;
+            }
             g.unlock();
             for (Source* s : fire) {
                 if (s->ctx.perform) s->ctx.perform(s->ctx.info);
@@ -166,7 +176,9 @@ void CFRunLoopRun(void) {
         }
         if (l->kicked) continue;
         if (virtualClock()) {
-            l->cv.wait(g, [&] { return l->stopped || l->kicked; });
+            // The short real timeout re-checks the sources in case a signal raced the wait.
+            l->cv.wait_for(g, std::chrono::milliseconds(5),
+                           [&] { return l->stopped || l->kicked; });
         } else {
             double next = -1;
             for (Timer* t : l->timers)
@@ -177,11 +189,11 @@ void CFRunLoopRun(void) {
                 l->cv.wait_for(g, std::chrono::duration<double>(next - now));
         }
     }
-    if (l->kicked) {
-        l->kicked = false;
+    if (l->kicked && l->counted) {
         workAdopted();
         workDone();
     }
+    l->kicked = l->counted = false;
     if (l->adopted) {
         l->adopted = false;
         workDone();

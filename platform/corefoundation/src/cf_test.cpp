@@ -82,7 +82,7 @@ TEST(CoreFoundation, TimersFollowTheVirtualClockAndQueuesDrain) {
     });
     while (!loop) std::this_thread::yield();
     std::this_thread::sleep_for(std::chrono::milliseconds(20));  // inside CFRunLoopRun
-    cfsim::advanceMs(100);
+    cfsim::advanceMs(110);                                       // due at 20, 40, 60, 80 and 100 ms
     EXPECT_EQ(count.fired.load(), 5);
     CFRunLoopTimerInvalidate(timer);
     CFRelease(timer);

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <list>
 #include <map>
 #include <mutex>
 #include <thread>
@@ -17,6 +18,13 @@ namespace {
 
 constexpr uint64_t kStepNs = 125000;  // one bus microframe
 
+struct Waiter {
+    uint64_t deadline;
+    long held;
+    bool woken;
+    const void* key;
+};
+
 struct World {
     std::mutex m;
     std::condition_variable idle;
@@ -24,6 +32,8 @@ struct World {
     bool virt = false;
     uint64_t virtNow = 1000000000;  // host time never starts at 0
     std::mutex advancing;
+    std::condition_variable ticked;
+    std::list<Waiter*> waiters;
     std::map<int, ClockHook> hooks;
     int nextHook = 1;
 };
@@ -118,9 +128,9 @@ void removeClockHook(int id) {
     w.hooks.erase(id);
 }
 
-static void stepOnce(uint64_t ns) {
+// Under `advancing`.
+static void stepLocked(uint64_t ns) {
     World& w = world();
-    std::lock_guard<std::mutex> a(w.advancing);
     uint64_t now;
     std::map<int, ClockHook> hooks;
     {
@@ -128,6 +138,12 @@ static void stepOnce(uint64_t ns) {
         w.virtNow += ns;
         now = w.virtNow;
         hooks = w.hooks;
+        for (Waiter* x : w.waiters)
+            if (!x->woken && x->deadline <= now) {
+                x->woken = true;
+                w.busy += x->held;
+            }
+        w.ticked.notify_all();
     }
     for (auto& h : hooks) h.second(now);
     runLoopsClockAdvanced();
@@ -139,13 +155,51 @@ void advanceNs(uint64_t ns) {
         std::this_thread::sleep_for(std::chrono::nanoseconds(ns));
         return;
     }
+    World& w = world();
     Suspend s;
     waitIdleSuspended();
     while (ns > 0) {
         const uint64_t step = ns < kStepNs ? ns : kStepNs;
-        stepOnce(step);
+        std::lock_guard<std::mutex> a(w.advancing);
+        stepLocked(step);
         ns -= step;
     }
+}
+
+void stepTowards(uint64_t deadline, const void* key) {
+    World& w = world();
+    std::unique_lock<std::mutex> l(w.m);
+    const long held = tlHeld;
+    w.busy -= held;
+    if (w.busy <= 0) w.idle.notify_all();
+    if (w.advancing.try_lock()) {
+        const uint64_t now = w.virtNow;
+        l.unlock();
+        if (now < deadline) stepLocked(deadline - now < kStepNs ? deadline - now : kStepNs);
+        w.advancing.unlock();
+        l.lock();
+        w.busy += held;
+        return;
+    }
+    // Someone else moves the clock: wait for the deadline (or a wake-up) rather than queue
+    // behind them. Whoever wakes this thread counts it busy again at once, so the clock does
+    // not run on before it has looked.
+    Waiter me{deadline, held, false, key};
+    w.waiters.push_back(&me);
+    w.ticked.wait_for(l, std::chrono::milliseconds(1), [&] { return me.woken; });
+    w.waiters.remove(&me);
+    if (!me.woken) w.busy += held;
+}
+
+void wakeWaiters(const void* key) {
+    World& w = world();
+    std::lock_guard<std::mutex> l(w.m);
+    for (Waiter* x : w.waiters)
+        if (x->key == key && !x->woken) {
+            x->woken = true;
+            w.busy += x->held;
+        }
+    w.ticked.notify_all();
 }
 
 void waitUntilNs(uint64_t deadline) {
@@ -156,8 +210,7 @@ void waitUntilNs(uint64_t deadline) {
             std::this_thread::sleep_for(std::chrono::nanoseconds(deadline - now));
             continue;
         }
-        const uint64_t left = deadline - now;
-        advanceNs(left < kStepNs ? left : kStepNs);
+        stepTowards(deadline);
     }
 }
 
@@ -244,9 +297,12 @@ kern_return_t semaphore_destroy(task_t, semaphore_t semaphore) {
 kern_return_t semaphore_signal(semaphore_t semaphore) {
     auto s = findSem(semaphore);
     if (!s) return KERN_INVALID_ARGUMENT;
-    std::lock_guard<std::mutex> l(s->m);
-    ++s->count;
-    s->cv.notify_one();
+    {
+        std::lock_guard<std::mutex> l(s->m);
+        ++s->count;
+        s->cv.notify_one();
+    }
+    cfsim::wakeWaiters(s.get());
     return KERN_SUCCESS;
 }
 
@@ -281,10 +337,8 @@ kern_return_t semaphore_timedwait(semaphore_t semaphore, mach_timespec_t wait_ti
                 return KERN_SUCCESS;
             }
         }
-        const uint64_t now = cfsim::nowNs();
-        if (now >= deadline) return KERN_OPERATION_TIMED_OUT;
-        const uint64_t left = deadline - now;
-        cfsim::advanceNs(left < 125000 ? left : 125000);
+        if (cfsim::nowNs() >= deadline) return KERN_OPERATION_TIMED_OUT;
+        cfsim::stepTowards(deadline, s.get());
     }
 }
 
