@@ -92,3 +92,20 @@ TEST(KextDevice, UnplugFreesEverything) {
     EXPECT_EQ(iokitSimLiveObjects(), before);
     EXPECT_EQ(iokitSimUnbalancedDescriptors(), 0);
 }
+
+TEST(KextDevice, AnEngineThatCannotStartLeavesNoTimerMidiOrOpenInterface) {
+    const int before = iokitSimLiveObjects();
+    {
+        KxRig rig;
+        rig.layout.rate = 0;  // a format the engine cannot stream
+        EXPECT_FALSE(rig.plug());
+        auto* nub = OSDynamicCast(IOUSBDevice, rig.nub);
+        ASSERT_NE(nub, nullptr);
+        EXPECT_FALSE(nub->isOpen());
+        for (IOUSBInterface* i : nub->interfaces_) EXPECT_FALSE(i->isOpen()) << int(i->number_);
+        const size_t sent = rig.unit.midiFromHost.size();
+        iokitSimRun(100000000);
+        EXPECT_EQ(rig.unit.midiFromHost.size(), sent);
+    }
+    EXPECT_EQ(iokitSimLiveObjects(), before);
+}
