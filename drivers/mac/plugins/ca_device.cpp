@@ -10,10 +10,6 @@
 
 namespace {
 
-bool scoped(AudioObjectPropertyScope s) {
-    return s == kAudioObjectPropertyScopeInput || s == kAudioObjectPropertyScopeOutput;
-}
-
 const char* rateLabel(UInt32 rate) {
     switch (rate) {
     case 32000: return "32kHz";
@@ -28,6 +24,35 @@ const char* rateLabel(UInt32 rate) {
     default: return "";
     }
 }
+
+constexpr CA_PropertyInfo kDeviceProperties[] = {
+    {kAudioObjectPropertyBaseClass, false},
+    {kAudioObjectPropertyClass, false},
+    {kAudioObjectPropertyOwner, false},
+    {kAudioObjectPropertyOwnedObjects, false},
+    {kAudioDevicePropertyRelatedDevices, false},
+    {kAudioDevicePropertyClockDomain, false},
+    {kAudioObjectPropertyControlList, false},
+    {kAudioObjectPropertyCustomPropertyInfoList, false},
+    {kAudioDevicePropertyDeviceIsRunning, false},
+    {kAudioDevicePropertyIsHidden, false},
+    {kAudioDevicePropertyDeviceIsAlive, false},
+    {kAudioObjectPropertyManufacturer, false},
+    {kAudioObjectPropertyName, false},
+    {kAudioDevicePropertyModelUID, false},
+    {kAudioDevicePropertyAvailableNominalSampleRates, false},
+    {kAudioDevicePropertyNominalSampleRate, true},
+    {kAudioDevicePropertyZeroTimeStampPeriod, false},
+    {kAudioDevicePropertyStreams, false},
+    {kAudioDevicePropertyTransportType, false},
+    {kAudioDevicePropertyDeviceUID, false},
+    {kAudioDevicePropertyPreferredChannelsForStereo, false, true},
+    {kAudioDevicePropertyDeviceCanBeDefaultDevice, false, true},
+    {kAudioDevicePropertyDeviceCanBeDefaultSystemDevice, false, true},
+    {kAudioDevicePropertyLatency, false, true},
+    {kAudioDevicePropertySafetyOffset, false, true},
+    {kAudioDevicePropertyPreferredChannelLayout, false, true},
+};
 
 struct ConfigRequest {
     AudioObjectID device;
@@ -180,35 +205,7 @@ CA_Object* CA_Device::SubObject(AudioObjectID id) const {
 // ---- Properties ----
 
 bool CA_Device::DeviceHasProperty(const AudioObjectPropertyAddress& a) const {
-    switch (a.mSelector) {
-    case kAudioObjectPropertyBaseClass:
-    case kAudioObjectPropertyClass:
-    case kAudioObjectPropertyOwner:
-    case kAudioObjectPropertyOwnedObjects:
-    case kAudioDevicePropertyRelatedDevices:
-    case kAudioDevicePropertyClockDomain:
-    case kAudioObjectPropertyControlList:
-    case kAudioObjectPropertyCustomPropertyInfoList:
-    case kAudioDevicePropertyDeviceIsRunning:
-    case kAudioDevicePropertyIsHidden:
-    case kAudioDevicePropertyDeviceIsAlive:
-    case kAudioObjectPropertyManufacturer:
-    case kAudioObjectPropertyName:
-    case kAudioDevicePropertyModelUID:
-    case kAudioDevicePropertyAvailableNominalSampleRates:
-    case kAudioDevicePropertyNominalSampleRate:
-    case kAudioDevicePropertyZeroTimeStampPeriod:
-    case kAudioDevicePropertyStreams:
-    case kAudioDevicePropertyTransportType:
-    case kAudioDevicePropertyDeviceUID: return true;
-    case kAudioDevicePropertyPreferredChannelsForStereo:
-    case kAudioDevicePropertyDeviceCanBeDefaultDevice:
-    case kAudioDevicePropertyDeviceCanBeDefaultSystemDevice:
-    case kAudioDevicePropertyLatency:
-    case kAudioDevicePropertySafetyOffset:
-    case kAudioDevicePropertyPreferredChannelLayout: return scoped(a.mScope);
-    default: return false;
-    }
+    return CA_FindProperty(kDeviceProperties, a) != nullptr;
 }
 
 bool CA_Device::HasProperty(AudioObjectID id, pid_t c, const AudioObjectPropertyAddress& a) const {
@@ -219,8 +216,9 @@ bool CA_Device::HasProperty(AudioObjectID id, pid_t c, const AudioObjectProperty
 bool CA_Device::IsPropertySettable(AudioObjectID id, pid_t c,
                                    const AudioObjectPropertyAddress& a) const {
     if (id != mObjectID) return SubObject(id)->IsPropertySettable(id, c, a);
-    if (!DeviceHasProperty(a)) throw CAException(kAudioHardwareUnknownPropertyError);
-    return a.mSelector == kAudioDevicePropertyNominalSampleRate;
+    const CA_PropertyInfo* p = CA_FindProperty(kDeviceProperties, a);
+    if (!p) throw CAException(kAudioHardwareUnknownPropertyError);
+    return p->settable;
 }
 
 UInt32 CA_Device::DeviceDataSize(const AudioObjectPropertyAddress& a) const {

@@ -77,6 +77,26 @@ protected:
     bool mActive = false;
 };
 
+// One property of an object's fixed table: whether it may be set, and whether it exists only
+// in the input and output scopes.
+struct CA_PropertyInfo {
+    AudioObjectPropertySelector selector;
+    bool settable;
+    bool scoped = false;
+};
+
+template <size_t N>
+const CA_PropertyInfo* CA_FindProperty(const CA_PropertyInfo (&table)[N],
+                                       const AudioObjectPropertyAddress& a) {
+    for (const CA_PropertyInfo& p : table)
+        if (p.selector == a.mSelector) {
+            const bool inOut = a.mScope == kAudioObjectPropertyScopeInput ||
+                               a.mScope == kAudioObjectPropertyScopeOutput;
+            return !p.scoped || inOut ? &p : nullptr;
+        }
+    return nullptr;
+}
+
 // Writes a value of T into a property buffer after checking its size.
 template <class T>
 void CA_PutValue(UInt32 dataSize, UInt32& outSize, void* outData, const T& value) {

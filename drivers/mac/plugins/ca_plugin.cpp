@@ -16,6 +16,15 @@ constexpr SInt32 kMarginMax = 98;
 constexpr SInt32 kAdjustMin = -999;
 constexpr SInt32 kAdjustMax = 999;
 
+constexpr CA_PropertyInfo kPlugInProperties[] = {
+    {kKxSettingsSelector, true},
+    {kAudioObjectPropertyCustomPropertyInfoList, false},
+    {kAudioPlugInPropertyDeviceList, false},
+    {kAudioObjectPropertyManufacturer, false},
+    {kAudioPlugInPropertyResourceBundle, false},
+    {kAudioPlugInPropertyTranslateUIDToDevice, false},
+};
+
 const char* const kSettingKeys[] = {kKxKeyBufLevel, kKxKeyMarginIn, kKxKeyAdjustIn};
 
 bool readNumber(CFDictionaryRef d, const char* key, SInt32* out) {
@@ -144,28 +153,13 @@ std::vector<AudioObjectID> CA_PlugIn::DeviceIDs() const {
 // ---- Properties ----
 
 bool CA_PlugIn::HasProperty(AudioObjectID id, pid_t c, const AudioObjectPropertyAddress& a) const {
-    switch (a.mSelector) {
-    case kKxSettingsSelector:
-    case kAudioObjectPropertyCustomPropertyInfoList:
-    case kAudioPlugInPropertyDeviceList:
-    case kAudioObjectPropertyManufacturer:
-    case kAudioPlugInPropertyResourceBundle:
-    case kAudioPlugInPropertyTranslateUIDToDevice: return true;
-    default: return CA_Object::HasProperty(id, c, a);
-    }
+    return CA_FindProperty(kPlugInProperties, a) || CA_Object::HasProperty(id, c, a);
 }
 
 bool CA_PlugIn::IsPropertySettable(AudioObjectID id, pid_t c,
                                    const AudioObjectPropertyAddress& a) const {
-    switch (a.mSelector) {
-    case kKxSettingsSelector: return true;
-    case kAudioObjectPropertyCustomPropertyInfoList:
-    case kAudioPlugInPropertyDeviceList:
-    case kAudioObjectPropertyManufacturer:
-    case kAudioPlugInPropertyResourceBundle:
-    case kAudioPlugInPropertyTranslateUIDToDevice: return false;
-    default: return CA_Object::IsPropertySettable(id, c, a);
-    }
+    if (const CA_PropertyInfo* p = CA_FindProperty(kPlugInProperties, a)) return p->settable;
+    return CA_Object::IsPropertySettable(id, c, a);
 }
 
 UInt32 CA_PlugIn::GetPropertyDataSize(AudioObjectID id, pid_t c,

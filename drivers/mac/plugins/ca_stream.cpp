@@ -14,6 +14,39 @@ void CA_NotifyChanged(AudioObjectID object, AudioObjectPropertySelector selector
     host->PropertiesChanged(host, object, 1, &a);
 }
 
+namespace {
+
+constexpr CA_PropertyInfo kStreamProperties[] = {
+    {kAudioStreamPropertyIsActive, false},
+    {kAudioStreamPropertyDirection, false},
+    {kAudioStreamPropertyTerminalType, false},
+    {kAudioStreamPropertyStartingChannel, false},
+    {kAudioStreamPropertyLatency, false},
+    {kAudioStreamPropertyVirtualFormat, true},
+    {kAudioStreamPropertyPhysicalFormat, true},
+    {kAudioStreamPropertyAvailableVirtualFormats, false},
+    {kAudioStreamPropertyAvailablePhysicalFormats, false},
+};
+
+constexpr CA_PropertyInfo kControlProperties[] = {
+    {kAudioControlPropertyScope, false},
+    {kAudioControlPropertyElement, false},
+};
+
+constexpr CA_PropertyInfo kVolumeProperties[] = {
+    {kAudioLevelControlPropertyScalarValue, true},
+    {kAudioLevelControlPropertyDecibelValue, true},
+    {kAudioLevelControlPropertyDecibelRange, false},
+    {kAudioLevelControlPropertyConvertScalarToDecibels, false},
+    {kAudioLevelControlPropertyConvertDecibelsToScalar, false},
+};
+
+constexpr CA_PropertyInfo kMuteProperties[] = {
+    {kAudioBooleanControlPropertyValue, true},
+};
+
+}  // namespace
+
 // ---- Streams ----
 
 CA_Stream::CA_Stream(AudioObjectID id, CA_Device* device, bool input)
@@ -35,34 +68,13 @@ AudioStreamBasicDescription CA_Stream::Format(UInt32 rate) const {
 }
 
 bool CA_Stream::HasProperty(AudioObjectID id, pid_t c, const AudioObjectPropertyAddress& a) const {
-    switch (a.mSelector) {
-    case kAudioStreamPropertyIsActive:
-    case kAudioStreamPropertyDirection:
-    case kAudioStreamPropertyTerminalType:
-    case kAudioStreamPropertyStartingChannel:
-    case kAudioStreamPropertyLatency:
-    case kAudioStreamPropertyVirtualFormat:
-    case kAudioStreamPropertyPhysicalFormat:
-    case kAudioStreamPropertyAvailableVirtualFormats:
-    case kAudioStreamPropertyAvailablePhysicalFormats: return true;
-    default: return CA_Object::HasProperty(id, c, a);
-    }
+    return CA_FindProperty(kStreamProperties, a) || CA_Object::HasProperty(id, c, a);
 }
 
 bool CA_Stream::IsPropertySettable(AudioObjectID id, pid_t c,
                                    const AudioObjectPropertyAddress& a) const {
-    switch (a.mSelector) {
-    case kAudioStreamPropertyVirtualFormat:
-    case kAudioStreamPropertyPhysicalFormat: return true;
-    case kAudioStreamPropertyIsActive:
-    case kAudioStreamPropertyDirection:
-    case kAudioStreamPropertyTerminalType:
-    case kAudioStreamPropertyStartingChannel:
-    case kAudioStreamPropertyLatency:
-    case kAudioStreamPropertyAvailableVirtualFormats:
-    case kAudioStreamPropertyAvailablePhysicalFormats: return false;
-    default: return CA_Object::IsPropertySettable(id, c, a);
-    }
+    if (const CA_PropertyInfo* p = CA_FindProperty(kStreamProperties, a)) return p->settable;
+    return CA_Object::IsPropertySettable(id, c, a);
 }
 
 UInt32 CA_Stream::GetPropertyDataSize(AudioObjectID id, pid_t c,
@@ -138,10 +150,43 @@ void CA_Stream::ProcessMix(float* buffer, UInt32 frames, Float32 gain) {
     for (UInt32 k = 0; k < frames * 2; ++k) buffer[k] *= gain;
 }
 
+// ---- Controls ----
+
+bool CA_Control::HasProperty(AudioObjectID id, pid_t c, const AudioObjectPropertyAddress& a) const {
+    return CA_FindProperty(kControlProperties, a) || CA_Object::HasProperty(id, c, a);
+}
+
+bool CA_Control::IsPropertySettable(AudioObjectID id, pid_t c,
+                                    const AudioObjectPropertyAddress& a) const {
+    if (const CA_PropertyInfo* p = CA_FindProperty(kControlProperties, a)) return p->settable;
+    return CA_Object::IsPropertySettable(id, c, a);
+}
+
+UInt32 CA_Control::GetPropertyDataSize(AudioObjectID id, pid_t c,
+                                       const AudioObjectPropertyAddress& a, UInt32 qs,
+                                       const void* q) const {
+    if (CA_FindProperty(kControlProperties, a)) return sizeof(UInt32);
+    return CA_Object::GetPropertyDataSize(id, c, a, qs, q);
+}
+
+void CA_Control::GetPropertyData(AudioObjectID id, pid_t c, const AudioObjectPropertyAddress& a,
+                                 UInt32 qs, const void* q, UInt32 size, UInt32& out,
+                                 void* data) const {
+    switch (a.mSelector) {
+    case kAudioControlPropertyScope:
+        CA_PutValue<UInt32>(size, out, data, kAudioObjectPropertyScopeOutput);
+        break;
+    case kAudioControlPropertyElement:
+        CA_PutValue<UInt32>(size, out, data, kAudioObjectPropertyElementMain);
+        break;
+    default: CA_Object::GetPropertyData(id, c, a, qs, q, size, out, data);
+    }
+}
+
 // ---- Volume ----
 
 CA_VolumeControl::CA_VolumeControl(AudioObjectID id, AudioObjectID owner)
-    : CA_Object(id, kAudioVolumeControlClassID, kAudioLevelControlClassID, owner) {}
+    : CA_Control(id, kAudioVolumeControlClassID, kAudioLevelControlClassID, owner) {}
 
 Float32 CA_VolumeControl::ToDb(Float32 s) {
     if (s <= 0.0f) return kMinDb;
@@ -157,44 +202,25 @@ Float32 CA_VolumeControl::ToScalar(Float32 db) {
 
 bool CA_VolumeControl::HasProperty(AudioObjectID id, pid_t c,
                                    const AudioObjectPropertyAddress& a) const {
-    switch (a.mSelector) {
-    case kAudioControlPropertyScope:
-    case kAudioControlPropertyElement:
-    case kAudioLevelControlPropertyScalarValue:
-    case kAudioLevelControlPropertyDecibelValue:
-    case kAudioLevelControlPropertyDecibelRange:
-    case kAudioLevelControlPropertyConvertScalarToDecibels:
-    case kAudioLevelControlPropertyConvertDecibelsToScalar: return true;
-    default: return CA_Object::HasProperty(id, c, a);
-    }
+    return CA_FindProperty(kVolumeProperties, a) || CA_Control::HasProperty(id, c, a);
 }
 
 bool CA_VolumeControl::IsPropertySettable(AudioObjectID id, pid_t c,
                                           const AudioObjectPropertyAddress& a) const {
-    switch (a.mSelector) {
-    case kAudioLevelControlPropertyScalarValue:
-    case kAudioLevelControlPropertyDecibelValue: return true;
-    case kAudioControlPropertyScope:
-    case kAudioControlPropertyElement:
-    case kAudioLevelControlPropertyDecibelRange:
-    case kAudioLevelControlPropertyConvertScalarToDecibels:
-    case kAudioLevelControlPropertyConvertDecibelsToScalar: return false;
-    default: return CA_Object::IsPropertySettable(id, c, a);
-    }
+    if (const CA_PropertyInfo* p = CA_FindProperty(kVolumeProperties, a)) return p->settable;
+    return CA_Control::IsPropertySettable(id, c, a);
 }
 
 UInt32 CA_VolumeControl::GetPropertyDataSize(AudioObjectID id, pid_t c,
                                              const AudioObjectPropertyAddress& a, UInt32 qs,
                                              const void* q) const {
     switch (a.mSelector) {
-    case kAudioControlPropertyScope:
-    case kAudioControlPropertyElement: return sizeof(UInt32);
     case kAudioLevelControlPropertyScalarValue:
     case kAudioLevelControlPropertyDecibelValue:
     case kAudioLevelControlPropertyConvertScalarToDecibels:
     case kAudioLevelControlPropertyConvertDecibelsToScalar: return sizeof(Float32);
     case kAudioLevelControlPropertyDecibelRange: return sizeof(AudioValueRange);
-    default: return CA_Object::GetPropertyDataSize(id, c, a, qs, q);
+    default: return CA_Control::GetPropertyDataSize(id, c, a, qs, q);
     }
 }
 
@@ -202,12 +228,6 @@ void CA_VolumeControl::GetPropertyData(AudioObjectID id, pid_t c,
                                        const AudioObjectPropertyAddress& a, UInt32 qs,
                                        const void* q, UInt32 size, UInt32& out, void* data) const {
     switch (a.mSelector) {
-    case kAudioControlPropertyScope:
-        CA_PutValue<UInt32>(size, out, data, kAudioObjectPropertyScopeOutput);
-        break;
-    case kAudioControlPropertyElement:
-        CA_PutValue<UInt32>(size, out, data, kAudioObjectPropertyElementMain);
-        break;
     case kAudioLevelControlPropertyScalarValue: CA_PutValue(size, out, data, Scalar()); break;
     case kAudioLevelControlPropertyDecibelValue:
         CA_PutValue(size, out, data, ToDb(Scalar()));
@@ -227,7 +247,7 @@ void CA_VolumeControl::GetPropertyData(AudioObjectID id, pid_t c,
         CA_PutValue(size, out, data, v);
         break;
     }
-    default: CA_Object::GetPropertyData(id, c, a, qs, q, size, out, data);
+    default: CA_Control::GetPropertyData(id, c, a, qs, q, size, out, data);
     }
 }
 
@@ -256,36 +276,25 @@ void CA_VolumeControl::SetPropertyData(AudioObjectID id, pid_t c,
 // ---- Mute ----
 
 CA_MuteControl::CA_MuteControl(AudioObjectID id, AudioObjectID owner)
-    : CA_Object(id, kAudioMuteControlClassID, kAudioBooleanControlClassID, owner) {}
+    : CA_Control(id, kAudioMuteControlClassID, kAudioBooleanControlClassID, owner) {}
 
 bool CA_MuteControl::HasProperty(AudioObjectID id, pid_t c,
                                  const AudioObjectPropertyAddress& a) const {
-    switch (a.mSelector) {
-    case kAudioControlPropertyScope:
-    case kAudioControlPropertyElement:
-    case kAudioBooleanControlPropertyValue: return true;
-    default: return CA_Object::HasProperty(id, c, a);
-    }
+    return CA_FindProperty(kMuteProperties, a) || CA_Control::HasProperty(id, c, a);
 }
 
 bool CA_MuteControl::IsPropertySettable(AudioObjectID id, pid_t c,
                                         const AudioObjectPropertyAddress& a) const {
-    switch (a.mSelector) {
-    case kAudioBooleanControlPropertyValue: return true;
-    case kAudioControlPropertyScope:
-    case kAudioControlPropertyElement: return false;
-    default: return CA_Object::IsPropertySettable(id, c, a);
-    }
+    if (const CA_PropertyInfo* p = CA_FindProperty(kMuteProperties, a)) return p->settable;
+    return CA_Control::IsPropertySettable(id, c, a);
 }
 
 UInt32 CA_MuteControl::GetPropertyDataSize(AudioObjectID id, pid_t c,
                                            const AudioObjectPropertyAddress& a, UInt32 qs,
                                            const void* q) const {
     switch (a.mSelector) {
-    case kAudioControlPropertyScope:
-    case kAudioControlPropertyElement:
     case kAudioBooleanControlPropertyValue: return sizeof(UInt32);
-    default: return CA_Object::GetPropertyDataSize(id, c, a, qs, q);
+    default: return CA_Control::GetPropertyDataSize(id, c, a, qs, q);
     }
 }
 
@@ -293,14 +302,8 @@ void CA_MuteControl::GetPropertyData(AudioObjectID id, pid_t c, const AudioObjec
                                      UInt32 qs, const void* q, UInt32 size, UInt32& out,
                                      void* data) const {
     switch (a.mSelector) {
-    case kAudioControlPropertyScope:
-        CA_PutValue<UInt32>(size, out, data, kAudioObjectPropertyScopeOutput);
-        break;
-    case kAudioControlPropertyElement:
-        CA_PutValue<UInt32>(size, out, data, kAudioObjectPropertyElementMain);
-        break;
     case kAudioBooleanControlPropertyValue: CA_PutValue<UInt32>(size, out, data, Muted()); break;
-    default: CA_Object::GetPropertyData(id, c, a, qs, q, size, out, data);
+    default: CA_Control::GetPropertyData(id, c, a, qs, q, size, out, data);
     }
 }
 

@@ -28,7 +28,21 @@ private:
     bool mInput;
 };
 
-class CA_VolumeControl : public CA_Object {
+// What every control of the device answers: its scope (output) and element (main).
+class CA_Control : public CA_Object {
+public:
+    CA_Control(AudioObjectID id, AudioClassID classID, AudioClassID baseClassID,
+               AudioObjectID owner)
+        : CA_Object(id, classID, baseClassID, owner) {}
+    bool HasProperty(AudioObjectID, pid_t, const AudioObjectPropertyAddress&) const override;
+    bool IsPropertySettable(AudioObjectID, pid_t, const AudioObjectPropertyAddress&) const override;
+    UInt32 GetPropertyDataSize(AudioObjectID, pid_t, const AudioObjectPropertyAddress&, UInt32,
+                               const void*) const override;
+    void GetPropertyData(AudioObjectID, pid_t, const AudioObjectPropertyAddress&, UInt32,
+                         const void*, UInt32, UInt32&, void*) const override;
+};
+
+class CA_VolumeControl : public CA_Control {
 public:
     CA_VolumeControl(AudioObjectID id, AudioObjectID owner);
     bool HasProperty(AudioObjectID, pid_t, const AudioObjectPropertyAddress&) const override;
@@ -48,7 +62,7 @@ private:
     std::atomic<Float32> mScalar{1.0f};
 };
 
-class CA_MuteControl : public CA_Object {
+class CA_MuteControl : public CA_Control {
 public:
     CA_MuteControl(AudioObjectID id, AudioObjectID owner);
     bool HasProperty(AudioObjectID, pid_t, const AudioObjectPropertyAddress&) const override;

@@ -426,3 +426,46 @@ TEST_F(PlugIn, UnplugWhileRunningGivesSilenceAndNoCrash) {
     EXPECT_EQ(host->startIO(dev), kAudioHardwareBadObjectError);
     cfsim::drain();
 }
+
+TEST_F(PlugIn, VolumeAndMuteShapeTheOutput) {
+    Unit u(0x14600000);
+    const AudioObjectID dev = plug(u);
+    ASSERT_NE(dev, 0u);
+    const auto controls = host->getIDs(dev, kAudioObjectPropertyControlList);
+    ASSERT_EQ(controls.size(), 2u);
+    const AudioObjectID volume = controls[0], mute = controls[1];
+    EXPECT_EQ(host->getU32(volume, kAudioObjectPropertyClass), UInt32(kAudioVolumeControlClassID));
+    EXPECT_EQ(host->getU32(volume, kAudioControlPropertyScope),
+              UInt32(kAudioObjectPropertyScopeOutput));
+    EXPECT_EQ(host->getU32(mute, kAudioObjectPropertyBaseClass),
+              UInt32(kAudioBooleanControlClassID));
+    Float32 db = -6.0206f;
+    ASSERT_EQ(host->set(volume, kAudioLevelControlPropertyDecibelValue, 4, &db),
+              kAudioHardwareNoError);
+    Float32 scalar = 0;
+    UInt32 n = 0;
+    ASSERT_EQ(host->get(volume, kAudioLevelControlPropertyScalarValue, 4, &scalar, &n),
+              kAudioHardwareNoError);
+    EXPECT_NEAR(scalar, 0.5f, 0.001f);
+    EXPECT_EQ(host->set(volume, kAudioLevelControlPropertyScalarValue, 2, &scalar),
+              kAudioHardwareBadPropertySizeError);
+
+    auto half = [](const cahost::TestHost::Cycle&, float* out, UInt32 frames) {
+        for (UInt32 k = 0; k < frames * 2; ++k) out[k] = 0.5f;
+    };
+    auto lastSlot = [&] {
+        return u.unit.outPackets.empty() || u.unit.outPackets.back().slots.empty()
+                   ? -1
+                   : u.unit.outPackets.back().slots.back();
+    };
+    ASSERT_EQ(host->startIO(dev), kAudioHardwareNoError);
+    ASSERT_EQ(host->runCycles(dev, 60, 512, half, nullptr), kAudioHardwareNoError);
+    EXPECT_NEAR(double(lastSlot()), 0.25 * 2147483648.0, 2.0);
+    const UInt32 on = 1;
+    ASSERT_EQ(host->set(mute, kAudioBooleanControlPropertyValue, 4, &on), kAudioHardwareNoError);
+    EXPECT_EQ(host->getU32(mute, kAudioBooleanControlPropertyValue), 1u);
+    ASSERT_EQ(host->runCycles(dev, 60, 512, half, nullptr), kAudioHardwareNoError);
+    EXPECT_EQ(lastSlot(), 0);
+    host->stopIO(dev);
+    unplug(u);
+}
