@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "ck_convert.h"
-#include "kext_fixture.h"
+#include "kext_test_rig.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "kext_fixture.h"
+#include "kext_test_rig.h"
 
 TEST(KextDevice, MatchesHighSpeedUnitAndStartsEngineMidiAndTimer) {
     KxRig rig;

@@ -4,7 +4,7 @@
 
 #include <IOKit/audio/IOAudioToggleControl.h>
 
-#include "kext_fixture.h"
+#include "kext_test_rig.h"
 
 TEST(KextEngine, RingAndPacketSizesByRateAndSpeed) {
     struct {

@@ -6,7 +6,7 @@
 
 #include <vector>
 
-#include "kext_fixture.h"
+#include "kext_test_rig.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static KxRig* rig = [] {

@@ -1,7 +1,7 @@
 // The engine streaming through the isochronous wave I/O against the simulated unit.
 #include <gtest/gtest.h>
 
-#include "kext_fixture.h"
+#include "kext_test_rig.h"
 
 namespace {
 constexpr uint32_t kPeriod = 100000;

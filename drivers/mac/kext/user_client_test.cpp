@@ -5,7 +5,7 @@
 #include <atomic>
 #include <mutex>
 
-#include "kext_fixture.h"
+#include "kext_test_rig.h"
 
 namespace {
 struct Results {

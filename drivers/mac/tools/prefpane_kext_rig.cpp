@@ -1,6 +1,6 @@
 #include "prefpane_kext_rig.h"
 
-#include "kext_fixture.h"
+#include "kext_test_rig.h"
 
 // The driver model 011E speaks the same user-client protocol from its own device class.
 class velmoraco_KXUSB011EDev_AudioDevice : public velmoraco_KXUSB0111Dev_AudioDevice {

@@ -1,4 +1,4 @@
-#include "kext_fixture.h"
+#include "kext_test_rig.h"
 
 #include <gtest/gtest.h>
 
