@@ -465,6 +465,27 @@ void alistTitleText(LPWSTR buffer, int capacity) {
     swprintf(buffer, (size_t)capacity, doc->modified ? TEXT("%ls *") : TEXT("%ls"), doc->fileName);
 }
 
+int alistSplitPartAfter(AlistI* step) {
+    if (!step || !step->next || !step->part) return 0;
+    AlistI* part = step->part;
+    AlistI* copy = alistCopyHeader(part, "nameAI");
+    if (!copy) return -1;
+    insertItem(copy, part->owner, nullptr, part);
+    moveFrom(step->next, part, copy);
+    return 0;
+}
+
+int alistSplitGroupAfter(AlistI* part) {
+    if (!part || !part->next || !part->group || !part->doc) return 0;
+    AlistI* group = part->group;
+    AlistI* copy = alistCopyHeader(group, "titlAI");
+    if (!copy) return -1;
+    insertItem(copy, &part->doc->items, nullptr, group);
+    moveFrom(part->next, group, copy);
+    alistFixGroups(part->doc);
+    return 0;
+}
+
 int alistMoveItem(AlistI* item, sAlist* doc, AlistI* target) {
     if (!item || !doc || item == target) return 0;
     if (target) {

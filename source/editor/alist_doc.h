@@ -118,6 +118,7 @@ struct sAlistContext {
     sAlist* current;
     uint32_t state;
     AlistRefreshRequest refresh;
+    int noticeRequest;  // recording has ended: the window tells the user once
 };
 
 enum : uint32_t {
@@ -178,6 +179,12 @@ void alistResetCursor(sAlist* doc);
 void alistResumeAt();
 // The window-title text of the current document into a buffer of `capacity` units.
 void alistTitleText(LPWSTR buffer, int capacity = kPathUnits);
+
+// Splits for placing new items: the steps after `step` (the parts after `part`) move,
+// in order, into a header copy of their part (group) placed right after it. 0 when
+// split or when nothing follows; -1 when memory runs out (the tree is unchanged).
+int alistSplitPartAfter(AlistI* step);
+int alistSplitGroupAfter(AlistI* part);
 
 // Tree walks in document order.
 AlistI* alistNextInTree(AlistI* item);

@@ -17,7 +17,6 @@ const uint32_t kBlockA = 8;
 const uint32_t kLeadInOffset = 3156;  // in block A, version 11 only
 const uint32_t kBlockABytes = 3160;
 const uint32_t kBlockBBytes = 92;
-const uint32_t kBlockCBytes = 12;
 const uint32_t kTitleOffset = 8;
 const uint32_t kImageOffset = 104;
 const uint32_t kDateOffset = 64;

@@ -8,6 +8,18 @@ void alistSetCurrent(sAlist* doc) {
 
 int alistWriteText(rukFile*, sAlist*) { return 0; }
 void alistRefresh() {}
+int alistReplay(int, sAlist* doc, AlistI* target, int, int) {
+    if (!doc) return -1;
+    doc->current = target;
+    return target ? 0 : 1;
+}
+void alistInvalidateAll() {}
+void alistListRefresh() {}
+void alistToolbarEnable(int) {}
+void alistRecButtonRelease() {}
+void alistRecStopButtons() {}
+void alistRedrawAreas() {}
+void appEnableSynthMenuGroupA(int) {}
 void naviRefresh() {}
 void appNotifyActionListFile() {}
 void appQueueActionListLoad(LPCWSTR) {}
