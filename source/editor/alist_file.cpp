@@ -332,8 +332,50 @@ void putValue(uint8_t* out, const AlVal* v) {
     }
 }
 
-bool put(const void* data, size_t bytes, FILE* stream) {
-    return bytes == 0 || fwrite(data, 1, bytes, stream) == bytes;
+// The records go out through one small buffer rather than arrays of the whole file.
+struct Out {
+    FILE* stream;
+    uint8_t* buffer;
+    size_t used;
+    bool ok;
+    static const size_t kBytes = 64 * 1024;
+
+    void flush() {
+        if (ok && used) ok = fwrite(buffer, 1, used, stream) == used;
+        used = 0;
+    }
+    // A cleared record of n bytes to fill.
+    uint8_t* record(size_t n) {
+        if (used + n > kBytes) flush();
+        uint8_t* r = buffer + used;
+        memset(r, 0, n);
+        used += n;
+        return r;
+    }
+};
+
+void putTree(sAlist* doc, Out& out) {
+    for (AlistI* g = alistFirst(doc->items); g; g = g->next)
+        putItem(out.record(kAlistItemRecordBytes), g);
+    for (AlistI* g = alistFirst(doc->items); g; g = g->next)
+        for (AlistI* p = alistFirst(g->children); p; p = p->next)
+            putItem(out.record(kAlistItemRecordBytes), p);
+    for (AlistI* g = alistFirst(doc->items); g; g = g->next)
+        for (AlistI* p = alistFirst(g->children); p; p = p->next)
+            for (AlistI* st = alistFirst(p->children); st; st = st->next)
+                putItem(out.record(kAlistItemRecordBytes), st);
+    for (AlistI* g = alistFirst(doc->items); g; g = g->next)
+        for (AlistI* p = alistFirst(g->children); p; p = p->next)
+            for (AlistI* st = alistFirst(p->children); st; st = st->next)
+                for (AlVal* v = alistFirstValue(st); v; v = v->next)
+                    putValue(out.record(kAlistValueRecordBytes), v);
+    for (AlNote* m = (AlNote*)doc->notes.head; m; m = m->next) {
+        uint8_t* o = out.record(kAlistNoteRecordBytes);
+        putLe32(o, (uint32_t)m->time);
+        putLe32(o + 4, (uint32_t)m->kind);
+        putLe32(o + 8, (uint32_t)m->note);
+        putLe32(o + 12, (uint32_t)m->velocity);
+    }
 }
 
 }  // namespace
@@ -372,34 +414,14 @@ int alistWriteFile(sAlist* doc, rukFile* file) {
     putLe32(c + 4, (uint32_t)notes);
     putLe32(c + 8, (uint32_t)doc->firstNoteOffset);
 
-    const size_t itemBytes = (size_t)kAlistItemRecordBytes * n.items;
-    const size_t valueBytes = (size_t)kAlistValueRecordBytes * n.values;
-    const size_t noteBytes = (size_t)kAlistNoteRecordBytes * notes;
-    uint8_t* items = (uint8_t*)memCalloc(itemBytes + 1, "fItem");
-    uint8_t* values = (uint8_t*)memCalloc(valueBytes + 1, "fVal");
-    uint8_t* noteData = notes ? (uint8_t*)memCalloc(noteBytes, "fNoteD") : nullptr;
-    bool ok = items && values && (!notes || noteData);
-    if (ok) {
-        for (AlistI* i = alistFirst(doc->items); i; i = alistNextInTree(i)) {
-            putItem(items + (size_t)kAlistItemRecordBytes * i->index, i);
-            for (AlVal* v = alistFirstValue(i); v; v = v->next)
-                putValue(values + (size_t)kAlistValueRecordBytes * v->index, v);
-        }
-        uint8_t* o = noteData;
-        for (AlNote* m = (AlNote*)doc->notes.head; m; m = m->next, o += kAlistNoteRecordBytes) {
-            putLe32(o, (uint32_t)m->time);
-            putLe32(o + 4, (uint32_t)m->kind);
-            putLe32(o + 8, (uint32_t)m->note);
-            putLe32(o + 12, (uint32_t)m->velocity);
-        }
-        ok = put(head, sizeof head, file->stream) && put(items, itemBytes, file->stream) &&
-             put(values, valueBytes, file->stream) && put(noteData, noteBytes, file->stream) &&
-             fflush(file->stream) == 0 && !ferror(file->stream);
-    }
-    if (items) memFree(items);
-    if (values) memFree(values);
-    if (noteData) memFree(noteData);
-    if (!ok) return -1;
+    Out out = {file->stream, (uint8_t*)memAlloc(Out::kBytes, "fItem"), 0, true};
+    if (!out.buffer) return -1;
+    out.ok = fwrite(head, 1, sizeof head, file->stream) == sizeof head;
+    putTree(doc, out);
+    out.flush();
+    memFree(out.buffer);
+    const bool written = out.ok && fflush(file->stream) == 0 && !ferror(file->stream);
+    if (!written) return -1;
     memcpy(doc->date, date, sizeof date);
     doc->modified = 0;
     takePath(doc, file->path);
