@@ -326,6 +326,13 @@ AlVal* alistAppendValue(AlistI* step, int32_t value) {
     return v;
 }
 
+void alistSetComment(AlistI* item, LPCWSTR text) {
+    if (!item) return;
+    int n = 0;
+    for (; text && text[n] && n < kAlistCommentUnits - 1; ++n) item->comment[n] = text[n];
+    memset(item->comment + n, 0, sizeof(WCHAR) * (size_t)(kAlistCommentUnits - n));
+}
+
 void alistDeleteItem(AlistI* item, sAlist* doc) {
     if (!item || !doc) return;
     doc->current = nullptr;

@@ -167,6 +167,9 @@ void alistFreeItem(AlistI* item);
 // A header copy: the item's fields without links, values and children.
 AlistI* alistCopyHeader(const AlistI* item, const char* tag);
 
+// Copies a comment into the item: at most 127 units, always terminated.
+void alistSetComment(AlistI* item, LPCWSTR text);
+
 void alistDeleteItem(AlistI* item, sAlist* doc);
 int alistMoveItem(AlistI* item, sAlist* doc, AlistI* target);
 void alistPrune(sAlist* doc);

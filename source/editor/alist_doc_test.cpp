@@ -68,6 +68,13 @@ TEST_F(AlistDocTest, StepsTakeTheirValuesAndDurations) {
     EXPECT_EQ(s->totalDuration, 40);
     addStepTo(t->part, 272, 3);
     EXPECT_EQ(doc->lastSelector, nullptr);  // any other step clears it
+
+    const std::u16string full(kAlistCommentUnits, u'c');
+    alistSetComment(s, full.c_str());
+    EXPECT_EQ(std::u16string(s->comment), full.substr(0, kAlistCommentUnits - 1));
+    alistSetComment(s, u"two\nlines");
+    EXPECT_EQ(std::u16string(s->comment), u"two\nlines");
+    EXPECT_EQ(s->comment[kAlistCommentUnits - 1], 0);
 }
 
 TEST_F(AlistDocTest, PairedFieldsAndTables) {

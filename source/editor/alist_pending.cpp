@@ -1,7 +1,10 @@
 #include "alist_pending.h"
 
+#include "alist_recorder.h"
+
 void alistSetCurrent(sAlist* doc) {
     if (!doc) return;
+    alistRecStop();  // the recorder must not write into the document being freed
     if (alistCtx.current && alistCtx.current != doc) alistFree(alistCtx.current);
     alistCtx.current = doc;
 }
