@@ -149,6 +149,7 @@ void CwemFrGuiTest::build() {
     list = new CwemUIListEdit();
     list->createDefault();
     list->setRowCount(5);
+    list->whiteText = 1;  // the chosen item, lettered on the dark panel
     for (int i = 0; i < 5; ++i) list->item[i] = kModeLabels[i];
     add(list, kGuiTestList.paramId, kGuiTestList.x, kGuiTestList.y);
 
@@ -171,7 +172,7 @@ void CwemFrGuiTest::build() {
 
     caption = wemNewFont(kPicGlyphAscii, kPicGlyphSymbols, 7, 7, kAlignCentre, 0);
     caption->setColor(kThemeR, kThemeG, kThemeB, 1);
-    title = wemNewFont(kPicGlyphLarge, kPicGlyphSymbols, 18, 18, kAlignCentre, 1);
+    title = wemNewFont(kPicGlyphLarge, kPicGlyphSymbols, 18, 18, kAlignLeft, 1);
     title->setColor(kThemeR, kThemeG, kThemeB, 1);
     update();
 }
@@ -247,7 +248,9 @@ void CwemFrGuiTest::drawChildren() {
             caption->drawText(row, x + 7, y + r * radio->rowHeight);
         }
     }
-    if (title) title->drawText("KZ-03 GUI TOOLKIT", kCentreX, 56);
+    // Centred by its drawn width: the font's own centring counts whole advances.
+    const char* const heading = "KZ-03 GUI TOOLKIT";
+    if (title) title->drawText(heading, kCentreX - title->textWidth("%s", heading) / 2, 56);
 }
 
 int CwemUIGuiTest::open() {

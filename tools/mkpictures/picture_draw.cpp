@@ -257,7 +257,7 @@ bool Run::text(const Line& l) {
 }
 
 // glyphs SET cols C cell W H font FILE px P [zone Z] [base B] [raise "CHARS" D] [fill COLOUR]
-// glyphs ascii cut SIZE font FILE px P ...
+// glyphs ascii|"CHARS" cut SIZE font FILE px P ...
 // Renders each character of SET ("ascii" is codes 32 to 127) as 1-bit glyphs into a
 // grid of W x H cells, left to right and top to bottom from the current origin: ink
 // centred across the cell, the baseline B rows above the cell's bottom, the RAISE
@@ -316,7 +316,9 @@ bool Run::glyphs(const Line& l) {
         }
     }
     if (cut != 0) {
-        if (l.words[1] != "ascii") return fail(l, "only the ascii set is cut by the font");
+        for (char c : set)
+            if ((unsigned char)c < 32 || (unsigned char)c > 127)
+                return fail(l, "the font cuts only codes 32 to 127");
         if (cut < 1 || cut > 64) return fail(l, "bad cut size");
         cols = 16;
         cw = cut;
@@ -367,7 +369,7 @@ bool Run::glyphs(const Line& l) {
                 }
             }
         }
-        const Cut at = asciiCut(sw, sh, W, (int)k);
+        const Cut at = asciiCut(sw, sh, W, c - 32);
         for (int cy = 0; cy < H; ++cy)
             for (int cx = 0; cx < W; ++cx) {
                 const uint8_t want = cell[(size_t)cy * W + cx];
@@ -388,14 +390,15 @@ bool Run::glyphs(const Line& l) {
                                        std::to_string(dx) + ", " + std::to_string(dy) + ")");
                 claim[n] = (int8_t)want;
                 owner[n] = (char)c;
-                if (want) data[dy * stride + dx] = pixel;
+                // Empty pixels too: a later `glyphs` line may redraw some cells.
+                data[dy * stride + dx] = want ? pixel : 0;
             }
     }
     // The other sizes cut the same cells a little higher and taller: ink of a neighbour
     // that such a cut reaches is left out, so that no glyph shows a piece of another.
     for (int size : also)
         for (size_t k = 0; k < set.size(); ++k) {
-            const Cut at = asciiCut(sw, sh, size, (int)k);
+            const Cut at = asciiCut(sw, sh, size, set[k] - 32);
             for (int cy = 0; cy <= size; ++cy)
                 for (int cx = 0; cx < size; ++cx) {
                     int dx, dy;
