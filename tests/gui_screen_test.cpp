@@ -127,9 +127,20 @@ TEST_F(TestScreen, DrawsThePicturesAndTexts) {
     EXPECT_TRUE(differs(kGuiTestList.x, kGuiTestList.y));
     EXPECT_TRUE(differs(kGuiTestPlate.x, kGuiTestPlate.y));
     int texts = 0;  // the caption above the radio, in the bitmap font
-    for (int x = (int)kGuiTestRadio.x - 20; x < kGuiTestRadio.x + 20; ++x)
-        texts += differs((float)x, kGuiTestRadio.y - 34);
+    for (int y = (int)kGuiTestRadio.y - 50; y < kGuiTestRadio.y - 38; ++y)
+        for (int x = (int)kGuiTestRadio.x - 20; x < kGuiTestRadio.x + 20; ++x)
+            texts += differs((float)x, (float)y);
     EXPECT_GT(texts, 0);
+    // The scroll bar is 10 pixels wide with its thumb on it, at the top of its travel.
+    const float top = kGuiTestScroll.y - kGuiTestScrollShown / 2;
+    for (float y = top + 2; y < top + kGuiTestScrollShown - 2; y += 4) {
+        EXPECT_TRUE(differs(kGuiTestScroll.x, y)) << y;
+        EXPECT_FALSE(differs(kGuiTestScroll.x - 8, y)) << y;
+        EXPECT_FALSE(differs(kGuiTestScroll.x + 8, y)) << y;
+    }
+    const uint32_t thumb = px[(size_t)(top + 15) * w + (size_t)kGuiTestScroll.x];
+    const uint32_t trough = px[(size_t)(top + 100) * w + (size_t)kGuiTestScroll.x];
+    EXPECT_GT(thumb & 0xFF, (trough & 0xFF) + 0x40) << "a light thumb over a dark trough";
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "queues.h"
 #include "ruk_file.h"
 
+#include <stdio.h>
 #include <string.h>
 
 int guiDemoLoadPack(LPCWSTR folder) {
@@ -48,6 +49,46 @@ W* CwemFrGuiTest::add(W* w, int paramId, float x, float y) {
     return w;
 }
 
+CwemUIBg* CwemFrGuiTest::picturePlate(int picture, float w, float h, float x, float y) {
+    CwemUIBg* p = new CwemUIBg();
+    p->createFromTexture(wemTexture(picture));
+    add(p, 0, x, y);
+    p->setSize(w, h);
+    return p;
+}
+
+// A vertical scroll bar: the plate, the thumb on its track between two arrows.
+void CwemFrGuiTest::buildScroll() {
+    const float shown = kGuiTestScrollShown, travel = shown - 20;
+    const float thumbLength = shown * travel / kGuiTestScrollContent;
+    const float x = kGuiTestScroll.x, y = kGuiTestScroll.y;
+    scrollPlate = picturePlate(kPicFaderTrack, 10, shown, x, y);
+    scroll = new CwemUISlider2();
+    const int pictures[2] = {kPicScrollTrack, kPicScrollThumb};
+    scroll->createFromTextures(pictures);
+    scroll->hideTrack = 0;
+    scroll->unitsPerPixel = 1.0f;
+    add(scroll, 0, x, y);
+    scroll->setSize(10, travel);
+    if (scroll->thumb) {
+        scroll->thumb->width = 10;
+        scroll->thumb->height = thumbLength;
+    }
+    scroll->minimum = 0;
+    scroll->maximum = travel - thumbLength;
+    scroll->centre = (scroll->minimum + scroll->maximum) / 2;
+    scroll->thumbX = 0;                      // on its track
+    scroll->setValue((int)scroll->maximum);  // at the top of the content
+    const int down[2] = {kPicScrollDown, kPicScrollDownHeld};
+    const int up[2] = {kPicScrollUp, kPicScrollUpHeld};
+    scrollDown = new CwemUIButton();
+    scrollDown->createFromTextures(down, 2);
+    add(scrollDown, 0, x, y + travel / 2 + 5);
+    scrollUp = new CwemUIButton();
+    scrollUp->createFromTextures(up, 2);
+    add(scrollUp, 0, x, y - travel / 2 - 5);
+}
+
 void CwemFrGuiTest::build() {
     sprite = wemSpriteNew(-1);
     if (!sprite) return;
@@ -57,17 +98,21 @@ void CwemFrGuiTest::build() {
     flags |= kFrameFixedH | kFrameFixedV | kFrameNoPlate;
     kind = kToneFrame;
 
-    // A light panel behind everything, so that the black texts of the widgets read.
+    // The charcoal panel of the instrument behind everything.
     back = new CwemUIBg();
     back->createDefault();
     add(back, 0, kCentreX, kCentreY);
     if (back->sprite) {
         back->sprite->width = kDesignWidth;
         back->sprite->height = kDesignHeight - 2 * kTopBand;
-        back->sprite->tintR = 0.72f;
-        back->sprite->tintG = 0.73f;
-        back->sprite->tintB = 0.75f;
+        back->sprite->tintR = 0.165f;
+        back->sprite->tintG = 0.173f;
+        back->sprite->tintB = 0.188f;
     }
+    // Added before their controls, so drawn beneath them.
+    faderSlot = picturePlate(kPicFaderTrack, 6, 84, kGuiTestFader.x, kGuiTestFader.y);
+    faderWindow = picturePlate(kPicEditPlateSmall, 26, 14, kGuiTestFader.x, kGuiTestFader.y - 48);
+    knobWindow = picturePlate(kPicEditPlateSmall, 26, 14, kGuiTestKnob.x, kGuiTestKnob.y + 30);
 
     button = new CwemUIButton();
     const int buttonPictures[2] = {kPicButton, kPicButtonPressed};
@@ -104,23 +149,17 @@ void CwemFrGuiTest::build() {
     list = new CwemUIListEdit();
     list->createDefault();
     list->setRowCount(5);
+    list->whiteText = 1;  // the chosen item, lettered on the dark panel
     for (int i = 0; i < 5; ++i) list->item[i] = kModeLabels[i];
     add(list, kGuiTestList.paramId, kGuiTestList.x, kGuiTestList.y);
 
     toneLabel = new CwemUIToneLabel();
     toneLabel->create(0);
+    toneLabel->selected = 1;  // lit white, as the tone being edited
     add(toneLabel, 0, kGuiTestToneLabel.x, kGuiTestToneLabel.y);
 
-    plate = new CwemUIBg();
-    plate->createDefault();
-    add(plate, 0, kGuiTestPlate.x, kGuiTestPlate.y);
-    if (plate->sprite) {
-        plate->sprite->width = 120;
-        plate->sprite->height = 60;
-        plate->sprite->tintR = 0.2f;
-        plate->sprite->tintG = 0.2f;
-        plate->sprite->tintB = 0.25f;
-    }
+    // A plate with a picture, as panels put one behind a group of controls.
+    plate = picturePlate(kPicEditPlate, 120, 60, kGuiTestPlate.x, kGuiTestPlate.y);
 
     balloon = new CwemUIBalloon();
     balloon->createDefault();
@@ -129,15 +168,12 @@ void CwemFrGuiTest::build() {
     balloon->setText(ParamNameTable[kGuiTestBalloon.paramId]);
     balloon->bindCell(toneCell(kGuiTestBalloon.paramId));
 
-    scroll = new CwemUISlider2();
-    const int scrollPictures[2] = {kPicFaderTrack, kPicFaderThumb};
-    scroll->createFromTextures(scrollPictures);
-    scroll->hideTrack = 0;
-    add(scroll, 0, kGuiTestScroll.x, kGuiTestScroll.y);
-    scroll->setValue(0);
+    buildScroll();
 
-    caption = wemNewFont(kPicGlyphAscii, kPicGlyphSymbols, 12, 10, kAlignCentre, 1);
+    caption = wemNewFont(kPicGlyphAscii, kPicGlyphSymbols, 7, 7, kAlignCentre, 0);
     caption->setColor(kThemeR, kThemeG, kThemeB, 1);
+    title = wemNewFont(kPicGlyphLarge, kPicGlyphSymbols, 18, 18, kAlignLeft, 1);
+    title->setColor(kThemeR, kThemeG, kThemeB, 1);
     update();
 }
 
@@ -158,13 +194,25 @@ int CwemFrGuiTest::handleInput(InputState in) {
     for (int i = 0; i < widgetCount; ++i) {
         bool wasHeld = false;
         for (CwemUIObjBase* h : held) wasHeld = wasHeld || h == widgets[i];
-        if (!wasHeld && widgets[i]->handleInput(in)) used = 1;
+        if (wasHeld || !widgets[i]->handleInput(in)) continue;
+        used = 1;
+        // The lower arrow scrolls toward the value 0, the upper one away from it.
+        if (widgets[i] == scrollDown) stepScroll(-10);
+        if (widgets[i] == scrollUp) stepScroll(10);
     }
     if (used && balloon) {
         balloon->refresh();
         balloon->valueEdit->showNumber(balloon->getValue());
     }
     return used;
+}
+
+void CwemFrGuiTest::stepScroll(int delta) {
+    int v = scroll->getValue() + delta;
+    if (v > (int)scroll->maximum) v = (int)scroll->maximum;
+    if (v < 0) v = 0;
+    scroll->setValue(v);
+    scroll->refresh();
 }
 
 void CwemFrGuiTest::drawChildren() {
@@ -175,22 +223,34 @@ void CwemFrGuiTest::drawChildren() {
         const char* text;
         float dy;
     };
+    // Each caption a little above its control's top.
     const Caption captions[] = {
-        {&kGuiTestButton, "BUTTON", -60},
-        {&kGuiTestRadio, "RADIO", -40},
-        {&kGuiTestSpin, "SPIN", -60},
-        {&kGuiTestGroup, "GROUP", -40},
-        {&kGuiTestFader, "FADER", -100},
-        {&kGuiTestKnob, "KNOB", -70},
-        {&kGuiTestEdit, "EDIT", -60},
-        {&kGuiTestList, "LIST", -40},
-        {&kGuiTestToneLabel, "TONE LABEL", -60},
-        {&kGuiTestPlate, "PLATE", -60},
-        {&kGuiTestBalloon, "BALLOON", 60},
-        {&kGuiTestScroll, "SCROLL", -70},
+        {&kGuiTestButton, "BUTTON", -26},
+        {&kGuiTestRadio, "RADIO", -48},
+        {&kGuiTestSpin, "SPIN", -26},
+        {&kGuiTestGroup, "GROUP", -26},
+        {&kGuiTestFader, "FADER", -70},
+        {&kGuiTestKnob, "KNOB", -40},
+        {&kGuiTestEdit, "EDIT", -30},
+        {&kGuiTestList, "LIST", -26},
+        {&kGuiTestToneLabel, "TONE LABEL", -36},
+        {&kGuiTestPlate, "PLATE", -46},
+        {&kGuiTestBalloon, "BALLOON", 16},
+        {&kGuiTestScroll, "SCROLL", -kGuiTestScrollShown / 2 - 16},
     };
     for (const Caption& c : captions) caption->drawText(c.text, c.at->x, c.at->y + c.dy);
-    caption->drawText("KZ-03 GUI TOOLKIT @05 @12", kCentreX, 60);
+    // The radio's rows, named as a panel's picture names them: the wave shapes.
+    if (radio && radio->marker) {
+        const float x = kGuiTestRadio.x + 25 + 14, y = kGuiTestRadio.y + radio->rowOffset - 4;
+        char row[4];
+        for (int r = 0; r < radio->rows && r < 8; ++r) {
+            snprintf(row, sizeof row, "@%02d", r);
+            caption->drawText(row, x + 7, y + r * radio->rowHeight);
+        }
+    }
+    // Centred by its drawn width: the font's own centring counts whole advances.
+    const char* const heading = "KZ-03 GUI TOOLKIT";
+    if (title) title->drawText(heading, kCentreX - title->textWidth("%s", heading) / 2, 56);
 }
 
 int CwemUIGuiTest::open() {

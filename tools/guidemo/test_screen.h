@@ -16,10 +16,24 @@
 // editor does at start; 1 when it is there and sound.
 int guiDemoLoadPack(LPCWSTR folder);
 
+// Pictures of the pack the test screen shows besides the widgets' own.
+enum : int {
+    kPicGlyphLarge = 1,
+    kPicScrollTrack = 146,
+    kPicScrollThumb = 152,
+    kPicScrollUp = 157,
+    kPicScrollUpHeld = 158,
+    kPicScrollDown = 159,
+    kPicScrollDownHeld = 160,
+};
+
 // The panel: a tone 1 panel, so that its widgets send tone 1 parameters.
 class CwemFrGuiTest : public CwemFrame {
 public:
-    ~CwemFrGuiTest() override { delete caption; }
+    ~CwemFrGuiTest() override {
+        delete caption;
+        delete title;
+    }
     void build() override;
     int handleInput(InputState in) override;
     void drawChildren() override;
@@ -39,13 +53,26 @@ public:
     CwemUIBg* plate = nullptr;
     CwemUIBalloon* balloon = nullptr;
     CwemUISlider2* scroll = nullptr;
+    // The scroll bar's plate and end arrows, laid out as the screen's scroll bars are.
+    CwemUIBg* scrollPlate = nullptr;
+    CwemUIButton* scrollUp = nullptr;
+    CwemUIButton* scrollDown = nullptr;
+    // What a panel's picture shows around its controls: the fader's slot and the value
+    // windows of the fader and the knob.
+    CwemUIBg* faderSlot = nullptr;
+    CwemUIBg* faderWindow = nullptr;
+    CwemUIBg* knobWindow = nullptr;
     CwemFont* caption = nullptr;
+    CwemFont* title = nullptr;
     // The widgets the object manager held when the current record arrived.
     CwemUIObjBase* held[kObjSlots] = {};
 
 private:
     template <class W>
     W* add(W* w, int paramId, float x, float y);
+    CwemUIBg* picturePlate(int picture, float w, float h, float x, float y);
+    void buildScroll();
+    void stepScroll(int delta);
 };
 
 class CwemUIGuiTest : public CwemUI {
@@ -80,3 +107,5 @@ constexpr GuiTestPlace kGuiTestToneLabel = {110, 560, 0};
 constexpr GuiTestPlace kGuiTestPlate = {300, 560, 0};
 constexpr GuiTestPlace kGuiTestBalloon = {520, 600, 285};
 constexpr GuiTestPlace kGuiTestScroll = {780, 560, 0};
+// The scroll bar's shown and content lengths.
+constexpr float kGuiTestScrollShown = 120, kGuiTestScrollContent = 300;

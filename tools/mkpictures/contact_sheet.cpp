@@ -1,5 +1,7 @@
 #include "contact_sheet.h"
 
+#include "font_cut.h"
+
 #include <cairo-ft.h>
 #include <cairo.h>
 #include <ft2build.h>
@@ -45,23 +47,18 @@ void checker(cairo_t* cr, double x, double y, double w, double h) {
     cairo_restore(cr);
 }
 
-// Draws the displayed rectangle (sx, sy, sw, sh) of a picture into (dx, dy, dw, dh)
-// with nearest-neighbour sampling, in the ink colour where the picture has ink.
-void cut(cairo_t* cr, cairo_surface_t* src, double sx, double sy, double sw, double sh, double dx,
-         double dy, double dw, double dh, const Rgba& ink) {
-    if (dw <= 0 || dh <= 0) return;
-    cairo_save(cr);
-    cairo_rectangle(cr, dx, dy, dw, dh);
-    cairo_clip(cr);
-    cairo_pattern_t* p = cairo_pattern_create_for_surface(src);
-    cairo_matrix_t m;
-    cairo_matrix_init(&m, sw / dw, 0, 0, sh / dh, sx - dx * sw / dw, sy - dy * sh / dh);
-    cairo_pattern_set_matrix(p, &m);
-    cairo_pattern_set_filter(p, CAIRO_FILTER_NEAREST);
+// Draws a glyph quad of qw x qh at (dx, dy) pixel by pixel as the renderer samples it from
+// `cut` of the picture, in the ink colour where the picture has ink.
+void cutInk(cairo_t* cr, const Image& im, const Cut& cut, int qw, int qh, double dx, double dy,
+            const Rgba& ink) {
     cairo_set_source_rgba(cr, ink.r / 255.0, ink.g / 255.0, ink.b / 255.0, 1);
-    cairo_mask(cr, p);
-    cairo_pattern_destroy(p);
-    cairo_restore(cr);
+    for (int y = 0; y < qh; ++y)
+        for (int x = 0; x < qw; ++x) {
+            int px, py;
+            if (cutPixel(cut, im.width, im.height, qw, qh, x, y, &px, &py) && im.at(px, py) >> 24)
+                cairo_rectangle(cr, dx + x, dy + y, 1, 1);
+        }
+    cairo_fill(cr);
 }
 
 struct Sample {
@@ -118,10 +115,11 @@ bool parseSample(const Description& desc, const Line& l, Sample* s, std::string*
     return true;
 }
 
-// One line of text as the editor's fonts would draw it, starting at (x, y).
-double drawSample(cairo_t* cr, const Sample& s, cairo_surface_t* sheet, const Image& im,
-                  cairo_surface_t* symbols, const Image& sym, double x, double y) {
-    const double W = im.width, H = im.height, n = s.size;
+// One line of text as the editor's fonts would draw it, starting at (x, y), one sheet
+// pixel a drawn pixel where the font's size is the sheet's.
+double drawSample(cairo_t* cr, const Sample& s, const Image& im, const Image& sym, double x,
+                  double y) {
+    const int n = s.size;
     double pen = x;
     if (s.kind == "cells") {
         for (char ch : s.text) {
@@ -136,34 +134,23 @@ double drawSample(cairo_t* cr, const Sample& s, cairo_surface_t* sheet, const Im
                 cell = 10;
             else if (ch == '-')
                 cell = 11;
-            if (cell >= 0) {
-                const int c = cell % s.cols, r = cell / s.cols;
-                cut(cr, sheet, W * c / s.cols, H * r / s.rows, W / s.cols, H / s.rows, pen, y, n, n,
-                    s.ink);
-            }
+            if (cell >= 0 && cell < s.cols * s.rows)
+                cutInk(cr, im, gridCut(im.width, im.height, s.cols, s.rows, cell), n, n, pen, y,
+                       s.ink);
             pen += n;
         }
         return pen;
     }
-    // The ASCII sheet's cut: 16 x 6 cells, each 0.1818 of the height tall from
-    // its row's top (0.02 lower for sizes 6 and 7); '@' and two digits is a symbol.
-    const double t = (n == 6 || n == 7) ? 0.98 : 1.0;
+    // The ASCII font's cut, with '@' and two digits a symbol of picture 3.
     bool low = false;
     for (size_t k = 0; k < s.text.size(); ++k) {
         unsigned char ch = (unsigned char)s.text[k];
         if (ch == '@' && k + 2 < s.text.size() && isdigit((unsigned char)s.text[k + 1]) &&
             isdigit((unsigned char)s.text[k + 2])) {
             const int sn = (s.text[k + 1] - '0') * 10 + (s.text[k + 2] - '0');
-            const int c = sn % 8, r = sn / 8;
-            const double SW = sym.width, SH = sym.height;
-            if (sn < 8) {
-                cut(cr, symbols, SW * c / 8, SH * (1.0 / 6 + r / 3.0), SW / 8, SH / 6, pen, y,
-                    2 * n, n, s.ink);
-                pen += 2 * n;
-            } else {
-                cut(cr, symbols, SW * c / 8, SH * r / 3.0, SW / 8, SH / 3, pen, y, n, n, s.ink);
-                pen += n;
-            }
+            const int w = sn < 8 ? 2 * n : n;
+            cutInk(cr, sym, symbolCut(sym.width, sym.height, sn), w, n, pen, y, s.ink);
+            pen += w;
             k += 2;
             continue;
         }
@@ -172,10 +159,9 @@ double drawSample(cairo_t* cr, const Sample& s, cairo_surface_t* sheet, const Im
             y += (descender ? 1 : -1) * (int)(s.size / 5);
             low = descender;
         }
-        const int g = ch - 32, c = g % 16, r = g / 16;
+        const int g = ch - 32;
         if (g >= 0 && g < 96)
-            cut(cr, sheet, W * c / 16, H * (1 - t + r / 6.0), W / 16, H * 0.18181819, pen, y, n,
-                n + 1, s.ink);
+            cutInk(cr, im, asciiCut(im.width, im.height, n, g), n, n + 1, pen, y, s.ink);
         pen += n;
     }
     return pen;
@@ -285,8 +271,7 @@ bool writeContactSheet(const Description& desc, const std::vector<Image>& pictur
                 }
                 cairo_rectangle(cr, 0, 0, bw, bh);
                 cairo_fill(cr);
-                drawSample(cr, s, surfaces[letters], pictures[letters], surfaces[3], pictures[3],
-                           tx, ty);
+                drawSample(cr, s, pictures[letters], pictures[3], tx, ty);
                 cairo_restore(cr);
                 cairo_set_source_rgb(cr, 0.85, 0.86, 0.86);
                 cairo_move_to(cr, x + w - 56, y + 12);

@@ -1,5 +1,7 @@
 #include "picture_draw.h"
 
+#include "font_cut.h"
+
 #include <cairo-ft.h>
 #include <cairo.h>
 #include <ft2build.h>
@@ -255,10 +257,14 @@ bool Run::text(const Line& l) {
 }
 
 // glyphs SET cols C cell W H font FILE px P [zone Z] [base B] [raise "CHARS" D] [fill COLOUR]
+// glyphs ascii|"CHARS" cut SIZE font FILE px P ...
 // Renders each character of SET ("ascii" is codes 32 to 127) as 1-bit glyphs into a
 // grid of W x H cells, left to right and top to bottom from the current origin: ink
 // centred across the cell, the baseline B rows above the cell's bottom, the RAISE
-// characters D rows higher, and all ink kept inside the rows Z to H - 1.
+// characters D rows higher (`raise` may be given more than once), and all ink kept inside
+// the rows Z to H - 1. With `cut SIZE` the cells are the glyph quads of the ASCII font of that size (SIZE wide,
+// SIZE + 1 high), and each quad pixel goes to the sheet pixel the font samples for it;
+// `also SIZE...` names the other sizes the sheet is drawn at (see below).
 bool Run::glyphs(const Line& l) {
     if (l.words.size() < 2) return fail(l, "expected: glyphs SET ...");
     std::string set = l.words[1];
@@ -266,13 +272,23 @@ bool Run::glyphs(const Line& l) {
         set.clear();
         for (int c = 32; c < 128; ++c) set.push_back((char)c);
     }
-    double cols = 0, cw = 0, ch = 0, px = 0, zone = 0, base = 0, raise = 0;
-    std::string font, raised;
+    double cols = 0, cw = 0, ch = 0, px = 0, zone = 0, base = 0, raise = 0, cut = 0;
+    std::string font;
+    std::map<char, int> raised;
+    std::vector<int> also;
     Rgba ink{255, 255, 255, 255};
     for (size_t i = 2; i < l.words.size();) {
         const std::string& w = l.words[i];
         if (w == "cols" && numbers(l, i + 1, 1, &cols)) {
             i += 2;
+        } else if (w == "cut" && numbers(l, i + 1, 1, &cut)) {
+            i += 2;
+        } else if (w == "also") {
+            double v;
+            for (++i; i < l.words.size() && parseNumber(l.words[i], &v); ++i) {
+                if (v < 1 || v > 64) return fail(l, "bad size after 'also'");
+                also.push_back((int)v);
+            }
         } else if (w == "cell") {
             double v[2];
             if (!numbers(l, i + 1, 2, v)) return false;
@@ -289,7 +305,7 @@ bool Run::glyphs(const Line& l) {
         } else if (w == "base" && numbers(l, i + 1, 1, &base)) {
             i += 2;
         } else if (w == "raise" && i + 2 < l.words.size() && numbers(l, i + 2, 1, &raise)) {
-            raised = l.words[i + 1];
+            for (char r : l.words[i + 1]) raised[r] = (int)raise;
             i += 3;
         } else if (w == "fill" && i + 1 < l.words.size() &&
                    parseColour(desc_, l.words[i + 1], &ink)) {
@@ -299,7 +315,17 @@ bool Run::glyphs(const Line& l) {
             return fail(l, "unexpected '" + w + "'");
         }
     }
-    if (cols < 1 || cw < 1 || ch < 1 || px < 1) return fail(l, "glyphs need cols, cell and px");
+    if (cut != 0) {
+        for (char c : set)
+            if ((unsigned char)c < 32 || (unsigned char)c > 127)
+                return fail(l, "the font cuts only codes 32 to 127");
+        if (cut < 1 || cut > 64) return fail(l, "bad cut size");
+        cols = 16;
+        cw = cut;
+        ch = cut + 1;
+    }
+    if (cols < 1 || cw < 1 || ch < 1 || px < 1 || cw > 256 || ch > 256)
+        return fail(l, "glyphs need cols, cell and px");
     FT_Face f = (FT_Face)painter_->face(font);
     if (!f) return fail(l, "cannot open font '" + font + "'");
     if (FT_Set_Pixel_Sizes(f, 0, (FT_UInt)px)) return fail(l, "cannot size the font");
@@ -312,32 +338,78 @@ bool Run::glyphs(const Line& l) {
               sh = cairo_image_surface_get_height(surface);
     const uint32_t pixel = 0xFF000000u | (uint32_t)ink.r << 16 | (uint32_t)ink.g << 8 | ink.b;
     const int W = (int)cw, H = (int)ch, C = (int)cols;
+    // A cut quad's extra bottom row stays empty: the next row's cut starts in it.
+    const int inkH = cut != 0 ? H - 1 : H;
+    // What each sheet pixel must show, for the cut: -1 nobody's, 0 empty, 1 ink; and whose.
+    std::vector<int8_t> claim(cut != 0 ? (size_t)sw * sh : 0, -1);
+    std::vector<char> owner(claim.size(), 0);
+    std::vector<uint8_t> cell((size_t)W * H);
     for (size_t k = 0; k < set.size(); ++k) {
         unsigned char c = (unsigned char)set[k];
-        if (c == ' ' || c == 127) continue;
-        if (FT_Load_Char(f, c, FT_LOAD_RENDER | FT_LOAD_TARGET_MONO | FT_LOAD_MONOCHROME))
-            return fail(l, "cannot render '" + std::string(1, (char)c) + "'");
-        FT_Bitmap& bm = f->glyph->bitmap;
-        const int gw = (int)bm.width, gh = (int)bm.rows;
-        const int x0 = (int)lround(ox) + (int)(k % (size_t)C) * W,
-                  y0 = (int)lround(oy) + (int)(k / (size_t)C) * H;
-        int baseline = H - (int)base - (raised.find((char)c) != std::string::npos ? (int)raise : 0);
-        int top = baseline - f->glyph->bitmap_top;
-        if (top + gh > H) top = std::max((int)zone, H - gh);  // keep descents in the cell
-        if (top < (int)zone) top = (int)zone;
-        const int left = (W - gw) / 2;
-        for (int y = 0; y < gh; ++y) {
-            const int cy = top + y;
-            if (cy < (int)zone || cy >= H) continue;
-            for (int x = 0; x < gw; ++x) {
-                const int cx = left + x;
-                if (cx < 0 || cx >= W) continue;
-                if (!(bm.buffer[y * bm.pitch + x / 8] & (0x80 >> (x % 8)))) continue;
-                const int dx = x0 + cx, dy = y0 + cy;
-                if (dx >= 0 && dy >= 0 && dx < sw && dy < sh) data[dy * stride + dx] = pixel;
+        std::fill(cell.begin(), cell.end(), 0);
+        if (c != ' ' && c != 127) {
+            if (FT_Load_Char(f, c, FT_LOAD_RENDER | FT_LOAD_TARGET_MONO | FT_LOAD_MONOCHROME))
+                return fail(l, "cannot render '" + std::string(1, (char)c) + "'");
+            FT_Bitmap& bm = f->glyph->bitmap;
+            const int gw = (int)bm.width, gh = (int)bm.rows;
+            const auto up = raised.find((char)c);
+            const int baseline = inkH - (int)base - (up != raised.end() ? up->second : 0);
+            int top = baseline - f->glyph->bitmap_top;
+            if (top + gh > inkH) top = std::max((int)zone, inkH - gh);  // keep descents in
+            if (top < (int)zone) top = (int)zone;
+            const int left = (W - gw) / 2;
+            for (int y = 0; y < gh; ++y) {
+                const int cy = top + y;
+                if (cy < (int)zone || cy >= inkH) continue;
+                for (int x = 0; x < gw; ++x) {
+                    const int cx = left + x;
+                    if (cx < 0 || cx >= W) continue;
+                    if (bm.buffer[y * bm.pitch + x / 8] & (0x80 >> (x % 8)))
+                        cell[(size_t)cy * W + cx] = 1;
+                }
             }
         }
+        const Cut at = asciiCut(sw, sh, W, c - 32);
+        for (int cy = 0; cy < H; ++cy)
+            for (int cx = 0; cx < W; ++cx) {
+                const uint8_t want = cell[(size_t)cy * W + cx];
+                int dx, dy;
+                if (cut == 0) {
+                    dx = (int)lround(ox) + (int)(k % (size_t)C) * W + cx;
+                    dy = (int)lround(oy) + (int)(k / (size_t)C) * H + cy;
+                    if (want && dx >= 0 && dy >= 0 && dx < sw && dy < sh)
+                        data[dy * stride + dx] = pixel;
+                    continue;
+                }
+                // The last row's cut reaches past the sheet: what lies there is never shown.
+                if (!cutPixel(at, sw, sh, W, H, cx, cy, &dx, &dy)) continue;
+                const size_t n = (size_t)dy * sw + dx;
+                if (claim[n] >= 0 && claim[n] != want)
+                    return fail(l, "'" + std::string(1, (char)c) + "' and '" +
+                                       std::string(1, owner[n]) + "' share the sheet pixel (" +
+                                       std::to_string(dx) + ", " + std::to_string(dy) + ")");
+                claim[n] = (int8_t)want;
+                owner[n] = (char)c;
+                // Empty pixels too: a later `glyphs` line may redraw some cells.
+                data[dy * stride + dx] = want ? pixel : 0;
+            }
     }
+    // The other sizes cut the same cells a little higher and taller: ink of a neighbour
+    // that such a cut reaches is left out, so that no glyph shows a piece of another.
+    for (int size : also)
+        for (size_t k = 0; k < set.size(); ++k) {
+            const Cut at = asciiCut(sw, sh, size, set[k] - 32);
+            for (int cy = 0; cy <= size; ++cy)
+                for (int cx = 0; cx < size; ++cx) {
+                    int dx, dy;
+                    if (!cutPixel(at, sw, sh, size, size + 1, cx, cy, &dx, &dy)) continue;
+                    const size_t n = (size_t)dy * sw + dx;
+                    if (claim[n] == 1 && owner[n] != set[k]) {
+                        claim[n] = 0;
+                        data[dy * stride + dx] = 0;
+                    }
+                }
+        }
     cairo_surface_mark_dirty(surface);
     return true;
 }

@@ -1,5 +1,6 @@
 // The drawn set as the pack holds it: every picture of the toolkit at the size
 // its widget expects, stored bottom row first, and glyphs in the cells the fonts cut.
+#include "font_cut.h"
 #include "picture_desc.h"
 #include "picture_draw.h"
 #include "tga_file.h"
@@ -72,12 +73,12 @@ struct Size {
 
 // The sizes the widgets are built around; the toolkit's layout depends on them.
 const Size kSizes[] = {
-    {0, 0, 25, 70},      {1, 1, 288, 108},    {2, 2, 112, 48},     {3, 3, 144, 54},
+    {0, 0, 25, 70},      {1, 1, 288, 105},    {2, 2, 112, 44},     {3, 3, 144, 54},
     {41, 42, 20, 16},    {140, 140, 50, 25},  {141, 141, 26, 14},  {143, 143, 46, 46},
     {145, 145, 10, 10},  {146, 146, 10, 32},  {147, 148, 10, 10},  {149, 149, 32, 10},
     {150, 151, 10, 10},  {152, 152, 10, 32},  {153, 154, 10, 10},  {155, 155, 32, 10},
     {156, 164, 10, 10},  {166, 166, 66, 26},  {167, 167, 14, 10},  {168, 168, 12, 10},
-    {169, 169, 10, 10},  {170, 170, 8, 8},    {172, 172, 180, 15}, {173, 173, 96, 42},
+    {169, 169, 10, 10},  {170, 170, 8, 8},    {172, 172, 180, 15}, {173, 173, 96, 39},
     {174, 174, 180, 15}, {175, 175, 150, 15}, {176, 176, 120, 15}, {178, 185, 25, 15},
     {186, 186, 6, 6},    {187, 188, 24, 12},  {195, 195, 22, 66},  {196, 197, 18, 66},
     {260, 263, 25, 15},  {275, 278, 26, 16},
@@ -137,36 +138,42 @@ std::vector<int> inkRows(const Decoded& d, int x0, int y0, int w, int h) {
 }
 
 struct Ascii {
-    int picture, cw, ch, zone;
+    int picture, size;
 };
 
-TEST(PictureSet, AsciiSheetsHoldEachCodeInItsCell) {
-    for (const Ascii& a : {Ascii{2, 7, 8, 2}, Ascii{173, 6, 7, 2}, Ascii{1, 18, 18, 4}}) {
+TEST(PictureSet, AsciiSheetsHoldEachCodeInItsQuadAsTheFontCutsIt) {
+    for (const Ascii& a : {Ascii{2, 7}, Ascii{173, 6}, Ascii{1, 18}}) {
         SCOPED_TRACE("picture " + std::to_string(a.picture));
         Decoded d = editorDecode(tgaOf(a.picture));
-        ASSERT_EQ(d.w, 16 * a.cw);
-        ASSERT_EQ(d.h, 6 * a.ch);
+        ASSERT_EQ(d.w, 16 * a.size);
+        const int qh = a.size + 1;
+        // Rows of the glyph quad that show ink.
         auto rows = [&](char c) {
-            const int g = c - 32;
-            return inkRows(d, (g % 16) * a.cw, (g / 16) * a.ch, a.cw, a.ch);
+            const pic::Cut cut = pic::asciiCut(d.w, d.h, a.size, c - 32);
+            std::vector<int> out;
+            for (int y = 0; y < qh; ++y)
+                for (int x = 0; x < a.size; ++x) {
+                    int sx, sy;
+                    if (pic::cutPixel(cut, d.w, d.h, a.size, qh, x, y, &sx, &sy) && d.ink(sx, sy)) {
+                        out.push_back(y);
+                        break;
+                    }
+                }
+            return out;
         };
-        for (int c = 33; c < 127; ++c) {
-            std::vector<int> r = rows((char)c);
-            ASSERT_FALSE(r.empty()) << "no ink for '" << (char)c << "'";
-            // The top of each cell stays empty: the font's cut of the row above
-            // reaches into it.
-            EXPECT_GE(r.front(), a.zone) << "'" << (char)c << "'";
-        }
+        for (int c = 33; c < 127; ++c)
+            EXPECT_FALSE(rows((char)c).empty()) << "no ink for '" << (char)c << "'";
         EXPECT_TRUE(rows(' ').empty());
         EXPECT_TRUE(rows(127).empty());
-        // Where the ink sits tells the glyphs apart: a full stop low, an
-        // apostrophe high, a bar over most of the cell.
-        const int mid = (a.zone + a.ch) / 2;
+        // Where the ink sits tells the glyphs apart: a full stop low, an apostrophe high, a
+        // bar over most of the quad, capitals and digits on one baseline.
+        const int mid = qh / 2;
         EXPECT_GE(rows('.').front(), mid);
         EXPECT_LT(rows('\'').back(), mid);
-        EXPECT_GE((int)rows('|').size(), (a.ch - a.zone) * 3 / 4);
+        EXPECT_GE((int)rows('|').size(), qh * 2 / 3);
         EXPECT_GT(rows('-').front(), rows('\'').front());
         EXPECT_LT(rows('-').back(), rows('.').back());
+        for (char c : std::string("0AHKTZ")) EXPECT_EQ(rows(c).back(), rows('E').back()) << c;
         // Letters with a descender are drawn higher by the font's shift.
         EXPECT_LT(rows('g').front(), rows('a').front());
     }
