@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Sets up, builds both trees (g++; clang with AddressSanitizer and UndefinedBehaviorSanitizer),
-# checks the layer boundary and runs every test of both trees, the X11 ones on a virtual
-# display. Both trees are built and tested even when the first one fails, so that a failure
-# report is complete. Ends with one summary of both; the last line is "N passed, N failed,
-# N skipped", and the exit status is non-zero when anything failed.
+# runs every test of both trees (the X11 ones on a virtual display), cross-builds the Windows
+# deliverables and checks their imports, and checks the layer boundary. Both trees are built
+# and tested even when the first one fails, so that a failure report is complete. Ends with
+# one summary of both; the last line is "N passed, N failed, N skipped", and the exit status
+# is non-zero when anything failed.
 set -uo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 bash "$top/scripts/setup.sh" || { echo "setup failed" >&2; exit 1; }
@@ -83,6 +84,15 @@ run_tree() {
 
 run_tree build normal
 run_tree build-asan sanitize
+
+echo "=== Windows deliverables: mingw-w64 cross build and their imports"
+if ! bash "$top/scripts/build-windows.sh" "$top/build"; then
+  failures+=("the Windows cross build failed (see above)")
+  failed=$((failed + 1))
+elif ! bash "$top/scripts/check-windows-imports.sh" "$top"; then
+  failures+=("a Windows deliverable is missing or imports a module that is not Windows' own (see above)")
+  failed=$((failed + 1))
+fi
 
 echo "=== layer boundary"
 trees=()

@@ -2,6 +2,8 @@
 
 #include "sysex.h"
 
+#include <initializer_list>
+
 CtavDeviceI* currentMidiOut = nullptr;
 int linkSendFailed = 0;
 

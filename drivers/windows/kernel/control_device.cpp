@@ -306,8 +306,11 @@ NTSTATUS controlDispatch(DeviceContext* ctx, PIRP irp) {
         KeAcquireSpinLock(&gSettings.lock, &irql);
         const DeviceFormatState state = gSettings.current;
         KeReleaseSpinLock(&gSettings.lock, irql);
-        kxwmLatencies(ctx->engine.rate ? ctx->engine.rate : ctx->sampleRate, state, &r.inputLatency,
-                      &r.outputLatency);
+        LONG input = 0, output = 0;
+        kxwmLatencies(ctx->engine.rate ? ctx->engine.rate : ctx->sampleRate, state, &input,
+                      &output);
+        r.inputLatency = input;
+        r.outputLatency = output;
         memcpy(buffer, &r, sizeof(r));
         return done(STATUS_SUCCESS);
     }
