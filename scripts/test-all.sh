@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # Sets up, builds both trees (g++; clang with AddressSanitizer and UndefinedBehaviorSanitizer),
 # runs every test of both trees (the X11 ones on a virtual display), cross-builds the Windows
-# deliverables and checks their imports, and checks the layer boundary. Both trees are built
-# and tested even when the first one fails, so that a failure report is complete. Ends with
-# one summary of both; the last line is "N passed, N failed, N skipped", and the exit status
-# is non-zero when anything failed.
+# deliverables, checks their imports and starts them under Wine, and checks the layer
+# boundary. Both trees are built and tested even when the first one fails, so that a failure
+# report is complete. Ends with one summary of both; the last line is "N passed, N failed,
+# N skipped", and the exit status is non-zero when anything failed.
 set -uo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 bash "$top/scripts/setup.sh" || { echo "setup failed" >&2; exit 1; }
@@ -92,6 +92,12 @@ if ! bash "$top/scripts/build-windows.sh" "$top/build"; then
 elif ! bash "$top/scripts/check-windows-imports.sh" "$top"; then
   failures+=("a Windows deliverable is missing or imports a module that is not Windows' own (see above)")
   failed=$((failed + 1))
+else
+  echo "=== Windows programs under Wine"
+  if ! bash "$top/scripts/run-wine.sh" "$top"; then
+    failures+=("a Windows program or ASIO server failed under Wine (see above)")
+    failed=$((failed + 1))
+  fi
 fi
 
 echo "=== layer boundary"
