@@ -102,7 +102,9 @@ fi
 
 echo "=== layer boundary"
 trees=()
-for t in build build-asan; do [ -f "$top/$t/compile_commands.json" ] && trees+=("$top/$t"); done
+for t in build build-asan build-win32 build-win64; do
+  [ -f "$top/$t/compile_commands.json" ] && trees+=("$top/$t")
+done
 if ! bash "$top/scripts/check-layers.sh" "${trees[@]}"; then
   failures+=("the layer check failed (see above)")
   failed=$((failed + 1))
