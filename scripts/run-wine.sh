@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # run-wine.sh [top]: the cross-built Windows programs under Wine on a virtual display of
 # their own. Each program is started from its folder; the test waits for its first window,
-# takes a screenshot of it (build-wine/<name>.png) and ends it. Both ASIO servers are
+# takes a screenshot of it (build-wine/<name>.png) and ends it; the editor, whose windows
+# are not built yet, must load its pack and write its settings file. Both ASIO servers are
 # installed into the system folders of a fresh Wine prefix, registered with regsvr32, found
 # in the registry, and unregistered. Where Wine or the display tools are missing it says so
 # in one line and succeeds. Fails when a program shows no window or a registration fails.
@@ -143,6 +144,14 @@ register() {
 # ("ORVA WAVE VIEWER.exe") joins here when it is built.
 # The model-1103 panel runs only as the ASIO driver starts it, with "DrvConfig" and a unit.
 show editor "$top/build-win32/bin" wine idle editor.exe
+# What it did before its windows: its pack found beside it, its settings file written.
+if grep -q 'Success = resource/pack.bin' "$work/editor.log" &&
+   find "$WINEPREFIX/drive_c/users" -path '*/ORVA SYNTHESIZER TIMBRELUX/user' -type f | grep -q .; then
+  echo "ok      editor: loaded its pack and wrote its settings file"
+else
+  fault "editor: did not load its pack or write its settings file; its output:"
+  cat "$work/editor.log"
+fi
 show Kxdp1127 "$top/build-win32/bin" wine window Kxdp1127.exe
 show Kxdp1103 "$top/build-win64/bin" "$wine64" window Kxdp1103.exe DrvConfig 0
 register wine syswow64 "$top/build-win32/bin/Kxaw1127.dll" 32
