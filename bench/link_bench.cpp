@@ -3,7 +3,7 @@
 #include <sysex.h>
 #include <tav_packet.h>
 #include <tav_system.h>
-#include <link_test_support.h>
+#include <link_testing.h>
 
 #include <benchmark/benchmark.h>
 

@@ -44,7 +44,7 @@ void displayList(benchmark::State& state) {
         pixels.push_back(sprite(t));
         osGDIGenTexture(&textures[t]);
         osGDIBindTexture(textures[t]);
-        dlSetUploadFormat(4);
+        dlSetUploadFormat(kDlUploadRgba);
         osGDITexImage(kSize, kSize, pixels.back().data());
     }
     osGDIEnd();
@@ -52,11 +52,11 @@ void displayList(benchmark::State& state) {
         osGDIViewport(0, 0, kWidth, kHeight);
         osGDIClearColor(0.1f, 0.1f, 0.2f, 1.0f);
         osGDIClear();
-        osGDIEnable(3553);
+        osGDIEnable(kDlTexture2D);
         osGDIColor4ub(255, 255, 255, 255);
         for (int i = 0; i < kQuads; ++i) {
             osGDIBindTexture(textures[i % kTextures]);
-            osGDIBegin(7);
+            osGDIBegin(kDlQuads);
             const int x = quadX(i), y = quadY(i);
             osGDITexCoord2f(0, 0);
             osGDIVertex2i(x, y);

@@ -1,13 +1,13 @@
 #!/usr/bin/env bash
 # build-windows.sh [host-tree]: cross-builds the Windows deliverables with mingw-w64, the
-# 32-bit ones into build-win32/bin and the 64-bit ones into build-win64/bin. The build-time
-# tools (fixed fonts, pack, string tables) are built in and run from the host tree (build/).
+# 32-bit ones into build-win32/bin and the 64-bit ones into build-win64/bin. The fixed fonts'
+# tool, the pack and the string tables come from the host tree (build/), built here first.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 host=${1:-$top/build}
 jobs=${KZ_JOBS:-$(nproc)}
 
-bash "$top/scripts/build.sh" "$host" normal mkfixfont mkpack mkzar
+bash "$top/scripts/build.sh" "$host" normal mkfixfont kz_pack kz_strings
 for bits in 32 64; do
   case $bits in
     32) toolchain=mingw-i686 ;;

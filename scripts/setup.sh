@@ -4,7 +4,8 @@ set -euo pipefail
 
 packages=(cmake ninja-build g++ clang libclang-rt-dev googletest libgtest-dev libgmock-dev
           libbenchmark-dev fonts-dejavu-core libcairo2-dev libfreetype-dev libpng-dev libx11-dev pkgconf
-          xvfb xauth x11-utils imagemagick g++-mingw-w64-i686-win32 g++-mingw-w64-x86-64-win32)
+          xvfb xauth poppler-utils x11-utils imagemagick g++-mingw-w64-i686-win32
+          g++-mingw-w64-x86-64-win32)
 
 missing=()
 for p in "${packages[@]}"; do

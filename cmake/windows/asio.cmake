@@ -1,6 +1,6 @@
 # The ASIO driver, one source for two in-process servers: Kxas1127.dll (64-bit) and
 # Kxaw1127.dll (32-bit), each with its module definition file.
-kz_win_sources(asio_sources drivers/windows/asio EXCLUDE asio_rig.cpp)
+kz_win_sources(asio_sources drivers/windows/asio)
 if(KZ_WIN_BITS EQUAL 64)
   set(build KXAS1127)
   set(file Kxas1127)

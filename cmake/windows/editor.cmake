@@ -31,24 +31,15 @@ target_link_libraries(editor PRIVATE ${editor_libs} gdiplus msimg32 winmm comdlg
                       shell32 ole32 advapi32 gdi32 user32 ${KZ_WIN_STATIC})
 target_include_directories(editor PRIVATE ${KZ_SRC}/source/editor)
 
-# The pack and the string tables, laid out beside the program where it looks for them.
-set(pack ${KZ_WIN_BIN}/resource/pack.bin)
-add_custom_command(OUTPUT ${pack}
-  COMMAND ${CMAKE_COMMAND} -E make_directory ${KZ_WIN_BIN}/resource
-  COMMAND ${KZ_HOST_TREE}/tools/mkpack/mkpack ${KZ_SRC}/assets
-          /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf ${pack}
-  DEPENDS ${KZ_HOST_TREE}/tools/mkpack/mkpack ${KZ_SRC}/assets/patches/default.txt
-          ${KZ_SRC}/assets/patches/presets.txt
-  COMMENT "Building resource/pack.bin")
-set(zars)
-foreach(lang en ja)
-  set(out ${KZ_WIN_BIN}/language/STRING_TABLE_${lang}.zar)
-  add_custom_command(OUTPUT ${out}
-    COMMAND ${CMAKE_COMMAND} -E make_directory ${KZ_WIN_BIN}/language
-    COMMAND ${KZ_HOST_TREE}/tools/mkzar/mkzar ${KZ_SRC}/assets/strings/${lang}.txt ${out}
-    DEPENDS ${KZ_HOST_TREE}/tools/mkzar/mkzar ${KZ_SRC}/assets/strings/${lang}.txt
-    COMMENT "Building language/STRING_TABLE_${lang}.zar")
-  list(APPEND zars ${out})
+# The pack and the string tables are data, the same for every build: the host tree's, laid
+# out beside the program where it looks for them.
+set(data)
+foreach(file resource/pack.bin language/STRING_TABLE_en.zar language/STRING_TABLE_ja.zar)
+  add_custom_command(OUTPUT ${KZ_WIN_BIN}/${file}
+    COMMAND ${CMAKE_COMMAND} -E copy ${KZ_HOST_TREE}/bin/${file} ${KZ_WIN_BIN}/${file}
+    DEPENDS ${KZ_HOST_TREE}/bin/${file}
+    COMMENT "Laying out ${file}")
+  list(APPEND data ${KZ_WIN_BIN}/${file})
 endforeach()
-add_custom_target(editor_data ALL DEPENDS ${pack} ${zars})
+add_custom_target(editor_data ALL DEPENDS ${data})
 add_dependencies(editor editor_data)

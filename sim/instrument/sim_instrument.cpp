@@ -28,8 +28,9 @@ uint8_t checksum(const uint8_t* p, size_t n) {
 }
 
 bool isMakerFrame(const uint8_t* m, size_t n) {
-    return n >= 9 && m[0] == 0xF0 && m[1] == kzManufacturerId && m[2] == kzDeviceId &&
-           m[3] == kzModelId[0] && m[4] == kzModelId[1] && m[5] == kzModelId[2] && m[n - 1] == 0xF7;
+    return n >= 9 && m[0] == 0xF0 && m[1] == KzSimInstrument::kManufacturerId &&
+           m[2] == kzDeviceId && m[3] == kzModelId[0] && m[4] == kzModelId[1] &&
+           m[5] == kzModelId[2] && m[n - 1] == 0xF7;
 }
 
 void units(uint8_t* out, uint32_t v, int n) {
@@ -181,7 +182,7 @@ void KzSimInstrument::sendToHost(const std::vector<uint8_t>& bytes) {
 
 void KzSimInstrument::sendDataSet(uint32_t at, const uint8_t* data, int n) {
     std::vector<uint8_t> m = {0xF0,
-                              kzManufacturerId,
+                              KzSimInstrument::kManufacturerId,
                               kzDeviceId,
                               kzModelId[0],
                               kzModelId[1],
@@ -232,8 +233,8 @@ void KzSimInstrument::handleSysEx(const uint8_t* m, size_t n) {
     if (n == 6 && m[1] == 0x7E && (m[2] == kzDeviceId || m[2] == 0x7F) && m[3] == 0x06 &&
         m[4] == 0x01 && m[5] == 0xF7) {
         log_.push_back({std::vector<uint8_t>(m, m + n), true});
-        emit({0xF0, 0x7E, kzDeviceId, 0x06, 0x02, kzManufacturerId, 0x41, 0x02, 0x00, 0x00, 0x00,
-              0x03, 0x00, connected_, 0xF7});
+        emit({0xF0, 0x7E, kzDeviceId, 0x06, 0x02, KzSimInstrument::kManufacturerId, 0x41, 0x02,
+              0x00, 0x00, 0x00, 0x03, 0x00, connected_, 0xF7});
         return;
     }
     bool valid = isMakerFrame(m, n) && n >= 13;

@@ -21,6 +21,10 @@ public:
         bool valid;  // frame and checksum correct (short messages: always)
     };
 
+    // The maker's id the instrument answers to: its own copy, not the link's, so that a
+    // wrong id on the host's side shows as an instrument that does not answer.
+    static constexpr uint8_t kManufacturerId = 0x7D;
+
     static const int kSlots = 64;
     static const int kPatchBytes = 1683;  // every patch block, in address order
 

@@ -32,6 +32,17 @@ protected:
 
 }  // namespace
 
+TEST_F(Instrument, AMessageWithAnotherMakersIdGetsNoAnswer) {
+    // The link's id is the one the instrument answers to.
+    EXPECT_EQ(kzManufacturerId, KzSimInstrument::kManufacturerId);
+    Bytes request = frame(0x11, {0x10, 0, 0x02, 0, 0, 0, 0, 0x3E});
+    send(request);
+    EXPECT_EQ(out.size(), 1u);
+    request[1] = 0x41;
+    send(request);
+    EXPECT_EQ(out.size(), 1u);
+}
+
 TEST_F(Instrument, IdentityAndConnect) {
     send({0xF0, 0x7E, 0x10, 0x06, 0x01, 0xF7});
     ASSERT_EQ(out.size(), 1u);

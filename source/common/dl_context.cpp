@@ -103,7 +103,6 @@ void zliHeapFreeMany(void* const* blocks, size_t count) {
 
 uint32_t zliHeapInUse() { return heap.inUse; }
 uint32_t zliHeapRoverOffset() { return heap.rover; }
-const uint8_t* zliHeapBase() { return heap.base; }
 
 // --- Recording --------------------------------------------------------------------------
 
@@ -298,7 +297,7 @@ DlContext* osGDICreateContext(HDC windowDc, CosWinWin32* window) {
     c->windowDc = windowDc;
     c->window = window;
     c->firstNode = c->lastNode = kZliNone;
-    c->uploadFormat = 4;
+    c->uploadFormat = kDlUploadRgba;
     c->backDc = CreateCompatibleDC(windowDc);
     int width = 0, height = 0;
     if (appSystem) appSystem->getScreenSize(&width, &height);
@@ -390,11 +389,11 @@ void osGDITexImage(int width, int height, const void* pixels) {
     if (!t->bits) return;
     const uint8_t* src = static_cast<const uint8_t*>(pixels);
     const size_t count = (size_t)width * height;
-    if (c->uploadFormat == 1) {
+    if (c->uploadFormat == kDlUploadRgb) {
         t->hasAlpha = 0;
         for (size_t i = 0; src && i < count; ++i, src += 3)
             t->bits[i] = 0xFF000000u | ((uint32_t)src[0] << 16) | ((uint32_t)src[1] << 8) | src[2];
-    } else if (c->uploadFormat == 4) {
+    } else if (c->uploadFormat == kDlUploadRgba) {
         t->hasAlpha = 1;
         for (size_t i = 0; src && i < count; ++i, src += 4) {
             if (src[3] <= 15) {

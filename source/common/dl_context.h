@@ -25,10 +25,9 @@ void* zliHeapMalloc(size_t size);
 void zliHeapFree(void* p);
 // Frees several blocks and merges the chain once (the renderer's end of frame).
 void zliHeapFreeMany(void* const* blocks, size_t count);
-// Bytes in use, the rover's offset and the region's start (for inspection).
+// Bytes in use and the rover's offset (for inspection).
 uint32_t zliHeapInUse();
 uint32_t zliHeapRoverOffset();
-const uint8_t* zliHeapBase();
 
 // --- Display list ------------------------------------------------------------------------
 enum DlOpcode : uint32_t {
@@ -57,6 +56,27 @@ enum DlOpcode : uint32_t {
     eDL_VIEWSPACE,
 };
 
+// The values callers pass, numbered as OpenGL 1.x numbers them.
+enum DlPrimitive : int {
+    kDlPoints = 0,
+    kDlLineLoop = 2,
+    kDlLineStrip = 3,
+    kDlQuads = 7,
+    kDlPolygon = 9,  // drawn as quads, as every other value
+};
+enum DlMatrixMode : int { kDlModelView = 5888, kDlProjection = 5889 };
+// Only the 2D texture switch changes what is drawn; the others are recorded and ignored.
+enum DlCapability : int {
+    kDlLineSmooth = 2848,
+    kDlLighting = 2896,
+    kDlDepthTest = 2929,
+    kDlAlphaTest = 3008,
+    kDlBlend = 3042,
+    kDlTexture2D = 3553,
+};
+// The pixels osGDITexImage is given: 3-byte RGB or 4-byte RGBA.
+enum DlUploadFormat : int { kDlUploadRgb = 1, kDlUploadRgba = 4 };
+
 // One recorded call: list links as heap offsets, the opcode, then its operands (pointer
 // operands are copied in with memcpy, so no operand needs more than 4-byte alignment).
 struct DlNode {
@@ -78,13 +98,11 @@ struct DlContext {
     CosWinWin32* window;
     HDC backDc;
     HBITMAP backBitmap;
-    HGDIOBJ backOld;
     BITMAPINFO backInfo;
     uint32_t* backBits;
     DlRect view;
     HDC layerDc;
     HBITMAP layerBitmap;
-    HGDIOBJ layerOld;
     BITMAPINFO layerInfo;
     uint32_t* layerBits;
     Gdiplus::GpBitmap* layerImage;
@@ -94,7 +112,7 @@ struct DlContext {
     DlTexture* firstTexture;
     DlTexture* lastTexture;
     DlTexture* bound;
-    int uploadFormat;  // 1: RGB pixels, 4: RGBA pixels
+    int uploadFormat;  // DlUploadFormat
 };
 
 struct DlTexture {

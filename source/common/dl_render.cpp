@@ -32,7 +32,7 @@ int usedVertices = 0, usedTexCoords = 0;
 struct RenderState {
     DlContext* c;
     int vertexCount = 0, texCoordCount = 0;
-    int mode = 0;
+    int mode = kDlPoints;
     uint8_t color[4] = {0, 0, 0, 0};
     uint8_t clearColor[4] = {0, 0, 0, 0};
     bool texturing = false;
@@ -306,9 +306,9 @@ void execute(RenderState& s, const DlNode* n) {
     case eDL_BITMAP: drawBitmap(s, n); break;
     case eDL_MATRIXMODE: {
         const int mode = operand<int32_t>(n, 0);
-        if (mode == 5888)
+        if (mode == kDlModelView)
             s.selected = s.mv;
-        else if (mode == 5889)
+        else if (mode == kDlProjection)
             s.selected = s.p;
         break;
     }
@@ -336,15 +336,15 @@ void execute(RenderState& s, const DlNode* n) {
         break;
     case eDL_ENABLE:
     case eDL_DISABLE:
-        if (operand<int32_t>(n, 0) == 3553) s.texturing = n->opcode == eDL_ENABLE;
+        if (operand<int32_t>(n, 0) == kDlTexture2D) s.texturing = n->opcode == eDL_ENABLE;
         break;
     case eDL_VIEWSPACE: s.windowSpace = operand<int32_t>(n, 0); break;
     case eDL_END:
-        if (s.mode == 0)
+        if (s.mode == kDlPoints)
             drawPoints(s);
-        else if (s.mode == 3)
+        else if (s.mode == kDlLineStrip)
             drawLines(s, false);
-        else if (s.mode == 2)
+        else if (s.mode == kDlLineLoop)
             drawLines(s, true);
         else
             drawRectangle(s);

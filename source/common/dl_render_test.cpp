@@ -48,7 +48,7 @@ protected:
         osGDIClear();
     }
     void quad(int x, int y, int w, int h) {
-        osGDIBegin(7);
+        osGDIBegin(kDlQuads);
         osGDITexCoord2f(0, 0);
         osGDIVertex2i(x, y);
         osGDITexCoord2f(1, 0);
@@ -92,7 +92,7 @@ TEST_F(DlRender, ClearFillsTheViewport) {
 TEST_F(DlRender, ManyQuadsInOneBeginAreOneRectangle) {
     frame(0, 0, 0);
     osGDIColor4ub(0, 255, 0, 255);
-    osGDIBegin(7);
+    osGDIBegin(kDlQuads);
     for (int i : {10, 30}) {
         osGDIVertex2i(i, i);
         osGDIVertex2i(i + 10, i);
@@ -113,7 +113,7 @@ TEST_F(DlRender, LineStripIsTranslatedButNotScaled) {
     osGDIColor4ub(255, 255, 255, 40);  // lines are drawn opaque
     osGDITranslatef(10, 20, 0);
     osGDIScalef(2, 2, 1);
-    osGDIBegin(3);
+    osGDIBegin(kDlLineStrip);
     osGDIVertex2i(0, 0);
     osGDIVertex2i(50, 0);
     osGDIVertex2i(50, 40);
@@ -127,9 +127,9 @@ TEST_F(DlRender, LineStripIsTranslatedButNotScaled) {
 
 TEST_F(DlRender, TintedTextureAtHalfOpacityWithBlackKeyedOut) {
     // white, transparent, opaque black
-    DlTexture* t = texture(4, 3, 1, {255, 255, 255, 255, 9, 9, 9, 15, 0, 0, 0, 255});
+    DlTexture* t = texture(kDlUploadRgba, 3, 1, {255, 255, 255, 255, 9, 9, 9, 15, 0, 0, 0, 255});
     frame(0, 0, 255);
-    osGDIEnable(3553);
+    osGDIEnable(kDlTexture2D);
     osGDIBindTexture(t);
     osGDIColor4ub(255, 255, 255, 128);
     quad(30, 30, 30, 10);
@@ -144,9 +144,9 @@ TEST_F(DlRender, TintedTextureAtHalfOpacityWithBlackKeyedOut) {
 }
 
 TEST_F(DlRender, RotationStaysForTheFrame) {
-    DlTexture* t = texture(1, 1, 1, {200, 100, 50});
+    DlTexture* t = texture(kDlUploadRgb, 1, 1, {200, 100, 50});
     frame(0, 0, 0);
-    osGDIEnable(3553);
+    osGDIEnable(kDlTexture2D);
     osGDIBindTexture(t);
     osGDIRotatef(90, 0, 0, 1);
     osGDIPushMatrix();
@@ -162,9 +162,9 @@ TEST_F(DlRender, RotationStaysForTheFrame) {
 }
 
 TEST_F(DlRender, UnrotatedRgbTextureIsCopiedOnePixelLower) {
-    DlTexture* t = texture(1, 2, 1, {255, 0, 0, 0, 0, 255});
+    DlTexture* t = texture(kDlUploadRgb, 2, 1, {255, 0, 0, 0, 0, 255});
     frame(0, 0, 0);
-    osGDIEnable(3553);
+    osGDIEnable(kDlTexture2D);
     osGDIBindTexture(t);
     quad(20, 20, 20, 10);
     window->swapBuffers();
@@ -176,7 +176,7 @@ TEST_F(DlRender, UnrotatedRgbTextureIsCopiedOnePixelLower) {
 TEST_F(DlRender, TooFewVerticesIsReportedAndDrawsNothing) {
     frame(0, 0, 0);
     osGDIColor4ub(255, 255, 255, 255);
-    osGDIBegin(7);
+    osGDIBegin(kDlQuads);
     osGDIVertex2i(10, 10);
     osGDIVertex2i(20, 10);
     osGDIVertex2i(20, 20);
@@ -243,7 +243,7 @@ TEST_F(DlRender, NodesOfAFrameAllGoBack) {
     frame(0, 0, 0);
     window->swapBuffers();
     const uint32_t rover = zliHeapRoverOffset();
-    osGDIBegin(0);
+    osGDIBegin(kDlPoints);
     for (int i = 0; i < 1000; ++i) osGDIVertex2i(i % kW, i / kW);
     osGDIEndPrim();
     const uint32_t firstNode = dlCurrentContext->firstNode;
@@ -256,14 +256,14 @@ TEST_F(DlRender, NodesOfAFrameAllGoBack) {
 }
 
 TEST_F(DlRender, UploadRules) {
-    DlTexture* t = texture(4, 3, 1, {0, 0, 0, 255, 10, 20, 30, 15, 10, 20, 30, 16});
+    DlTexture* t = texture(kDlUploadRgba, 3, 1, {0, 0, 0, 255, 10, 20, 30, 15, 10, 20, 30, 16});
     ASSERT_NE(t->bits, nullptr);
     // Bottom-up DIB of one row: the pixels in order.
     EXPECT_EQ(t->bits[0], 0xFF010101u);
     EXPECT_EQ(t->bits[1], 0u);
     EXPECT_EQ(t->bits[2], 0xFF0A141Eu);
     EXPECT_EQ(t->hasAlpha, 1);
-    DlTexture* rgb = texture(1, 1, 1, {1, 2, 3});
+    DlTexture* rgb = texture(kDlUploadRgb, 1, 1, {1, 2, 3});
     EXPECT_EQ(rgb->bits[0], 0xFF010203u);
     EXPECT_EQ(rgb->hasAlpha, 0);
 }
@@ -273,7 +273,7 @@ TEST_F(DlRender, DestroyingAContextReturnsItsNodesAndTextures) {
     DlContext* second = osGDICreateContext(window->dc, window);
     ASSERT_NE(second, nullptr);
     dlMakeCurrent(second);
-    DlTexture* t = texture(1, 1, 1, {1, 2, 3});
+    DlTexture* t = texture(kDlUploadRgb, 1, 1, {1, 2, 3});
     ASSERT_NE(t, nullptr);
     frame(1, 2, 3);
     osGDIDestroyContext(second);
@@ -282,7 +282,7 @@ TEST_F(DlRender, DestroyingAContextReturnsItsNodesAndTextures) {
 }
 
 TEST_F(DlRender, DeletingATextureUnlinksItFromItsOwner) {
-    DlTexture* t = texture(1, 1, 1, {1, 2, 3});
+    DlTexture* t = texture(kDlUploadRgb, 1, 1, {1, 2, 3});
     DlContext* mine = dlCurrentContext;
     DlContext* other = osGDICreateContext(window->dc, window);
     dlMakeCurrent(other);
@@ -314,19 +314,19 @@ TEST_F(DlRender, SceneAsPng) {
             checker.insert(checker.end(), {uint8_t(on ? 255 : 30), uint8_t(on ? 200 : 30),
                                            uint8_t(on ? 0 : 90), 255});
         }
-    DlTexture* t = texture(4, 8, 8, checker);
+    DlTexture* t = texture(kDlUploadRgba, 8, 8, checker);
     frame(20, 30, 60);
     osGDIColor4ub(200, 60, 60, 255);
     quad(10, 10, 60, 40);
-    osGDIEnable(3553);
+    osGDIEnable(kDlTexture2D);
     osGDIBindTexture(t);
     osGDIColor4ub(255, 255, 255, 255);
     quad(90, 10, 48, 48);
     osGDIColor4ub(255, 255, 255, 128);
     quad(120, 40, 48, 48);
-    osGDIDisable(3553);
+    osGDIDisable(kDlTexture2D);
     osGDIColor4ub(255, 255, 255, 255);
-    osGDIBegin(2);
+    osGDIBegin(kDlLineLoop);
     osGDIVertex2i(10, 70);
     osGDIVertex2i(80, 70);
     osGDIVertex2i(80, 130);

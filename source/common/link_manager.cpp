@@ -62,7 +62,6 @@ int CLinkManager::resolve(rukFile* file) {
     uint64_t table = 0, tail = 0;
     layout(file->data, file->size, &table, &tail);
     header = file->data;
-    fileSize = file->size;
     index = header + kHeaderBytes;
     count = (int32_t)le32(header + 8);
     uint32_t flags = le32(header + 12);

@@ -32,7 +32,6 @@ public:
     const uint8_t* entryTable = nullptr;  // optional per-entry table, not read
     const uint8_t* tailBlock = nullptr;   // optional trailing block, not read
     int32_t count = 0;
-    uint32_t fileSize = 0;
 };
 
 extern CLinkManager* appLinkManager;

@@ -24,6 +24,18 @@ constexpr KeyRange kKeyRanges[] = {
     {219, 219, 91},  {220, 220, 92},  {221, 221, 93},  {222, 222, 39},  {226, 226, 263},
 };
 
+// Commands in the menu range that the window procedure passes on without an event: the
+// dialog-closed kinds are made by the dialogs themselves.
+constexpr int kPassedOnCommands[] = {kEvMidiSettingClosed, kMenuReserved47, kMenuWaveFile,
+                                     kEvAudioSettingClosed, kMenuReserved55};
+
+bool makesEvent(int command) {
+    if (command < kEvMenuFirst || command > kEvMenuLast) return false;
+    for (int passed : kPassedOnCommands)
+        if (command == passed) return false;
+    return true;
+}
+
 CosWinWin32* windowOf(HWND hwnd) {
     return reinterpret_cast<CosWinWin32*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
 }
@@ -35,9 +47,12 @@ void queueEvent(CosSystemWin32* system, CosEvent* event) {
     delete event;
 }
 
+// The character message the key stroke queued. The two character ranges are peeked apart:
+// between them lie the key messages of the strokes that follow, which must stay queued.
 int characterOfKey(HWND hwnd) {
     MSG msg;
-    if (PeekMessageW(&msg, hwnd, WM_CHAR, WM_SYSDEADCHAR, PM_REMOVE))
+    if (PeekMessageW(&msg, hwnd, WM_CHAR, WM_DEADCHAR, PM_REMOVE) ||
+        PeekMessageW(&msg, hwnd, WM_SYSCHAR, WM_SYSDEADCHAR, PM_REMOVE))
         return (int)(msg.wParam & 0xFF);
     return 0;
 }
@@ -202,7 +217,8 @@ LRESULT CALLBACK windowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPara
         }
         const int code = osKeyCode(vk, (lParam >> 24) & 1);
         if (code < 0) break;
-        const int character = characterOfKey(hwnd);
+        // Only a key-down queues a character.
+        const int character = down ? characterOfKey(hwnd) : 0;
         event = new (std::nothrow)
             CosEventKey(down ? kEvKeyDown : kEvKeyUp, now, window, code, character);
         made = true;
@@ -210,10 +226,8 @@ LRESULT CALLBACK windowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPara
     }
     case WM_COMMAND: {
         const int id = LOWORD(wParam);
-        if (id < kEvMenuFirst || id > kEvMenuLast || id == 42 || id == 47 || id == 48 || id == 52 ||
-            id == 55)
-            break;
-        if (id >= 37 && id <= 40) {
+        if (!makesEvent(id)) break;
+        if (id >= kMenuViewOption1 && id <= kMenuViewOption4) {
             HMENU menu = GetMenu(hwnd);
             const UINT state = GetMenuState(menu, id, MF_BYCOMMAND);
             if (state != (UINT)-1)

@@ -32,6 +32,36 @@ enum CosEventKind : int {
     kEvCommentClosed = 58,
 };
 
+// Menu command identifiers; a command reaches the application as the event kind of its number.
+enum CosMenuCommand : int {
+    kMenuOpenPatch = 26,
+    kMenuSavePatch = 27,
+    kMenuOpenActionList = 28,
+    kMenuSaveActionList = 29,
+    kMenuExportActionListText = 30,
+    kMenuPrintSynth = 31,
+    kMenuPrintActionList = 32,
+    kMenuPrintActionListText = 33,
+    kMenuExit = 34,
+    kMenuViewOption1 = 37,  // the four view options of appFlags, in bit order
+    kMenuViewOption2 = 38,
+    kMenuViewOption3 = 39,
+    kMenuViewOption4 = 40,
+    kMenuMidiSetting = 41,
+    kMenuSystem = 43,
+    kMenuSetting = 44,
+    kMenuHelpDocument = 45,
+    kMenuAbout = 46,
+    kMenuReserved47 = 47,  // no menu holds it
+    kMenuWaveFile = 48,    // the wave viewer's File pop-up
+    kMenuAudioSetting = 51,
+    kMenuWaveHelpDocument = 53,
+    kMenuWaveAbout = 54,
+    kMenuReserved55 = 55,  // no menu holds it
+    kMenuWaveClose = 56,
+    kMenuCloseWaveViewer = 57,
+};
+
 class CosEventI {
 public:
     virtual ~CosEventI() {}

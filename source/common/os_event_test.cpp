@@ -162,17 +162,42 @@ TEST_F(OsEvents, KeysCarryTheirCodeAndCharacter) {
     EXPECT_TRUE(run().empty());
 }
 
-TEST_F(OsEvents, AltF4IsAKeyAndDoesNotClose) {
-    win32SimKey(VK_LMENU, true);
-    win32SimKey(VK_F4, true);
-    win32SimKey(VK_F4, false);
-    win32SimKey(VK_LMENU, false);
-    std::vector<Seen> events = run();
-    bool sawF4 = false;
-    for (const Seen& s : events) sawF4 = sawF4 || (s.kind == kEvKeyDown && s.a == 298);
-    EXPECT_TRUE(sawF4);
-    EXPECT_TRUE(IsWindow(window->hwnd));
-    EXPECT_EQ(system.hasWindow(window), 1);
+// Every stroke is queued before the pump, as when the program was busy: a key's character
+// message must not be confused with the messages of the strokes that follow it.
+TEST_F(OsEvents, AltChordsKeepEveryStrokeWhenQueuedBeforeThePump) {
+    const struct {
+        int vk;
+        int code;
+        int character;
+    } cases[] = {
+        {VK_F4, 298, 0},  // Alt+F4 is a key and does not close
+        {'S', 83, 's'},
+    };
+    for (const auto& c : cases) {
+        win32SimKey(VK_LMENU, true);
+        win32SimKey(c.vk, true);
+        win32SimKey(c.vk, false);
+        win32SimKey(VK_LMENU, false);
+        std::vector<Seen> events = run();
+        ASSERT_EQ(events.size(), 4u) << c.vk;
+        const int leftAlt = kModifierKeyCodes[kModLeftAlt];
+        const Seen expected[4] = {{kEvKeyDown, leftAlt, 0, window},
+                                  {kEvKeyDown, c.code, c.character, window},
+                                  {kEvKeyUp, c.code, 0, window},
+                                  {kEvKeyUp, leftAlt, 0, window}};
+        for (int i = 0; i < 4; ++i) {
+            EXPECT_EQ(events[i].kind, expected[i].kind) << c.vk << " event " << i;
+            EXPECT_EQ(events[i].a, expected[i].a) << c.vk << " event " << i;
+            EXPECT_EQ(events[i].b, expected[i].b) << c.vk << " event " << i;
+        }
+        int altDown = 1;
+        system.isModifierDown(kModLeftAlt, &altDown);
+        EXPECT_EQ(altDown, 0) << c.vk;
+        MSG msg;
+        EXPECT_FALSE(PeekMessageW(&msg, nullptr, 0, 0, PM_NOREMOVE)) << c.vk;
+        EXPECT_TRUE(IsWindow(window->hwnd));
+        EXPECT_EQ(system.hasWindow(window), 1);
+    }
 }
 
 TEST_F(OsEvents, CloseBoxQueuesCloseWithoutDestroying) {
@@ -185,30 +210,33 @@ TEST_F(OsEvents, MenuCommandsAndCheckMarks) {
     CosWinWin32* synth = open(1);
     settle();
     UINT flags = 0;
-    ASSERT_TRUE(win32SimMenuItem(synth->hwnd, 38, nullptr, &flags));
+    ASSERT_TRUE(win32SimMenuItem(synth->hwnd, kMenuViewOption2, nullptr, &flags));
     const bool wasChecked = flags & MF_CHECKED;
-    ASSERT_TRUE(win32SimMenuCommand(synth->hwnd, 38));
+    ASSERT_TRUE(win32SimMenuCommand(synth->hwnd, kMenuViewOption2));
     std::vector<Seen> events = run();
     ASSERT_EQ(events.size(), 1u);
-    EXPECT_EQ(events[0].kind, 38);
+    EXPECT_EQ(events[0].kind, kMenuViewOption2);
     EXPECT_EQ(events[0].window, synth);
-    win32SimMenuItem(synth->hwnd, 38, nullptr, &flags);
+    win32SimMenuItem(synth->hwnd, kMenuViewOption2, nullptr, &flags);
     EXPECT_NE((flags & MF_CHECKED) != 0, wasChecked);
 
-    // 42 is passed on without an event; commands outside 21 to 57 too.
-    PostMessageW(synth->hwnd, WM_COMMAND, 42, 0);
-    PostMessageW(synth->hwnd, WM_COMMAND, 60, 0);
+    // The dialog-closed kinds and the reserved ones are passed on without an event;
+    // commands outside the menu range too.
+    for (int passed :
+         std::initializer_list<int>{kEvMidiSettingClosed, kMenuReserved47, kMenuWaveFile,
+                                    kEvAudioSettingClosed, kMenuReserved55, kEvMenuLast + 3})
+        PostMessageW(synth->hwnd, WM_COMMAND, passed, 0);
     EXPECT_TRUE(run().empty());
     postWindowEvent(&system, synth, kEvMidiSettingClosed);
     EXPECT_EQ(kinds(run()), std::vector<int>{kEvMidiSettingClosed});
 
     // Group A items grey out; a greyed item cannot be picked.
     synth->enableMenuGroupA(0);
-    EXPECT_FALSE(win32SimMenuCommand(synth->hwnd, 26));
+    EXPECT_FALSE(win32SimMenuCommand(synth->hwnd, kMenuOpenPatch));
     synth->enableMenuGroupA(1);
-    EXPECT_TRUE(win32SimMenuCommand(synth->hwnd, 26));
-    EXPECT_EQ(kinds(run()), std::vector<int>{26});
-    // Index 2 is item 40, which no menu holds.
+    EXPECT_TRUE(win32SimMenuCommand(synth->hwnd, kMenuOpenPatch));
+    EXPECT_EQ(kinds(run()), std::vector<int>{kMenuOpenPatch});
+    // Index 2 is the fourth view option, which no menu holds.
     EXPECT_EQ(synth->checkMenuItem(2, 1), 0);
     EXPECT_EQ(synth->checkMenuItem(0, 1), 1);
 }

@@ -109,7 +109,7 @@ CosFontWin32::~CosFontWin32() {
 int CosFontWin32::drawText(float x, float y) {
     if (lineCount == 0) return 0;
     osGDIRasterPos2f(0, 0);
-    dlSetUploadFormat(1);
+    dlSetUploadFormat(kDlUploadRgb);
     for (int i = 0; i < lineCount; ++i) {
         const Line& line = pictures[i];
         if (!line.bits || line.height == 0) continue;

@@ -13,6 +13,11 @@
 
 CosSystemI* appSystem = nullptr;
 
+const WCHAR* const kOsWindowClassNames[kOsWindowClassCount] = {
+    TEXT("WindowClass1"), TEXT("WindowClass2"), TEXT("WindowClass3"), TEXT("WindowClass4"),
+    TEXT("WindowClass5"), TEXT("WindowClass6"), TEXT("WindowClass7")};
+const WCHAR kOsSessionWindowClass[] = TEXT("SessionWindow");
+
 // --- CosWinMgr ------------------------------------------------------------------
 
 int CosWinMgr::add(CosWinI* window) {
@@ -161,15 +166,53 @@ int CosSystem::hasWindow(const CosWinI* window) { return winMgr_ ? winMgr_->cont
 
 // --- CosSystemWin32 ---------------------------------------------------------------
 
+namespace {
+
+// The process may be ended as soon as the end-session message returns: the program ends
+// itself here, with nothing left to ask the user.
+LRESULT CALLBACK sessionWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message != WM_ENDSESSION) return DefWindowProcW(hwnd, message, wParam, lParam);
+    CosSystemWin32* system =
+        reinterpret_cast<CosSystemWin32*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+    if (wParam && system && system->sessionEnd) system->sessionEnd();
+    return 0;
+}
+
+}  // namespace
+
+int CosSystemWin32::watchSessionEnd(void (*end)()) {
+    sessionEnd = end;
+    if (sessionWindow_) return 1;
+    WNDCLASSEXW wc = {};
+    wc.cbSize = sizeof(wc);
+    wc.lpfnWndProc = sessionWindowProc;
+    wc.hInstance = GetModuleHandleW(nullptr);
+    wc.lpszClassName = kOsSessionWindowClass;
+    RegisterClassExW(&wc);  // a class that exists already is fine
+    // Top-level, for the end-session messages go to top-level windows only; never shown.
+    sessionWindow_ = CreateWindowExW(0, kOsSessionWindowClass, TEXT(""), WS_POPUP, 0, 0, 0, 0,
+                                     nullptr, nullptr, wc.hInstance, nullptr);
+    if (!sessionWindow_) return 0;
+    SetWindowLongPtrW(sessionWindow_, GWLP_USERDATA, (LONG_PTR)this);
+    return 1;
+}
+
+int CosSystemWin32::term() {
+    if (sessionWindow_) {
+        SetWindowLongPtrW(sessionWindow_, GWLP_USERDATA, 0);
+        DestroyWindow(sessionWindow_);
+        sessionWindow_ = nullptr;
+    }
+    sessionEnd = nullptr;
+    return CosSystem::term();
+}
+
 CosWinWin32* CosSystemWin32::createWindow(LPCWSTR title, int x, int y, int width, int height,
                                           int minTrackWidth, int minTrackHeight, int maxClientWidth,
                                           int maxClientHeight, int showState, int contextType,
                                           int pixelFormatOption, int menuType, int classIndex,
                                           int popup) {
-    if (classIndex < 0 || classIndex > 6 || !winMgr_) return nullptr;
-    static const WCHAR* const classNames[7] = {
-        TEXT("WindowClass1"), TEXT("WindowClass2"), TEXT("WindowClass3"), TEXT("WindowClass4"),
-        TEXT("WindowClass5"), TEXT("WindowClass6"), TEXT("WindowClass7")};
+    if (classIndex < 0 || classIndex >= kOsWindowClassCount || !winMgr_) return nullptr;
     HINSTANCE instance = GetModuleHandleW(nullptr);
     windowClass_ = {};
     windowClass_.cbSize = sizeof(windowClass_);
@@ -180,7 +223,7 @@ CosWinWin32* CosSystemWin32::createWindow(LPCWSTR title, int x, int y, int width
     if (!windowClass_.hIcon) windowClass_.hIcon = LoadIconW(nullptr, IDI_APPLICATION);
     windowClass_.hCursor = LoadCursorW(nullptr, IDC_ARROW);
     windowClass_.hbrBackground = (HBRUSH)GetStockObject(BLACK_BRUSH);
-    windowClass_.lpszClassName = classNames[classIndex];
+    windowClass_.lpszClassName = kOsWindowClassNames[classIndex];
     RegisterClassExW(&windowClass_);  // a class that exists already is fine
 
     CosWinWin32* window = new (std::nothrow) CosWinWin32(

@@ -41,6 +41,16 @@ enum : int {
 };
 constexpr int kModifierKeyCodes[7] = {256, 257, 260, 261, 258, 259, 262};
 
+// Window classes by createWindow's class index.
+enum : int {
+    kOsWindowClassCount = 7,
+    kOsWaveWindowClass = 2,     // the wave viewer's window, which the editor finds by its class
+    kOsTopmostWindowClass = 4,  // windows of this class stay above the others
+};
+extern const WCHAR* const kOsWindowClassNames[kOsWindowClassCount];
+// The hidden window that hears of the end of the session.
+extern const WCHAR kOsSessionWindowClass[];
+
 class CosWinMgr {
 public:
     virtual ~CosWinMgr() {}
@@ -156,12 +166,19 @@ public:
     sosLocalTime* getLocalTime(sosLocalTime* out) override;
     int readModifierKeys(sosModifierKeys* keys) override;
 
+    int term() override;
+    // Runs the program's orderly end (which does not return) when the user's session ends.
+    // A hidden top-level window hears of it, whatever windows the program shows.
+    int watchSessionEnd(void (*end)());
+
+    void (*sessionEnd)() = nullptr;
     sosModifierKeys keys;
     int leftRightKnown = 0;
     int leftRightTested = 0;
 
 private:
     WNDCLASSEXW windowClass_ = {};
+    HWND sessionWindow_ = nullptr;
     uint32_t lastTick_ = 0;
     uint64_t tickHigh_ = 0;
 };

@@ -58,17 +58,39 @@ TEST_F(OsSystem, ManagersAndWindowList) {
     EXPECT_EQ(bare.addEventConsumer(nullptr), 0);
     EXPECT_EQ(bare.flushEvents(), 0);
     EXPECT_EQ(bare.createWindow(TEXT("x"), 0, 0, 10, 10, 1, 1, 10, 10, 0, 0, 0, 0, 0, 0), nullptr);
-    CosWinWin32* w = open(2);
+    CosWinWin32* w = open(kOsWaveWindowClass);
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(system.hasWindow(w), 1);
-    EXPECT_EQ(FindWindowW(TEXT("WindowClass3"), nullptr), w->hwnd);
+    EXPECT_EQ(FindWindowW(kOsWindowClassNames[kOsWaveWindowClass], nullptr), w->hwnd);
     EXPECT_EQ(system.createWindow(TEXT("x"), 0, 0, 10, 10, 1, 1, 10, 10, 0, 0, 0, 0, 7, 0),
               nullptr);
     system.setCurrentWindow(w);
     EXPECT_EQ(system.getCurrentWindow(), w);
     EXPECT_EQ(system.destroyWindow(w), 1);
     EXPECT_EQ(system.getCurrentWindow(), nullptr);
-    EXPECT_EQ(FindWindowW(TEXT("WindowClass3"), nullptr), nullptr);
+    EXPECT_EQ(FindWindowW(kOsWindowClassNames[kOsWaveWindowClass], nullptr), nullptr);
+}
+
+int sessionEnds = 0;
+void countSessionEnd() { ++sessionEnds; }
+
+// The end of the session reaches the program through its hidden window, with no window of
+// its own open; a session that goes on after all ends nothing.
+TEST_F(OsSystem, SessionEndRunsTheProgramsEndWithoutAQuestion) {
+    sessionEnds = 0;
+    ASSERT_EQ(system.watchSessionEnd(countSessionEnd), 1);
+    HWND hidden = FindWindowW(kOsSessionWindowClass, nullptr);
+    ASSERT_NE(hidden, nullptr);
+    EXPECT_FALSE(IsWindowVisible(hidden));
+    EXPECT_EQ(SendMessageW(hidden, WM_QUERYENDSESSION, 0, 0), TRUE);
+    SendMessageW(hidden, WM_ENDSESSION, FALSE, 0);
+    EXPECT_EQ(sessionEnds, 0);
+    SendMessageW(hidden, WM_ENDSESSION, TRUE, ENDSESSION_LOGOFF);
+    EXPECT_EQ(sessionEnds, 1);
+    EXPECT_EQ(system.watchSessionEnd(countSessionEnd), 1);  // still the one window
+    system.term();
+    EXPECT_FALSE(IsWindow(hidden));
+    system.init();
 }
 
 TEST_F(OsSystem, ScreenSizeIsTheLargestMonitorNextToThePrimary) {
@@ -145,7 +167,7 @@ TEST_F(OsSystem, WindowsVersionFlags) {
 }
 
 TEST_F(OsSystem, ClassFiveWindowStaysOnTop) {
-    CosWinWin32* top = open(4);
+    CosWinWin32* top = open(kOsTopmostWindowClass);
     CosWinWin32* other = open(0);
     ASSERT_TRUE(top && other);
     EXPECT_EQ(win32SimTopLevelWindows().front(), top->hwnd);

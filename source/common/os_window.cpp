@@ -9,10 +9,6 @@
 
 namespace {
 
-const WCHAR* const kClassNames[7] = {
-    TEXT("WindowClass1"), TEXT("WindowClass2"), TEXT("WindowClass3"), TEXT("WindowClass4"),
-    TEXT("WindowClass5"), TEXT("WindowClass6"), TEXT("WindowClass7")};
-
 // Menus by type: pop-ups of {command, caption string} items.
 struct MenuItemDef {
     UINT id;
@@ -23,20 +19,29 @@ struct MenuPopupDef {
     const MenuItemDef* items;
     int count;
 };
-constexpr MenuItemDef kSynthFile[] = {{26, 16}, {27, 17}, {28, 18}, {29, 19}, {30, 20},
-                                      {31, 21}, {32, 22}, {33, 23}, {34, 24}};
-constexpr MenuItemDef kSynthView[] = {{37, 28}, {38, 29}};
-constexpr MenuItemDef kSynthTools[] = {{41, 32}, {43, 33}, {44, 34}};
-constexpr MenuItemDef kSynthHelp[] = {{45, 35}, {46, 36}};
+constexpr MenuItemDef kSynthFile[] = {{kMenuOpenPatch, 16},
+                                      {kMenuSavePatch, 17},
+                                      {kMenuOpenActionList, 18},
+                                      {kMenuSaveActionList, 19},
+                                      {kMenuExportActionListText, 20},
+                                      {kMenuPrintSynth, 21},
+                                      {kMenuPrintActionList, 22},
+                                      {kMenuPrintActionListText, 23},
+                                      {kMenuExit, 24}};
+constexpr MenuItemDef kSynthView[] = {{kMenuViewOption1, 28}, {kMenuViewOption2, 29}};
+constexpr MenuItemDef kSynthTools[] = {
+    {kMenuMidiSetting, 32}, {kMenuSystem, 33}, {kMenuSetting, 34}};
+constexpr MenuItemDef kSynthHelp[] = {{kMenuHelpDocument, 35}, {kMenuAbout, 36}};
 constexpr MenuPopupDef kSynthMenu[] = {
     {10, kSynthFile, 9}, {13, kSynthView, 2}, {14, kSynthTools, 3}, {15, kSynthHelp, 2}};
-constexpr MenuItemDef kWaveFile[] = {{56, 48}, {57, 24}};
-constexpr MenuItemDef kWaveSetting[] = {{51, 43}};
-constexpr MenuItemDef kWaveHelp[] = {{53, 45}, {54, 46}};
+constexpr MenuItemDef kWaveFile[] = {{kMenuWaveClose, 48}, {kMenuCloseWaveViewer, 24}};
+constexpr MenuItemDef kWaveSetting[] = {{kMenuAudioSetting, 43}};
+constexpr MenuItemDef kWaveHelp[] = {{kMenuWaveHelpDocument, 45}, {kMenuWaveAbout, 46}};
 constexpr MenuPopupDef kWaveMenu[] = {
     {10, kWaveFile, 2}, {41, kWaveSetting, 1}, {42, kWaveHelp, 2}};
-constexpr UINT kGroupA[] = {26, 27, 28, 29, 30};
-constexpr UINT kGroupB[] = {32, 33};
+constexpr UINT kGroupA[] = {kMenuOpenPatch, kMenuSavePatch, kMenuOpenActionList,
+                            kMenuSaveActionList, kMenuExportActionListText};
+constexpr UINT kGroupB[] = {kMenuPrintActionList, kMenuPrintActionListText};
 
 }  // namespace
 
@@ -97,7 +102,7 @@ CosWinWin32::CosWinWin32(CosSystemWin32* system, LPCWSTR titleText, int x, int y
         savedWidth = width;
         savedHeight = height;
     }
-    if (classIndex == 4) insertAfter = HWND_TOPMOST;
+    if (classIndex == kOsTopmostWindowClass) insertAfter = HWND_TOPMOST;
     DWORD style;
     if (showState == 3)
         style = WS_POPUP | WS_MAXIMIZE;
@@ -107,9 +112,9 @@ CosWinWin32::CosWinWin32(CosSystemWin32* system, LPCWSTR titleText, int x, int y
         style = WS_OVERLAPPEDWINDOW;
     else
         style = WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_MINIMIZEBOX;
-    const int index = classIndex >= 0 && classIndex <= 6 ? classIndex : 0;
-    hwnd = CreateWindowExW(0, kClassNames[index], title, style, x, y, width, height, nullptr,
-                           nullptr, GetModuleHandleW(nullptr), nullptr);
+    const int index = classIndex >= 0 && classIndex < kOsWindowClassCount ? classIndex : 0;
+    hwnd = CreateWindowExW(0, kOsWindowClassNames[index], title, style, x, y, width, height,
+                           nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
     if (!hwnd) return;
     buildMenu(menuType);
     if (menuType != 2) {
@@ -135,8 +140,9 @@ CosWinWin32::CosWinWin32(CosSystemWin32* system, LPCWSTR titleText, int x, int y
     OSVERSIONINFOW version = {};
     version.dwOSVersionInfoSize = sizeof(version);
     if (GetVersionExW(&version)) {
-        if (version.dwMajorVersion == 6 && version.dwMinorVersion == 0) appFlags |= 0x20000;
-        if (version.dwMajorVersion == 5 && version.dwMinorVersion == 1) appFlags |= 0x10000;
+        if (version.dwMajorVersion == 6 && version.dwMinorVersion == 0)
+            appFlags |= kAppWindowsVista;
+        if (version.dwMajorVersion == 5 && version.dwMinorVersion == 1) appFlags |= kAppWindowsXp;
     }
 }
 
@@ -166,7 +172,8 @@ void CosWinWin32::buildMenu(int menuType) {
         for (int i = 0; i < popups[p].count; ++i) {
             const MenuItemDef& item = popups[p].items[i];
             UINT flags = MF_STRING;
-            if ((item.id == 37 && (appFlags & 0x1)) || (item.id == 38 && (appFlags & 0x2)))
+            if ((item.id == kMenuViewOption1 && (appFlags & kAppViewOption1)) ||
+                (item.id == kMenuViewOption2 && (appFlags & kAppViewOption2)))
                 flags |= MF_CHECKED;
             AppendMenuW(popup, flags, item.id, getString(item.caption));
             for (UINT a : kGroupA)
@@ -232,20 +239,25 @@ int CosWinWin32::setShowState(int state) {
     return SetWindowPlacement(hwnd, &placement) ? 1 : 0;
 }
 
-int CosWinWin32::screenToClient(int* outX, int* outY, int screenX, int screenY) {
-    POINT p = {screenX, screenY};
-    if (!hwnd || !ScreenToClient(hwnd, &p)) return 0;
+namespace {
+
+int convertPoint(HWND hwnd, BOOL(WINAPI* convert)(HWND, LPPOINT), int* outX, int* outY, int x,
+                 int y) {
+    POINT p = {x, y};
+    if (!hwnd || !convert(hwnd, &p)) return 0;
     if (outX) *outX = p.x;
     if (outY) *outY = p.y;
     return 1;
 }
 
+}  // namespace
+
+int CosWinWin32::screenToClient(int* outX, int* outY, int screenX, int screenY) {
+    return convertPoint(hwnd, ScreenToClient, outX, outY, screenX, screenY);
+}
+
 int CosWinWin32::clientToScreen(int* outX, int* outY, int clientX, int clientY) {
-    POINT p = {clientX, clientY};
-    if (!hwnd || !ClientToScreen(hwnd, &p)) return 0;
-    if (outX) *outX = p.x;
-    if (outY) *outY = p.y;
-    return 1;
+    return convertPoint(hwnd, ClientToScreen, outX, outY, clientX, clientY);
 }
 
 int CosWinWin32::messageBox(LPCWSTR caption, LPCWSTR text, int type) {
@@ -383,7 +395,7 @@ int CosWinWin32::enableMenuGroupB(int enable) {
 }
 
 int CosWinWin32::checkMenuItem(int index, int flag) {
-    static constexpr UINT ids[3] = {37, 38, 40};
+    static constexpr UINT ids[3] = {kMenuViewOption1, kMenuViewOption2, kMenuViewOption4};
     if (index < 0 || index > 2 || !menu) return 0;
     return CheckMenuItem(menu, ids[index], MF_BYCOMMAND | (flag ? MF_CHECKED : MF_UNCHECKED)) !=
                    (DWORD)-1

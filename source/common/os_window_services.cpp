@@ -57,6 +57,20 @@ int CALLBACK folderStart(HWND browser, UINT message, LPARAM, LPARAM start) {
     return 0;
 }
 
+// The record both file dialogs start from.
+OPENFILENAMEW fileDialogRecord(HWND owner, LPCWSTR filter, LPWSTR buffer, int capacity,
+                               LPCWSTR startFolder) {
+    OPENFILENAMEW ofn = {};
+    ofn.lStructSize = sizeof(ofn);
+    ofn.hwndOwner = owner;
+    ofn.lpstrFilter = filter;
+    ofn.nFilterIndex = 1;
+    ofn.lpstrFile = buffer;
+    ofn.nMaxFile = capacity;
+    ofn.lpstrInitialDir = startFolder;
+    return ofn;
+}
+
 }  // namespace
 
 int CosWinWin32::openFileDialog(LPWSTR buffer, int capacity, const char* extension,
@@ -65,14 +79,7 @@ int CosWinWin32::openFileDialog(LPWSTR buffer, int capacity, const char* extensi
     WCHAR filter[kFilterUnits];
     buildFilter(filter, &extension, extension ? 1 : 0, TEXT("%ls (*.%ls)"));
     buffer[0] = 0;
-    OPENFILENAMEW ofn = {};
-    ofn.lStructSize = sizeof(ofn);
-    ofn.hwndOwner = hwnd;
-    ofn.lpstrFilter = filter;
-    ofn.nFilterIndex = 1;
-    ofn.lpstrFile = buffer;
-    ofn.nMaxFile = capacity;
-    ofn.lpstrInitialDir = startFolder;
+    OPENFILENAMEW ofn = fileDialogRecord(hwnd, filter, buffer, capacity, startFolder);
     ofn.Flags = OFN_CREATEPROMPT | OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY;
     return GetOpenFileNameW(&ofn) ? 1 : 0;
 }
@@ -91,14 +98,7 @@ int CosWinWin32::saveFileDialog(LPWSTR buffer, int capacity, LPCWSTR defaultName
         wcsncpy(buffer, defaultName, capacity - 1);
         buffer[capacity - 1] = 0;
     }
-    OPENFILENAMEW ofn = {};
-    ofn.lStructSize = sizeof(ofn);
-    ofn.hwndOwner = hwnd;
-    ofn.lpstrFilter = filter;
-    ofn.nFilterIndex = 1;
-    ofn.lpstrFile = buffer;
-    ofn.nMaxFile = capacity;
-    ofn.lpstrInitialDir = startFolder;
+    OPENFILENAMEW ofn = fileDialogRecord(hwnd, filter, buffer, capacity, startFolder);
     ofn.lpstrDefExt = defaultExtension[0] ? defaultExtension : nullptr;
     // A new name must be accepted: ask before overwriting, and want only the folder to exist.
     ofn.Flags = OFN_OVERWRITEPROMPT | OFN_PATHMUSTEXIST;

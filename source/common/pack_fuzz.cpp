@@ -1,14 +1,21 @@
 // The resource pack reader on arbitrary bytes.
 #include "link_manager.h"
 
+#include "fuzz_options.h"
+
 #include <stddef.h>
 #include <stdint.h>
 #include <string.h>
 
 #include <vector>
 
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+    fuzzDefaultMaxLen(argc, argv, "-max_len=4194304");  // the shipped pack is 1.5 MB
+    return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    if (size > 1 << 20) return 0;
+    if (size > 4u << 20) return 0;
     std::vector<uint8_t> copy(data, data + size);
     rukFile file{};
     file.data = copy.data();

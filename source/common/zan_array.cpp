@@ -2,15 +2,17 @@
 
 #include "link_manager.h"
 
-namespace {
-
 const uint32_t kOpened = 0x80000000u;
 const uint16_t kRawType = 0xFFFF;
 
-struct Layout {
+struct CzanArray::Layout {
     uint32_t typeTable, typeArray, typeCount;
     uint32_t objectTable, objectIndex, objectCount;
 };
+
+namespace {
+
+using Layout = CzanArray::Layout;
 
 bool within(uint64_t at, uint64_t bytes, uint32_t size) { return at <= size && bytes <= size - at; }
 
@@ -73,19 +75,30 @@ bool valid(const uint8_t* d, uint32_t size) {
 }  // namespace
 
 int CzanArray::open() {
-    if (!data || !valid(data, size)) return 0;
-    putLe32(data + 12, le32(data + 12) | kOpened);
+    opened = false;
+    if (!data || size < 24) return 0;
+    // The flags word may lie inside a table, so the archive is checked as it
+    // reads with the mark set, and given back as it was when refused.
+    uint32_t flags = le32(data + 12);
+    putLe32(data + 12, flags | kOpened);
+    if (!valid(data, size)) {
+        putLe32(data + 12, flags);
+        return 0;
+    }
+    opened = true;
     return 1;
 }
 
+bool CzanArray::layout(Layout* l) const { return opened && readLayout(data, size, l); }
+
 uint32_t CzanArray::objectCount() const {
     Layout l;
-    return readLayout(data, size, &l) ? l.objectCount : 0;
+    return layout(&l) ? l.objectCount : 0;
 }
 
 const uint8_t* CzanArray::objectData(uint32_t k) const {
     Layout l;
-    if (!readLayout(data, size, &l) || k >= l.objectCount) return nullptr;
+    if (!layout(&l) || k >= l.objectCount) return nullptr;
     uint32_t off = le32(data + l.objectIndex + 8 * k + 4);
     if (off == 0 || !within((uint64_t)l.objectTable + off, 0, size)) return nullptr;
     return data + l.objectTable + off;
@@ -93,13 +106,13 @@ const uint8_t* CzanArray::objectData(uint32_t k) const {
 
 uint16_t CzanArray::elementCount(uint32_t k) const {
     Layout l;
-    if (!readLayout(data, size, &l) || k >= l.objectCount) return 0;
+    if (!layout(&l) || k >= l.objectCount) return 0;
     return le16(data + l.objectIndex + 8 * k + 2);
 }
 
 const uint8_t* CzanArray::pointerTarget(uint32_t k, uint32_t element, uint32_t field) const {
     Layout l;
-    if (!readLayout(data, size, &l) || k >= l.objectCount) return nullptr;
+    if (!layout(&l) || k >= l.objectCount) return nullptr;
     const uint8_t* e = data + l.objectIndex + 8 * k;
     uint16_t type = le16(e);
     if (type == kRawType || type >= l.typeCount || element >= le16(e + 2)) return nullptr;

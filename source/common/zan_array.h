@@ -11,12 +11,15 @@
 // that has been opened.
 class CzanArray {
 public:
+    struct Layout;
+
     explicit CzanArray(uint8_t* data = nullptr, uint32_t size = 0) : data(data), size(size) {}
     virtual ~CzanArray() {}
 
     // 0 for null data or a damaged archive (left untouched), else 1. Every
     // table, object, stride, pointer field and stored object number is checked
-    // against the file size.
+    // against the file size. Until it has answered 1, every accessor answers
+    // null or 0.
     int open();
 
     // Object k's elements, or null when k is out of range or has no data.
@@ -29,6 +32,10 @@ public:
 
     uint8_t* data;
     uint32_t size;
+
+private:
+    bool layout(Layout* l) const;
+    bool opened = false;
 };
 
 const uint32_t kZanRecordBytes = 512;  // one string record: 256 UTF-16 units

@@ -155,6 +155,42 @@ TEST_F(StringTableFixture, DamagedArchivesAreRefused) {
     EXPECT_EQ(count, 0);
 }
 
+TEST_F(StringTableFixture, TheFlagsWordInsideATypeDescriptorIsCheckedMarked) {
+    // The type table starts at 0 and its descriptor array at 12, so the flags word is type
+    // 0's descriptor: no pointer fields in the file, 128 once bit 31 is set.
+    std::vector<uint8_t> b(64, 0);
+    b[4] = 1;             // one type
+    putLe32(&b[12], 12);  // flags, and the offset of the descriptors: stride 12
+    putLe32(&b[16], 0);   // type table
+    putLe32(&b[20], 24);  // object table
+    putLe32(&b[28], 1);   // one object
+    putLe32(&b[32], 16);  // its index at 40
+    b[42] = 1;            // type 0, one element
+    putLe32(&b[44], 24);  // at 48
+    std::vector<uint8_t> before = b;
+    CzanArray z(b.data(), (uint32_t)b.size());
+    EXPECT_EQ(z.open(), 0);
+    EXPECT_EQ(b, before);
+    EXPECT_EQ(z.pointerTarget(0, 0, 100), nullptr);
+}
+
+TEST_F(StringTableFixture, AnArchiveNotOpenedAnswersNothing) {
+    Archive good({u"Hello"});
+    CzanArray fresh(good.b.data(), (uint32_t)good.b.size());
+    EXPECT_EQ(fresh.objectData(0), nullptr);
+    EXPECT_EQ(fresh.objectCount(), 0u);
+
+    Archive bad = good;
+    putLe32(&bad.b[bad.elements + 4], 4);  // an object number out of range
+    CzanArray z(bad.b.data(), (uint32_t)bad.b.size());
+    ASSERT_EQ(z.open(), 0);
+    EXPECT_EQ(z.objectCount(), 0u);
+    EXPECT_EQ(z.objectData(0), nullptr);
+    EXPECT_EQ(z.elementCount(0), 0);
+    EXPECT_EQ(z.pointerTarget(1, 0, 0), nullptr);
+    EXPECT_EQ(le32(&bad.b[12]) & 0x80000000u, 0u);
+}
+
 TEST(DisplayValueTest, Inverses) {
     EXPECT_EQ(percentToValue(50), 64);
     EXPECT_EQ(percentToValue(2), 2);

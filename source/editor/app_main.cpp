@@ -111,6 +111,13 @@ void appReleaseQueues() {
 
 namespace {
 
+void sayTableRefused(LPCWSTR name, const char* why) {
+    char shown[64 * 3 + 1];
+    int n = 0;
+    rukWideToUtf8(name, shown, &n);
+    fprintf(stderr, "language table %s refused: %s\n", shown, why);
+}
+
 // Opens the language table of `code` as a file node; a table that does not
 // open or is damaged leaves no node behind, so that the table that does load
 // is always the second node.
@@ -118,11 +125,15 @@ bool openStringTable(LPCWSTR code) {
     WCHAR name[64];
     if (swprintf(name, 64, TEXT("language/STRING_TABLE_%ls.zar"), code) < 0) return false;
     rukNode* node = rukNodeOpenFile(TEXT("rb"), name);
-    if (!node) return false;
+    if (!node) {
+        sayTableRefused(name, "missing");
+        return false;
+    }
     rukFile* f = rukNodeFile(node);
     int count = 0;
     const uint8_t* records = zanOpenStringTable(f->data, f->size, &count);
     if (!records) {
+        sayTableRefused(name, "damaged");
         rukNodeFree(node, &rukFileNodes);
         return false;
     }
@@ -156,8 +167,10 @@ int appLoadResources() {
 
 void appInitSystem() {
     if (!appSystem) {
-        appSystem = new CosSystemWin32;
+        CosSystemWin32* system = new CosSystemWin32;
+        appSystem = system;
         appSystem->init();
+        system->watchSessionEnd(shutdownEditor);
     }
     appSetBaseFolder();
     appEventConsumer = new CosEventConsumerWin32(appOnSystemEvent, nullptr);

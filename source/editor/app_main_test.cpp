@@ -47,7 +47,7 @@ TEST(AppStartTest, BaseFolderIsTheProgramFolder) {
 
 TEST(AppStartTest, QueuesAreCreatedAndReleased) {
     ASSERT_EQ(appCreateQueues(), 0);
-    EXPECT_EQ(appFlags, 0x0Fu);
+    EXPECT_EQ(appFlags, kAppViewOptions);
     for (const void* q : {(const void*)commandQueue, (const void*)outgoingParamQueue,
                           (const void*)incomingParamQueue, (const void*)waveCommandQueue})
         EXPECT_NE(q, nullptr);
@@ -63,7 +63,7 @@ protected:
         win32SimUseVirtualClock(true, 1000000);
         appSystem = &system;
         system.init();
-        appFlags = 0x0F;
+        appFlags = kAppViewOptions;
         transferTimedOut = 0;
     }
     void TearDown() override {
@@ -74,30 +74,30 @@ protected:
 };
 
 TEST_F(MainLoopTest, FinishedTransferEndsWithoutTimeOut) {
-    appFlags |= 0x10 | 0x40;
+    appFlags |= kAppBulkTransfer | kAppTransferFinished;
     transferStartMs = appGetTicks();
     appMainLoopPass();
-    EXPECT_EQ(appFlags, 0x0Fu);
+    EXPECT_EQ(appFlags, kAppViewOptions);
     EXPECT_EQ(transferTimedOut, 0);
 }
 
 TEST_F(MainLoopTest, TransferIsAbandonedAfter10000Ms) {
-    appFlags |= 0x10;
+    appFlags |= kAppBulkTransfer;
     transferStartMs = appGetTicks();
     win32SimAdvanceMs(9999);
     appMainLoopPass();
-    EXPECT_EQ(appFlags & 0x10, 0x10u);
+    EXPECT_EQ(appFlags & kAppBulkTransfer, kAppBulkTransfer);
     EXPECT_EQ(transferTimedOut, 0);
 
     win32SimAdvanceMs(1);
     appMainLoopPass();
-    EXPECT_EQ(appFlags, 0x0Fu);
+    EXPECT_EQ(appFlags, kAppViewOptions);
     EXPECT_EQ(transferTimedOut, 1);
 }
 
 TEST_F(MainLoopTest, IdleWithoutTransfer) {
     appMainLoopPass();
-    EXPECT_EQ(appFlags, 0x0Fu);
+    EXPECT_EQ(appFlags, kAppViewOptions);
     EXPECT_EQ(transferTimedOut, 0);
 }
 

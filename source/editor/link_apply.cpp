@@ -1,6 +1,7 @@
 // Received packets and the editor's own changes applied to the parameter images.
 #include "link_glue.h"
 
+#include "address_map.h"
 #include "app_state.h"
 #include "link_pending.h"
 #include "os_system.h"
@@ -36,6 +37,15 @@ constexpr Runs<20> kRateSyncRuns = {0,
 constexpr Runs<25> kFlanger3Runs = {
     0, {1, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 16, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 1}};
 constexpr Runs<16> kDelaySyncRuns = {0, {1, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 1}};
+
+// Ids the apply path names beside the address map's blocks.
+constexpr int32_t kFirstParamId = 135;  // the system block is the first
+constexpr int32_t kIdDelaySync = 368;
+constexpr int32_t kFirstWriteId = 469, kLastWriteId = 534;  // patch writes and destinations
+constexpr int32_t kIdNoToneCopy = 543;                      // the tone copies 544-549 have no 543
+constexpr int32_t kLastReceivedId = 549;  // the tone copies end what the instrument sends
+constexpr int32_t kLastAppliedId = 561;   // the editor's own switch groups end its changes
+constexpr AddressBlockKind kNoBlock = static_cast<AddressBlockKind>(kAddressBlockCount);
 
 uint64_t now() { return appSystem ? appSystem->getTime() : 0; }
 
@@ -93,31 +103,9 @@ int commonCell(int32_t id) {
     return -1;
 }
 
-struct EffectRow {
-    int16_t raw;         // device parameter, -1 none
-    int16_t assignment;  // control-assignment id
-    int8_t slot;         // 0-3: control 1-3, level
-};
-
-// Effect controls: cell = base + 4t + slot (reverb with s).
-struct EffectGroup {
-    int typeCell;
-    int base;
-    int16_t raw[4];  // control 1, 2, 3, level
-    int16_t firstAssignment;
-    int16_t category;
-};
-
-constexpr EffectGroup kEffectGroups[4] = {
-    {kCellDistType, 170, {311, 312, 313, 310}, 451, 114},
-    {kCellFlangerType, 183, {345, 346, 347, 344}, 455, 115},
-    {kCellDelayType, 196, {367, 369, 370, 366}, 459, 116},
-    {kCellReverbSw, 207, {389, 390, 391, 388}, 463, 117},
-};
-
 // Applies one effect id; false when the id is not an effect control id.
 bool applyEffect(int32_t id, int32_t value, Report& r, bool received) {
-    for (const EffectGroup& g : kEffectGroups) {
+    for (const EffectControls& g : kEffectControls) {
         const int t = effectType(&paramImageCurrent, g.typeCell);
         int slot = -1;
         bool raw = false;
@@ -138,7 +126,7 @@ bool applyEffect(int32_t id, int32_t value, Report& r, bool received) {
         }
         if (t < 1) return true;
         int32_t v = value;
-        if (raw && received) v -= id == 370 ? 32804 : 32768;
+        if (raw && received) v -= effectValueBias(id);
         if (received && id == 455 && t == 3) v = recvFlangerType3(v);
         int cell = g.base + 4 * t + slot;
         if (received && id == 459 && paramImageCurrent.cells[kCellTempoSync]) {
@@ -210,28 +198,30 @@ void copyToneCells(int from, int to) {
 constexpr int kToneCopies[6][2] = {{1, 2}, {1, 3}, {2, 1}, {2, 3}, {3, 1}, {3, 2}};
 
 bool ignoredOnReceive(int32_t id) {
-    switch (id) {
-    case 224:
-    case 262:
-    case 308:
-    case 342:
-    case 364:
-    case 386:
-    case 408:
-    case 416:
-    case 450:
-    case 543: return true;
-    default: return id < 135 || id > 549 || (id >= 469 && id <= 534);
-    }
+    return id < kFirstParamId || id > kLastReceivedId || isAddressEndMark(id) ||
+           id == kIdNoToneCopy || (id >= kFirstWriteId && id <= kLastWriteId);
+}
+
+// The effect group of an effect block, whose first id is its type or switch.
+const EffectControls& effectGroupOf(const AddressBlock* block) {
+    return kEffectControls[block->kind - kBlockDistortion];
+}
+
+// A block whose last id has come in is complete; the glue asks again for those missing.
+void completeIfLast(const AddressBlock* block, int32_t id, int instance) {
+    const int entry = addressRequestEntry(block, instance);
+    if (id == block->lastId && entry < kDumpTrackedEntries) completeBlock(1u << entry);
 }
 
 // Step 4 of onDevicePacket: false when the id is ignored.
 bool applyReceived(int32_t type, int32_t id, int32_t value, Report& r) {
     if (ignoredOnReceive(id)) return false;
     r = {type, id, value, 0};
-    if (id >= 135 && id <= 223) {
+    const AddressBlock* block = addressBlockOfId(id);
+    switch (block ? block->kind : kNoBlock) {
+    case kBlockSystem:
         if (id == 135 || id == 136 || id == 137) appRestoreActionListPatch();
-        paramSystemValues[id - 135] = value;
+        paramSystemValues[id - block->firstId] = value;
         if (id == 139) store(r, kCellMasterTune, value);
         if (id == 137) {
             if (dumpSkipProgram)
@@ -239,10 +229,9 @@ bool applyReceived(int32_t type, int32_t id, int32_t value, Report& r) {
             else
                 requestAllData(0);
         }
-        if (id == 223) completeBlock(kDumpSystem);
+        completeIfLast(block, id, 0);
         return true;
-    }
-    if (id >= 225 && id <= 261) {
+    case kBlockCommon: {
         const int cell = commonCell(id);
         int32_t v = id == 243 ? value - 64 : value;
         store(r, cell, v);
@@ -255,49 +244,43 @@ bool applyReceived(int32_t type, int32_t id, int32_t value, Report& r) {
             r.previous = prevCell(11);
         }
         if (id >= 258 && v != 0) paramImageCurrent.cells[kCellEffectsIndex] = id - 258;
-        if (id == 261) {
+        if (id == block->lastId) {
             gRecvEfTypeCheck = 0;
             printTypeCheck();
-            completeBlock(kDumpCommon);
         }
+        completeIfLast(block, id, 0);
         return true;
     }
-    if (id >= 263 && id <= 307) {
+    case kBlockTone:
         if (!applyTone(type, id, value, r, true)) return false;
-        if (id == 307) completeBlock(kDumpTone1 << (type - 107));
+        completeIfLast(block, id, type - block->category);
+        return true;
+    case kBlockDistortion:
+    case kBlockFlanger:
+    case kBlockDelay:
+    case kBlockReverb:
+        if (id == block->firstId) {
+            store(r, effectGroupOf(block).typeCell, value);
+            typeRule();
+            return true;
+        }
+        if (id == kIdDelaySync) {
+            const int t = effectType(&paramImageCurrent, kCellDelayType);
+            if (t >= 1) store(r, kCellDelaySync + t, value - 32768);
+            return true;
+        }
+        if (!applyEffect(id, value, r, true)) completeIfLast(block, id, 0);
+        return true;
+    case kBlockArpCommon: store(r, kCellArpCommon + (id - block->firstId), value); return true;
+    case kBlockArpPattern: {
+        const int pattern = type - block->category;
+        if (pattern < 0 || pattern >= block->instances) return false;
+        store(r, kCellArpPattern + kPatternCells * pattern + (id - block->firstId), value);
         return true;
     }
-    if (id == 309 || id == 343 || id == 365 || id == 387) {
-        const int cell = id == 309   ? kCellDistType
-                         : id == 343 ? kCellFlangerType
-                         : id == 365 ? kCellDelayType
-                                     : kCellReverbSw;
-        store(r, cell, value);
-        typeRule();
-        return true;
-    }
-    if (id == 368) {
-        const int t = effectType(&paramImageCurrent, kCellDelayType);
-        if (t >= 1) store(r, kCellDelaySync + t, value - 32768);
-        return true;
+    default: break;
     }
     if (applyEffect(id, value, r, true)) return true;
-    if (id >= 309 && id <= 407) {  // raw effect parameters without cells
-        if (id == 341) completeBlock(kDumpDistortion);
-        if (id == 363) completeBlock(kDumpFlanger);
-        if (id == 385) completeBlock(kDumpDelay);
-        if (id == 407) completeBlock(kDumpReverb);
-        return true;
-    }
-    if (id >= 409 && id <= 415) {
-        store(r, kCellArpCommon + (id - 409), value);
-        return true;
-    }
-    if (id >= 417 && id <= 449) {
-        if (type < kCatArpPattern1 || type > kCatArpPattern16) return false;
-        store(r, kCellArpPattern + kPatternCells * (type - kCatArpPattern1) + (id - 417), value);
-        return true;
-    }
     switch (id) {
     case 467:
     case 468:
@@ -343,17 +326,21 @@ int onDevicePacket(int32_t type, int32_t id, int32_t value, uint32_t time, uint3
 }
 
 void applyParameter(int32_t value, int32_t category, int32_t id, int32_t argument, int push) {
-    if (id < 135 || id > 561 || (id >= 408 && id <= 450) || (id >= 469 && id <= 534) || id == 543 ||
-        id == 224 || id == 262 || id == 308 || id == 342 || id == 364 || id == 386)
+    const AddressBlock* block = addressBlockOfId(id);
+    const AddressBlockKind kind = block ? block->kind : kNoBlock;
+    // The arpeggio's own changes are sent only; the images take them from the instrument.
+    if (id < kFirstParamId || id > kLastAppliedId || isAddressEndMark(id) ||
+        kind == kBlockArpCommon || kind == kBlockArpPattern ||
+        (id >= kFirstWriteId && id <= kLastWriteId) || id == kIdNoToneCopy)
         return;
     Report r{category, id, value, 0};
-    if (id >= 135 && id <= 223) {
-        paramSystemValues[id - 135] = value;
+    if (kind == kBlockSystem) {
+        paramSystemValues[id - block->firstId] = value;
         if (id == 139) store(r, kCellMasterTune, value);
-    } else if (id >= 225 && id <= 261) {
+    } else if (kind == kBlockCommon) {
         store(r, commonCell(id), value);
         if (id >= 258 && value != 0) paramImageCurrent.cells[kCellEffectsIndex] = id - 258;
-    } else if (id >= 263 && id <= 307) {
+    } else if (kind == kBlockTone) {
         if (category >= 110 && category <= 113) {
             static constexpr int kTones[4][3] = {
                 {107, 108, 0}, {107, 109, 0}, {108, 109, 0}, {107, 108, 109}};
@@ -362,14 +349,9 @@ void applyParameter(int32_t value, int32_t category, int32_t id, int32_t argumen
         } else if (!applyTone(category, id, value, r, false)) {
             return;
         }
-    } else if (id == 309 || id == 343 || id == 365 || id == 387) {
-        store(r,
-              id == 309   ? kCellDistType
-              : id == 343 ? kCellFlangerType
-              : id == 365 ? kCellDelayType
-                          : kCellReverbSw,
-              value);
-    } else if (id == 368) {
+    } else if (kind >= kBlockDistortion && kind <= kBlockReverb && id == block->firstId) {
+        store(r, effectGroupOf(block).typeCell, value);
+    } else if (id == kIdDelaySync) {
         const int t = effectType(&paramImageCurrent, kCellDelayType);
         if (t >= 1) store(r, kCellDelaySync + t, value);
     } else if (applyEffect(id, value, r, false)) {

@@ -238,7 +238,7 @@ uint64_t requestAllData(int force) {
     dumpBlocksRequested = 0;
     dumpBlocksReceived = 0;
     dumpSkipProgram = 1;
-    for (int e = 0; e < 26; ++e) {
+    for (int e = 0; e < kDataRequestEntries; ++e) {
         if (!currentMidiOut->sendSysEx(RequestTable[e].bytes, RequestTable[e].length)) failSend();
         if (!currentMidiOut->flushRequestQueue()) failSend();
     }
@@ -253,7 +253,7 @@ void requestMissingData() {
         failSend();
         return;
     }
-    for (int e = 0; e < 9; ++e) {
+    for (int e = 0; e < kDumpTrackedEntries; ++e) {
         const uint32_t bit = 1u << e;
         if (dumpBlocksReceived & bit) continue;
         if (currentMidiOut->sendSysEx(RequestTable[e].bytes, RequestTable[e].length)) {

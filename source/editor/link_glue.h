@@ -21,6 +21,8 @@ enum : uint32_t {
     kDumpDelay = 0x80,
     kDumpReverb = 0x100,
 };
+// The entries whose blocks a dump waits for; the arpeggio's come without a check.
+const int kDumpTrackedEntries = 9;
 
 struct LinkAppliedChange {
     int32_t category;

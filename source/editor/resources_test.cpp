@@ -75,7 +75,10 @@ TEST_F(ResourcesTest, BuiltPackAndJapaneseTable) {
 TEST_F(ResourcesTest, UnknownLanguageFallsBackToEnglish) {
     win32SimSetUserDefaultLCID(0x0409);  // "en-us": no table of its own
     useFolder(KZ_BIN_DIR);
+    testing::internal::CaptureStderr();
     ASSERT_EQ(appLoadResources(), 0);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "language table language/STRING_TABLE_en-us.zar refused: missing\n");
     EXPECT_EQ(std::u16string(languageCode()), u"en");
     EXPECT_EQ(std::u16string(getString(10)), u"File");
     EXPECT_EQ(std::u16string(getString(9999)), u"DUMMY");
@@ -94,7 +97,10 @@ TEST_F(ResourcesTest, MissingOrDamagedFiles) {
     copy("language/STRING_TABLE_ja.zar", 100);  // damaged: falls back to "en"
     copy("language/STRING_TABLE_en.zar");
     win32SimSetUserDefaultLCID(0x0411);
+    testing::internal::CaptureStderr();
     ASSERT_EQ(appLoadResources(), 0);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "language table language/STRING_TABLE_ja.zar refused: damaged\n");
     EXPECT_EQ(std::u16string(getString(10)), u"File");
     ASSERT_NE(rukNodeFile(rukFileNodeAt(1)), nullptr);
     EXPECT_EQ(appGetPackEntry(kPackStringTable), rukNodeFile(rukFileNodeAt(1))->data);
@@ -102,7 +108,11 @@ TEST_F(ResourcesTest, MissingOrDamagedFiles) {
 
     languageCodeSet(nullptr);
     copy("language/STRING_TABLE_en.zar", 72 + 512 * 3);  // too short for its records
+    testing::internal::CaptureStderr();
     ASSERT_EQ(appLoadResources(), 0);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "language table language/STRING_TABLE_ja.zar refused: damaged\n"
+              "language table language/STRING_TABLE_en.zar refused: damaged\n");
     EXPECT_EQ(std::u16string(getString(10)), u"DUMMY");
     EXPECT_NE(appGetPackEntry(0), nullptr);
 }

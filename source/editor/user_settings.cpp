@@ -7,6 +7,7 @@
 #include <direct.h>
 #include <shlobj.h>
 
+#include <stdio.h>
 #include <string.h>
 
 UserSettings userSettings;
@@ -112,8 +113,33 @@ struct BaseFolderAside {
     ~BaseFolderAside() { wcscpy(baseFolder, saved); }
 };
 
+// A damaged file is kept beside its replacement, so that what it held (the wave
+// viewer's part too) can still be recovered by hand.
+void keepDamaged(LPCWSTR path, const uint8_t* data, uint32_t size) {
+    WCHAR aside[kPathUnits];
+    if (swprintf(aside, kPathUnits, TEXT("%ls.damaged"), path) < 0) aside[0] = 0;
+    bool kept = false;
+    if (aside[0]) {
+        BaseFolderAside base;
+        rukNode* node = rukNodeOpenFile(TEXT("wb"), aside);
+        kept = node && fwrite(data, 1, size, rukNodeFile(node)->stream) == size;
+        if (node) rukNodeCloseFile(node);
+    }
+    char shown[kPathUnits * 3 + 1];
+    int n = 0;
+    rukWideToUtf8(path, shown, &n);
+    if (kept)
+        fprintf(stderr,
+                "user settings: %s is damaged; the defaults replace it, the old file is "
+                "kept as %s.damaged\n",
+                shown, shown);
+    else
+        fprintf(stderr,
+                "user settings: %s is damaged and could not be kept; the defaults replace it\n",
+                shown);
+}
+
 void writeDefaults(LPCWSTR path) {
-    setDefaults();
     uint8_t* file = (uint8_t*)memCalloc(kUserFileBytes, "user");
     if (!file) return;
     header(file);
@@ -162,16 +188,20 @@ int userSettingsRead(const uint8_t* data, uint32_t size) {
 int userSettingsLoad() {
     LPCWSTR path = userSettingsPath();
     bool valid = false;
+    rukNode* node = nullptr;
     {
         BaseFolderAside aside;
-        rukNode* node = path[0] ? rukNodeOpenFile(TEXT("r+"), path) : nullptr;
-        if (rukFile* f = rukNodeFile(node)) {
-            valid = userSettingsRead(f->data, f->size) == 1;
-            rukNodeCloseFile(node);
-        }
+        node = path[0] ? rukNodeOpenFile(TEXT("r+"), path) : nullptr;
     }
-    if (!valid && path[0]) writeDefaults(path);
-    if (!valid) applyViewOptions();
+    if (rukFile* f = rukNodeFile(node)) {
+        valid = userSettingsRead(f->data, f->size) == 1;
+        if (!valid) keepDamaged(path, f->data, f->size);
+    }
+    if (node) rukNodeCloseFile(node);
+    if (valid) return 0;
+    setDefaults();
+    applyViewOptions();
+    if (path[0]) writeDefaults(path);
     return 0;
 }
 

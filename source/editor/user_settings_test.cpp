@@ -33,8 +33,9 @@ struct UserSettingsTest : ::testing::Test {
         unsetenv("XDG_DATA_HOME");
         system(("rm -rf '" + root + "'").c_str());
     }
-    Bytes read() {
-        std::ifstream in(file, std::ios::binary);
+    Bytes read() { return read(file); }
+    static Bytes read(const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
         return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     }
     void write(const Bytes& b) {
@@ -87,13 +88,43 @@ TEST_F(UserSettingsTest, InvalidFilesAreReplacedByDefaults) {
         b.resize(c.size);
         write(b);
         userSettings.navigatorAtStart = 7;
+        testing::internal::CaptureStderr();
         userSettingsLoad();
+        std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_NE(said.find("damaged"), std::string::npos) << c.what;
+        EXPECT_NE(said.find("user.damaged"), std::string::npos) << c.what;
+        EXPECT_EQ(read(file + ".damaged"), b) << c.what;  // what it held is kept
         EXPECT_EQ(userSettings.navigatorAtStart, 1) << c.what;
         Bytes back = read();
         ASSERT_EQ(back.size(), kUserFileBytes) << c.what;
         EXPECT_EQ(le32(&back[4]), 4u) << c.what;
         EXPECT_EQ(at(back, 828), 1) << c.what;
     }
+}
+
+TEST_F(UserSettingsTest, AMissingFileIsNoDamage) {
+    testing::internal::CaptureStderr();
+    userSettingsLoad();
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_TRUE(read(file + ".damaged").empty());
+}
+
+TEST_F(UserSettingsTest, NoApplicationDataFolderStillGivesTheDefaults) {
+    // A plain file where the folder should be: the folder can be neither found nor made.
+    std::ofstream(root + "/plain") << "x";
+    setenv("XDG_DATA_HOME", (root + "/plain/data").c_str(), 1);
+    ASSERT_EQ(std::u16string(userSettingsPath()), u"");
+    userSettings.navigatorAtStart = 7;
+    userSettings.audioDriverKind = 1;
+    userSettings.windowRect[0] = 55;
+    appAddRecentFile(u"Z:\\stale.k3e");
+    appFlags = 0;
+    EXPECT_EQ(userSettingsLoad(), 0);
+    EXPECT_EQ(userSettings.navigatorAtStart, 1);
+    EXPECT_EQ(userSettings.audioDriverKind, -1);
+    EXPECT_EQ(userSettings.windowRect[0], 0);
+    EXPECT_EQ(std::u16string(userSettings.recentFiles[0]), u"");
+    EXPECT_EQ(appFlags & 0x0F, 0x0Fu);
 }
 
 TEST_F(UserSettingsTest, LoadReadsFieldsAndMendsThem) {

@@ -1,5 +1,7 @@
 #include "link_send.h"
 
+#include "address_map.h"
+
 #include "sysex.h"
 
 #include <initializer_list>
@@ -8,6 +10,8 @@ CtavDeviceI* currentMidiOut = nullptr;
 int linkSendFailed = 0;
 
 namespace {
+
+constexpr int32_t kIdDelaySyncTime = 368;
 
 constexpr uint8_t kPitchCurve[49] = {0,   2,   5,   8,   10,  13,  16,  18,  21,  23, 25, 28,  31,
                                      34,  37,  40,  42,  45,  48,  50,  53,  55,  57, 60, 64,  68,
@@ -84,26 +88,18 @@ void convert(int32_t& value, int32_t& category, int32_t& id) {
     case 293: value = sendRateSyncCurve(value); return;
     case 367:
     case 368:
-    case 369: value += 32768; return;
-    case 370: value += 32804; return;
+    case 369:
+    case 370: value += effectValueBias(id); return;
     default: break;
     }
-    struct Assign {
-        int16_t from, to;
-        int32_t offset;
-    };
-    static constexpr Assign kAssign[] = {
-        {451, 311, 32768}, {452, 312, 32768}, {453, 313, 32768}, {454, 310, 32768},
-        {455, 345, 32768}, {456, 346, 32768}, {457, 347, 32768}, {458, 344, 32768},
-        {459, 367, 32768}, {460, 369, 32768}, {461, 370, 32804}, {462, 366, 32768},
-        {463, 389, 32768}, {464, 390, 32768}, {465, 391, 32768}, {466, 388, 32768},
-    };
-    for (const Assign& a : kAssign)
-        if (a.from == id) {
-            id = a.to;
-            value += a.offset;
-            return;
-        }
+    // An assigned control goes out as the device parameter it stands for.
+    for (const EffectControls& g : kEffectControls)
+        for (int k = 0; k < 4; ++k)
+            if (g.firstAssignment + k == id) {
+                id = g.raw[k];
+                value += effectValueBias(id);
+                return;
+            }
 }
 
 void sendOne(int32_t value, int32_t category, int32_t id) {
@@ -195,49 +191,33 @@ void sendToneSwitch(int section, int tone, int on) {
 }
 
 void sendEffectSettings(int effect, const ParamImage* image) {
-    const int32_t* c = image->cells;
-    switch (effect) {
-    case kEffectDistortion: {
-        const int t = effectType(image, kCellDistType);
-        sendParameter(t, kCatDistortion, 309);
-        if (t != 0)
-            for (int k = 0; k < 3; ++k) sendParameter(c[170 + 4 * t + k], kCatDistortion, 451 + k);
-        sendParameter(t ? c[173 + 4 * t] : 0, kCatDistortion, 454);
-        break;
-    }
-    case kEffectFlanger: {
-        const int t = effectType(image, kCellFlangerType);
-        sendParameter(t, kCatFlanger, 343);
-        if (t != 0) {
-            sendParameter(c[183 + 4 * t], kCatFlanger, 455);
-            sendParameter(c[184 + 4 * t], kCatFlanger, 456);
-            if (t == 1 || t == 2) sendParameter(c[185 + 4 * t], kCatFlanger, 457);
+    if (effect < kEffectDistortion || effect > kEffectReverb) return;
+    const EffectControls& g = kEffectControls[effect];
+    const AddressBlock* block = &kAddressMap[kBlockDistortion + effect];
+    const int32_t category = block->category;
+    const int t = effectType(image, g.typeCell);
+    const int32_t* cell = image->cells + g.base + 4 * t;  // control 1, 2, 3, level
+    sendParameter(t, category, block->firstId);
+    if (t != 0) {
+        switch (effect) {
+        case kEffectFlanger:
+            sendParameter(cell[0], category, g.firstAssignment);
+            sendParameter(cell[1], category, g.firstAssignment + 1);
+            if (t == 1 || t == 2) sendParameter(cell[2], category, g.firstAssignment + 2);
+            break;
+        case kEffectDelay:
+            // The delay's controls go out as its own parameters, the synchronised time
+            // among them.
+            sendParameter(cell[0], category, g.raw[0]);
+            sendParameter(image->cells[kCellDelaySync + t], category, kIdDelaySyncTime);
+            sendParameter(cell[1], category, g.raw[1]);
+            sendParameter(cell[2], category, g.raw[2]);
+            break;
+        default:
+            for (int k = 0; k < 3; ++k) sendParameter(cell[k], category, g.firstAssignment + k);
         }
-        sendParameter(t ? c[186 + 4 * t] : 0, kCatFlanger, 458);
-        break;
     }
-    case kEffectDelay: {
-        const int t = effectType(image, kCellDelayType);
-        sendParameter(t, kCatDelay, 365);
-        if (t != 0) {
-            sendParameter(c[196 + 4 * t], kCatDelay, 367);
-            sendParameter(c[kCellDelaySync + t], kCatDelay, 368);
-            sendParameter(c[197 + 4 * t], kCatDelay, 369);
-            sendParameter(c[198 + 4 * t], kCatDelay, 370);
-        }
-        sendParameter(t ? c[199 + 4 * t] : 0, kCatDelay, 462);
-        break;
-    }
-    case kEffectReverb: {
-        const int s = effectType(image, kCellReverbSw);
-        sendParameter(s, kCatReverb, 387);
-        if (s != 0)
-            for (int k = 0; k < 3; ++k) sendParameter(c[207 + 4 * s + k], kCatReverb, 463 + k);
-        sendParameter(s ? c[210 + 4 * s] : 0, kCatReverb, 466);
-        break;
-    }
-    default: return;
-    }
+    sendParameter(t ? cell[3] : 0, category, g.firstAssignment + 3);
     flushOrFail();
 }
 

@@ -1,6 +1,6 @@
 #include "link_send.h"
 
-#include "link_test_support.h"
+#include "link_testing.h"
 
 #include <gtest/gtest.h>
 

@@ -76,6 +76,26 @@ enum : int {
     kToneModLfo = 39,  // 300-307 at 39-46
 };
 
+// Each effect's three controls and level: the ids the editor gives them (451-466), the
+// device parameters they stand for, and their cells, base + 4 * type + slot (the
+// reverb's by its switch).
+struct EffectControls {
+    int16_t typeCell;  // the effect's type or switch
+    int16_t base;
+    int16_t raw[4];           // device parameter of control 1, 2, 3 and level
+    int16_t firstAssignment;  // of control 1; the others follow
+};
+
+inline constexpr EffectControls kEffectControls[4] = {
+    {kCellDistType, 170, {311, 312, 313, 310}, 451},
+    {kCellFlangerType, 183, {345, 346, 347, 344}, 455},
+    {kCellDelayType, 196, {367, 369, 370, 366}, 459},
+    {kCellReverbSw, 207, {389, 390, 391, 388}, 463},
+};
+
+// The offset a device effect parameter's value travels with.
+constexpr int32_t effectValueBias(int32_t rawId) { return rawId == 370 ? 32804 : 32768; }
+
 inline int toneBase(int tone) { return kCellTone1 + kToneCells * tone; }
 // Offset inside a tone block of a tone parameter id 263-307.
 int toneCellOffset(int32_t id);

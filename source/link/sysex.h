@@ -7,8 +7,9 @@
 #include <stdint.h>
 
 const int kSysExArea = 256;
-const int kRequestTableSize = 27;
-const int kIdentityRequestEntry = 26;
+const int kDataRequestEntries = 26;  // one for every instance of every block of the map
+const int kIdentityRequestEntry = kDataRequestEntries;
+const int kRequestTableSize = kDataRequestEntries + 1;
 const int kDataSetOverhead = 13;
 const int kRequestLength = 17;
 

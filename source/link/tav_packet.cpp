@@ -6,115 +6,19 @@
 
 #include <windows.h>
 
-#include <atomic>
 #include <stdio.h>
 
+// The packets of one message are handed over together, under the packet lock, and
+// deleted on the thread that takes them (the main thread), so their count needs no
+// atomic operation: the lock orders the count's setting before every delete.
 struct CtavPacketBlock {
-    std::atomic<int> live;
+    int live;
     int capacity;
     int used;
     alignas(CtavPacket) unsigned char storage[1];  // capacity packets
 };
 
 namespace {
-
-// --- Parse tables ---------------------------------------------------------------------
-
-template <int N>
-struct ParseTable {
-    ParseRecord records[N] = {};
-    int count = 0;
-    constexpr void add(int low, int size, int id) {
-        records[count++] = {static_cast<uint8_t>(low), static_cast<uint8_t>(size),
-                            static_cast<int16_t>(id)};
-    }
-    // count records of one size from low/id on; low steps by step, id by 1 (0 stays 0).
-    constexpr void run(int low, int id, int n, int size = 1, int step = 1) {
-        for (int i = 0; i < n; ++i) add(low + i * step, size, id ? id + i : 0);
-    }
-    constexpr void end(int mark) { add(0xFF, 1, mark); }
-};
-
-constexpr auto kSystemTable = [] {
-    ParseTable<120> t;
-    t.run(0x00, 135, 4);
-    t.add(0x04, 4, 139);
-    t.run(0x08, 140, 2);
-    t.add(0x0A, 3, 142);
-    t.run(0x0D, 143, 16);
-    t.run(0x1D, 0, 14);
-    t.run(0x2B, 159, 65);
-    t.run(0x6C, 0, 2);
-    t.end(224);
-    return t;
-}();
-
-constexpr auto kCommonTable = [] {
-    ParseTable<64> t;
-    t.run(0x00, 225, 13);
-    t.add(0x0D, 3, 238);
-    t.add(0x10, 1, 239);
-    t.add(0x11, 1, 0);
-    t.run(0x12, 240, 6);
-    t.add(0x18, 1, 0);
-    t.run(0x19, 246, 8);
-    t.add(0x21, 1, 0);
-    t.run(0x22, 254, 3);
-    t.run(0x25, 0, 4);
-    t.run(0x29, 257, 5);
-    t.run(0x2E, 0, 15);
-    t.end(262);
-    return t;
-}();
-
-constexpr auto kToneTable = [] {
-    ParseTable<64> t;
-    t.add(0x00, 1, 263);
-    t.add(0x01, 1, 264);
-    t.add(0x02, 1, 0);
-    t.run(0x03, 265, 39);
-    t.run(0x2A, 0, 2);
-    t.run(0x2C, 304, 4);
-    t.run(0x30, 0, 14);
-    t.end(308);
-    return t;
-}();
-
-constexpr auto kDistortionTable = [] {
-    ParseTable<34> t;
-    t.add(0x00, 1, 309);
-    t.run(0x01, 310, 32, 4, 4);
-    t.end(342);
-    return t;
-}();
-
-constexpr ParseTable<22> effectTable(int type, int mark) {
-    ParseTable<22> t;
-    t.add(0x00, 1, type);
-    t.run(0x01, type + 1, 20, 4, 4);
-    t.end(mark);
-    return t;
-}
-constexpr auto kFlangerTable = effectTable(343, 364);
-constexpr auto kDelayTable = effectTable(365, 386);
-constexpr auto kReverbTable = effectTable(387, 408);
-
-constexpr auto kArpCommonTable = [] {
-    ParseTable<8> t;
-    t.run(0x00, 409, 6);
-    t.add(0x06, 2, 415);
-    t.end(416);
-    return t;
-}();
-
-constexpr auto kArpPatternTable = [] {
-    ParseTable<34> t;
-    t.run(0x00, 417, 33, 2, 2);
-    t.end(450);
-    return t;
-}();
-
-static_assert(kSystemTable.count == 106 && kCommonTable.count == 60 && kToneTable.count == 63);
 
 // --- Value tables -----------------------------------------------------------------------
 
@@ -202,11 +106,12 @@ struct ListBuilder {
     uint32_t timeMs;  // one message, one time of arrival
     CtavPacketBlock* block;
     int pushed;
+    CtavPacket** slots;  // the caller's pointer array, or null to allocate one
     void push(int32_t type, int32_t id, int32_t value) {
         if (!list->packets || !block || list->count >= capacity) return;
         CtavPacket* p = new (block->storage + sizeof(CtavPacket) * block->used++) CtavPacket;
         p->block = block;
-        ++pushed;  // published to live by endList, before anyone else sees the packets
+        ++pushed;  // becomes live in endList, before anyone else sees the packets
         p->type = type;
         p->paramId = id;
         p->value = value;
@@ -215,8 +120,26 @@ struct ListBuilder {
     }
 };
 
+// No message gives more packets than the largest block has records: a data set lands
+// one packet per record from its address on, a fixed answer at most two.
+constexpr int maxRecords() {
+    int most = 2;
+    for (const AddressBlock& block : kAddressMap) {
+        int n = 0;
+        while (block.records[n].low != 0xFF) ++n;
+        if (n > most) most = n;
+    }
+    return most;
+}
+constexpr int kMaxPacketsPerMessage = maxRecords();
+
+// The pointer array comes from the caller (`slots`, kMaxPacketsPerMessage entries) or is
+// allocated for the list.
 bool startList(PacketList* list, ListBuilder* b, int capacity) {
-    list->packets = static_cast<CtavPacket**>(memCalloc(sizeof(CtavPacket*) * capacity, "PkList"));
+    if (capacity > kMaxPacketsPerMessage) capacity = kMaxPacketsPerMessage;
+    list->packets =
+        b->slots ? b->slots
+                 : static_cast<CtavPacket**>(memCalloc(sizeof(CtavPacket*) * capacity, "PkList"));
     b->list = list;
     b->capacity = list->packets ? capacity : 0;
     void* raw =
@@ -225,7 +148,7 @@ bool startList(PacketList* list, ListBuilder* b, int capacity) {
             : nullptr;
     b->block = raw ? new (raw) CtavPacketBlock : nullptr;
     if (b->block) {
-        b->block->live.store(0);
+        b->block->live = 0;
         b->block->capacity = capacity;
         b->block->used = 0;
     }
@@ -238,7 +161,7 @@ void endList(ListBuilder& b) {
         b.block->~CtavPacketBlock();
         memFree(b.block);
     } else if (b.block) {
-        b.block->live.store(b.pushed, std::memory_order_release);
+        b.block->live = b.pushed;
     }
     b.block = nullptr;
 }
@@ -295,52 +218,16 @@ int parseDataSet(ListBuilder& b, int n, const uint8_t* m) {
     const uint8_t* a = m + 7;
     const uint8_t* data = m + 11;
     const int k = n - 13;
-    const ParseRecord* table = nullptr;
-    int32_t category = 0;
-    if (a[0] == 0x01) {
-        table = kSystemTable.records;
-        category = 40;
-    } else if (a[0] == 0x10) {
-        switch (a[2]) {
-        case 0x00:
-            table = kCommonTable.records;
-            category = 106;
-            break;
-        case 0x01:
-        case 0x02:
-        case 0x03:
-            table = kToneTable.records;
-            category = 106 + a[2];
-            break;
-        case 0x04:
-            table = kDistortionTable.records;
-            category = 114;
-            break;
-        case 0x06:
-            table = kFlangerTable.records;
-            category = 115;
-            break;
-        case 0x08:
-            table = kDelayTable.records;
-            category = 116;
-            break;
-        case 0x0A:
-            table = kReverbTable.records;
-            category = 117;
-            break;
-        case 0x0C:
-            table = kArpCommonTable.records;
-            category = 118;
-            break;
-        default:
-            if (a[2] < 0x0D || a[2] > 0x1C) return -1;
-            table = kArpPatternTable.records;
-            category = a[2] + 106;
-        }
-    } else if (a[0] == 0x20) {
+    int instance = 0;
+    if (const AddressBlock* block = addressBlockOfAddress(a, &instance)) {
+        parseTable(b, block->records, block->category + instance, a[3], data, k);
+        return 0;
+    }
+    if (a[0] == 0x20) {
         if (a[1] <= 0x3F) printf("packetToParameter(): User Patch(A-1 ～ H-8)\n");
         return -1;
-    } else if (a[0] == 0x0F && a[1] == 0x00) {
+    }
+    if (a[0] == 0x0F && a[1] == 0x00) {
         // The instrument's answers to fixed commands; each needs the data bytes it carries.
         if (a[2] == 0x05 && a[3] == 0x04) {
             if (k >= 1) b.push(535, 535, data[0]);
@@ -358,11 +245,8 @@ int parseDataSet(ListBuilder& b, int n, const uint8_t* m) {
             return -1;
         }
         return 0;
-    } else {
-        return -1;
     }
-    parseTable(b, table, category, a[3], data, k);
-    return 0;
+    return -1;
 }
 
 }  // namespace
@@ -376,7 +260,7 @@ void CtavPacket::operator delete(CtavPacket* p, std::destroying_delete_t) {
         ::operator delete(p);
         return;
     }
-    if (block->live.fetch_sub(1, std::memory_order_acq_rel) == 1) {
+    if (--block->live == 0) {
         block->~CtavPacketBlock();
         memFree(block);
     }
@@ -403,13 +287,15 @@ int getPacketType(const uint8_t* m, int n) {
         printf("getPacketType(): Active Sensing\n");
         return kPtNone;
     }
-    for (uint8_t v = 0; v <= 5; ++v)
+    // The fixed replies all lie at 0F 00 06 xx; a dump's data sets skip their patterns.
+    const bool fixedArea = n >= 14 && m[7] == 0x0F && m[8] == 0x00 && m[9] == 0x06;
+    for (uint8_t v = 0; fixedArea && v <= 5; ++v)
         if (fixedReply(m, n, 0x05, v, static_cast<uint8_t>(0x66 - v))) return kPtToneCopy12 + v;
     const uint8_t identity[13] = {0xF0, 0x7E, kzDeviceId, 0x06, 0x02, kzManufacturerId, 0x41, 0x02,
                                   0x00, 0x00, 0x00,       0x03, 0x00};
     if (matches(m, n, identity, 13) && n >= 15 && m[14] == 0xF7) return kPtIdentity;
-    if (fixedReply(m, n, 0x03, 0x01, 0x67)) return kPtInitializeDone;
-    if (fixedReply(m, n, 0x04, 0x01, 0x66)) return kPtManualDone;
+    if (fixedArea && fixedReply(m, n, 0x03, 0x01, 0x67)) return kPtInitializeDone;
+    if (fixedArea && fixedReply(m, n, 0x04, 0x01, 0x66)) return kPtManualDone;
     if (n >= 7 && matches(m + 1, n - 1, kMakerHead + 1, 6)) return kPtDataSet;
     return kPtNone;
 }
@@ -463,13 +349,22 @@ int parseMessage(int type, int n, const uint8_t* m, PacketList* list, ListBuilde
 
 }  // namespace
 
-int packetToParameter(int n, const uint8_t* m, PacketList* list) {
+namespace {
+
+int parseInto(int n, const uint8_t* m, PacketList* list, CtavPacket** slots) {
     list->packets = nullptr;
     list->count = 0;
     const int type = getPacketType(m, n);
-    ListBuilder b{list, 0, GetTickCount(), nullptr, 0};
+    ListBuilder b{list, 0, GetTickCount(), nullptr, 0, slots};
     const int r = parseMessage(type, n, m, list, b);
     endList(b);
+    return r;
+}
+
+}  // namespace
+
+int packetToParameter(int n, const uint8_t* m, PacketList* list) {
+    const int r = parseInto(n, m, list, nullptr);
     if (r < 0) packetListFree(list);
     return r;
 }
@@ -485,14 +380,18 @@ void packetListFree(PacketList* list) {
 
 int receiveMessage(CtavSystemI* system, const uint8_t* bytes, int n) {
     if (!system || !system->deviceMgr) return 0;
+    // The input callback's path: the packet pointers stay on the stack, so that a
+    // message costs one allocation and one pass under the packet lock.
+    CtavPacket* slots[kMaxPacketsPerMessage];
     PacketList list;
-    if (packetToParameter(n, bytes, &list) < 0) return 0;
+    if (parseInto(n, bytes, &list, slots) < 0) {
+        for (int i = 0; i < list.count; ++i) delete list.packets[i];
+        return 0;
+    }
     CtavDeviceMgr* mgr = system->deviceMgr;
     EnterCriticalSection(&mgr->packetLock);
-    for (int i = 0; i < list.count; ++i)
-        if (list.packets[i]) mgr->packets.push_back(list.packets[i]);
+    mgr->packets.insert(mgr->packets.end(), slots, slots + list.count);
     LeaveCriticalSection(&mgr->packetLock);
-    if (list.packets) memFree(list.packets);
     return 1;
 }
 

@@ -2,6 +2,8 @@
 // messages, the packet vector, and dispatch to the registered receivers.
 #pragma once
 
+#include "address_map.h"
+
 #include <new>
 #include <stdint.h>
 
@@ -20,7 +22,8 @@ public:
     uint32_t timeMs = 0;
     uint32_t extra = 0;
     // The packets of one message share one allocation, freed with the last of them;
-    // null for a packet made on its own.
+    // null for a packet made on its own. The packets of one message are deleted on one
+    // thread, the one they were handed to.
     CtavPacketBlock* block = nullptr;
 
     static void operator delete(CtavPacket* p, std::destroying_delete_t);
@@ -40,12 +43,6 @@ public:
 struct PacketList {
     CtavPacket** packets;
     int count;
-};
-
-struct ParseRecord {
-    uint8_t low;   // low address byte; FF in the end record
-    uint8_t size;  // 1-4 bytes
-    int16_t id;    // 0: reserved byte; the block's end mark in the end record
 };
 
 enum PacketType {

@@ -1,6 +1,6 @@
 #include "tav_packet.h"
 
-#include "link_test_support.h"
+#include "link_testing.h"
 #include "tav_system.h"
 
 #include <gtest/gtest.h>

@@ -1,8 +1,9 @@
 #include "wave_services.h"
 
+#include "os_system.h"
+
 namespace {
 
-const WCHAR kWaveWindowClass[] = TEXT("WindowClass3");
 const int kInputNameUnits = 128;
 
 // The wave viewer's window and screen; they only ever exist in the wave viewer.
@@ -35,10 +36,12 @@ void waveWindowDestroy() {
     waveMainWindow = nullptr;
 }
 
-int waveViewerIsOpen() { return FindWindowW(kWaveWindowClass, nullptr) ? 1 : 0; }
+int waveViewerIsOpen() {
+    return FindWindowW(kOsWindowClassNames[kOsWaveWindowClass], nullptr) ? 1 : 0;
+}
 
 BOOL waveViewerClose() {
-    HWND wave = FindWindowW(kWaveWindowClass, nullptr);
+    HWND wave = FindWindowW(kOsWindowClassNames[kOsWaveWindowClass], nullptr);
     if (!wave) return FALSE;
     return PostMessageW(wave, WM_CLOSE, 0, 0);
 }

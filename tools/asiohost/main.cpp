@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "asio_rig.h"
+#include "asio_test_rig.h"
 
 namespace {
 

@@ -1,9 +1,11 @@
-// mkpack <assets folder> <font file> <output pack>
+// mkpack <assets folder> <font file> <pictures folder> <output pack>
 //
-// Writes the resource pack: 463 entries, the pictures 0 to 396 drawn here as
-// uncompressed 32-bit TGA pictures, the default patch (397) in patch-file form,
+// Writes the resource pack: 463 entries, the pictures 0 to 396 that mkpictures
+// drew (NNN.tga of the pictures folder), the default patch (397) in patch-file form,
 // the 64 presets (398 to 461) as bare 3052-byte parameter images, and the
 // TrueType font (462) copied from the installed file.
+#include "tga_file.h"
+
 #include <stdint.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -44,42 +46,15 @@ Bytes readFile(const std::string& path) {
     return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-// Size of each picture: the glyph sheets (2, 3) are larger; the screens replace
-// the rest with their real pictures as they are built.
-void pictureSize(int n, int* w, int* h) {
-    if (n == 2 || n == 3)
-        *w = *h = 128;
-    else
-        *w = *h = 16;
-}
-
-// A framed plate in a colour of its own, with a round face in the middle.
-Bytes drawPicture(int n) {
-    int w, h;
-    pictureSize(n, &w, &h);
-    Bytes t(18, 0);
-    t[2] = 2;  // uncompressed true colour
-    t[12] = (uint8_t)w;
-    t[13] = (uint8_t)(w >> 8);
-    t[14] = (uint8_t)h;
-    t[15] = (uint8_t)(h >> 8);
-    t[16] = 32;
-    t[17] = 8;  // 8 alpha bits, rows bottom-up
-    uint8_t r = (uint8_t)(40 + (n * 37) % 180), g = (uint8_t)(40 + (n * 71) % 180),
-            b = (uint8_t)(40 + (n * 113) % 180);
-    for (int y = 0; y < h; ++y) {
-        for (int x = 0; x < w; ++x) {
-            bool frame = x == 0 || y == 0 || x == w - 1 || y == h - 1;
-            int dx = 2 * x + 1 - w, dy = 2 * y + 1 - h;
-            bool face = dx * dx + dy * dy < (w * w) / 4;
-            uint8_t k = frame ? 255 : face ? 200 : 100;
-            t.push_back((uint8_t)(b * k / 255));
-            t.push_back((uint8_t)(g * k / 255));
-            t.push_back((uint8_t)(r * k / 255));
-            t.push_back(255);
-        }
-    }
-    return t;
+// Picture n of the drawn set, checked to be a TGA the pack may hold.
+Bytes readPicture(const std::string& folder, int n) {
+    char name[32];
+    snprintf(name, sizeof name, "/%03d.tga", n);
+    Bytes b = readFile(folder + name);
+    pic::Image im;
+    std::string error;
+    if (!pic::tgaDecode(b, &im, &error)) fail(folder + name + ": " + error);
+    return b;
 }
 
 // "cell value" lines; "preset n" switches the target when presets are read.
@@ -123,7 +98,8 @@ Bytes imageBytes(const std::vector<int32_t>& cells) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 4) fail("usage: mkpack <assets folder> <font file> <output pack>");
+    if (argc != 5)
+        fail("usage: mkpack <assets folder> <font file> <pictures folder> <output pack>");
     std::string assets = argv[1];
 
     std::vector<int32_t> def(kCells, 0);
@@ -132,7 +108,7 @@ int main(int argc, char** argv) {
     readCells(assets + "/patches/presets.txt", nullptr, &presets);
 
     std::vector<Bytes> entries;
-    for (int n = 0; n < kPictures; ++n) entries.push_back(drawPicture(n));
+    for (int n = 0; n < kPictures; ++n) entries.push_back(readPicture(argv[3], n));
     Bytes patch = {'k', '3', 'e', 0};
     append32(patch, 5);
     Bytes image = imageBytes(def);
@@ -153,8 +129,8 @@ int main(int argc, char** argv) {
         put32(pack, 20 + 8 * i, (uint32_t)entries[i].size());
         pack.insert(pack.end(), entries[i].begin(), entries[i].end());
     }
-    std::ofstream out(argv[3], std::ios::binary);
+    std::ofstream out(argv[4], std::ios::binary);
     out.write((const char*)pack.data(), (std::streamsize)pack.size());
-    if (!out) fail(std::string("cannot write ") + argv[3]);
+    if (!out) fail(std::string("cannot write ") + argv[4]);
     return 0;
 }

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "asio_rig.h"
+#include "asio_test_rig.h"
 #include "resource.h"
 #include "settings.h"
 

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "asio_ours.h"
-#include "asio_rig.h"
+#include "asio_test_rig.h"
 
 namespace {
 

@@ -18,8 +18,4 @@ using AsioPositionRecord = KxwmPositionRecord;
 using AsioMapInput = KxwmMapInput;
 using AsioStreamRecord = KxwmStreamRecord;
 using AsioClientInfo = KxwmClientInfo;
-
-// The settings record is passed through whole; this driver reads none of it.
-struct AsioSettingsRecord {
-    uint8_t bytes[328];
-};
+using AsioCaps = KxwmCaps;

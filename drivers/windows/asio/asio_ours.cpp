@@ -38,9 +38,7 @@ CUnknown* AsioOurs::CreateInstance(LPUNKNOWN outer, HRESULT* phr) {
 }
 
 AsioOurs::AsioOurs(LPUNKNOWN outer, HRESULT*) : CUnknown(outer) {
-    KxwmClientFormat defaults = {};
-    kxwmFormatTailDefaults(&defaults);
-    memcpy(m_settings.bytes, &defaults, sizeof(defaults));
+    kxwmFormatTailDefaults(&m_settings.state);
     InitializeCriticalSection(&m_pos.positionLock);
     InitializeCriticalSection(&m_pos.pollLock);
     if (m_thread.queryDevices()) {

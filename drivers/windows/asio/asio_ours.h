@@ -53,5 +53,6 @@ private:
     AsioPositionState m_pos;
     CAsioTh m_thread{&m_pos};
     char m_errorText[124] = {};
-    AsioSettingsRecord m_settings{};
+    // The master's settings, kept as they came: this driver reads none of them.
+    KxwmClientSettings m_settings{};
 };

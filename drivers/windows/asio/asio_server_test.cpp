@@ -10,7 +10,7 @@
 
 #include <string>
 
-#include "asio_rig.h"
+#include "asio_test_rig.h"
 
 namespace {
 

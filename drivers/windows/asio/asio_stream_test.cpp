@@ -9,13 +9,15 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <memory>
 #include <mutex>
 #include <set>
+#include <thread>
 #include <vector>
 
 #include "asio_ours.h"
-#include "asio_rig.h"
+#include "asio_test_rig.h"
 
 namespace {
 
@@ -224,6 +226,45 @@ TEST_F(AsioStream, AUnitSurpriseRemovedWhileStreamingMovesTheMasterAndTheNextSta
     ASSERT_EQ(driver_->stop(), ASE_OK);
     EXPECT_NEAR(static_cast<double>(RampHost::switches()), 0.5 * 44100 / 656, 3.0);
     EXPECT_GT(longestRamp(rig_->unit(1)), 10u * 656u);
+    EXPECT_EQ(driver_->disposeBuffers(), ASE_OK);
+}
+
+// A host thread asks for latencies while the stream thread closes the vanished master's
+// handle and moves the role on: every answer comes from a unit, none from a closed handle.
+TEST_F(AsioStream, LatenciesAskedWhileTheMasterVanishesAreAlwaysAUnitsAnswer) {
+    make(2);
+    const long size = preferred();
+    createAll(size);
+    ASSERT_EQ(driver_->start(), ASE_OK);
+    rig_->advanceMs(50);
+    long in = 0, out = 0;
+    ASSERT_EQ(driver_->getLatencies(&in, &out), ASE_OK);
+    ASSERT_GT(out, size);
+    std::atomic<bool> done{false};
+    std::atomic<int> asked{0}, wrong{0};
+    std::thread host([&] {
+        while (!done) {
+            long i = 0, o = 0;
+            if (driver_->getLatencies(&i, &o) != ASE_OK || i != in || o != out) ++wrong;
+            ++asked;
+        }
+    });
+    // Asking before, while and after the master goes.
+    auto askedMore = [&](int more) {
+        const int target = asked + more;
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (asked < target && std::chrono::steady_clock::now() < until)
+            std::this_thread::yield();
+        return asked >= target;
+    };
+    EXPECT_TRUE(askedMore(10));
+    rig_->unplug(0);  // the master
+    rig_->advanceMs(100);
+    EXPECT_TRUE(askedMore(10));
+    done = true;
+    host.join();
+    EXPECT_EQ(wrong.load(), 0);
+    ASSERT_EQ(driver_->stop(), ASE_OK);
     EXPECT_EQ(driver_->disposeBuffers(), ASE_OK);
 }
 

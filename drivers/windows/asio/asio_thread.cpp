@@ -42,9 +42,21 @@ uint8_t* alignedStartOf(void* p) {
 }
 uint8_t* alignedStart(const AsioDeviceSlot& slot) { return alignedStartOf(slot.memory.locked); }
 
+class HandleGuard {
+public:
+    explicit HandleGuard(CRITICAL_SECTION* lock) : lock_(lock) { EnterCriticalSection(lock_); }
+    ~HandleGuard() { LeaveCriticalSection(lock_); }
+    HandleGuard(const HandleGuard&) = delete;
+    HandleGuard& operator=(const HandleGuard&) = delete;
+
+private:
+    CRITICAL_SECTION* lock_;
+};
+
 }  // namespace
 
 CAsioTh::CAsioTh(AsioPositionState* owner) : m_owner(owner) {
+    InitializeCriticalSection(&m_handleLock);
     for (int i = 0; i < kAsioSlots; ++i) {
         m_slots[i].index = i;
         snprintf(m_slots[i].path, sizeof(m_slots[i].path), "\\\\.\\%s00%d", kAsioKernelDriverName,
@@ -53,7 +65,10 @@ CAsioTh::CAsioTh(AsioPositionState* owner) : m_owner(owner) {
     resetMaps();
 }
 
-CAsioTh::~CAsioTh() { closeDevices(); }
+CAsioTh::~CAsioTh() {
+    closeDevices();
+    DeleteCriticalSection(&m_handleLock);
+}
 
 void CAsioTh::resetMaps() {
     for (int i = 0; i < kAsioMaxChannels; ++i) {
@@ -66,18 +81,27 @@ void CAsioTh::resetMaps() {
 
 bool CAsioTh::slotIoctl(int slot, DWORD code, void* in, DWORD inLength, void* out,
                         DWORD outLength) {
+    HandleGuard g(&m_handleLock);
     return ioctl(m_slots[slot].handle, code, in, inLength, out, outLength);
 }
 
 bool CAsioTh::masterIoctl(DWORD code, void* in, DWORD inLength, void* out, DWORD outLength) {
+    HandleGuard g(&m_handleLock);
     return m_master && ioctl(m_master->handle, code, in, inLength, out, outLength);
+}
+
+void CAsioTh::setMaster(AsioDeviceSlot* slot) {
+    HandleGuard g(&m_handleLock);
+    m_master = slot;
 }
 
 bool CAsioTh::openPresent(AsioDeviceSlot& slot) {
     uint32_t value = 0;
     if (!present(slot.path, &value) || value == 0) return false;
-    slot.handle = openPath(slot.path);
-    return valid(slot.handle);
+    HANDLE h = openPath(slot.path);
+    HandleGuard g(&m_handleLock);
+    slot.handle = h;
+    return valid(h);
 }
 
 void CAsioTh::closeStream(AsioDeviceSlot& slot) {
@@ -101,6 +125,7 @@ void CAsioTh::stopMap(AsioDeviceSlot& slot) {
 }
 
 void CAsioTh::closeSlot(AsioDeviceSlot& slot) {
+    HandleGuard g(&m_handleLock);
     if (!valid(slot.handle)) return;
     stopMap(slot);
     CloseHandle(slot.handle);
@@ -110,7 +135,7 @@ void CAsioTh::closeSlot(AsioDeviceSlot& slot) {
 bool CAsioTh::openDevices() {
     for (AsioDeviceSlot& slot : m_slots) {
         if (!openPresent(slot)) continue;
-        m_master = &slot;
+        setMaster(&slot);
         AsioTwoWords words{};
         m_sampleRate =
             masterIoctl(IOCTL_KXWM_GET_SAMPLE_RATE, &words, sizeof(words), &words, sizeof(words))
@@ -124,16 +149,16 @@ bool CAsioTh::openDevices() {
                                     sizeof(words))
                             ? words.value
                             : 2;
-        uint8_t caps[8] = {};
-        if (masterIoctl(IOCTL_KXWM_GET_CAPS, caps, sizeof(caps), caps, sizeof(caps))) {
-            m_outputsPerUnit = caps[4];
-            m_inputsPerUnit = caps[5];
+        AsioCaps caps{};
+        if (masterIoctl(IOCTL_KXWM_GET_CAPS, &caps, sizeof(caps), &caps, sizeof(caps))) {
+            m_outputsPerUnit = caps.countA;
+            m_inputsPerUnit = caps.countB;
         } else {
             m_outputsPerUnit = m_inputsPerUnit = 0;
         }
         slot.stream = {};
         slot.stream.withFirst = 1;
-        slot.stream.handle1 = handleWord(m_events[4]);
+        slot.stream.handle1 = handleWord(m_events[kResetEvent]);
         slot.stream.handle2 = handleWord(m_events[slot.index]);
         if (masterIoctl(IOCTL_KXWM_ASIO_OPEN_STREAM, &slot.stream, sizeof(slot.stream),
                         &slot.stream, sizeof(slot.stream))) {
@@ -142,7 +167,7 @@ bool CAsioTh::openDevices() {
         }
         closeStream(slot);
         closeSlot(slot);  // the master's handle goes with it
-        m_master = nullptr;
+        setMaster(nullptr);
         return false;
     }
     return false;
@@ -150,7 +175,7 @@ bool CAsioTh::openDevices() {
 
 bool CAsioTh::queryDevices() {
     m_unitCount = 0;
-    m_master = nullptr;
+    setMaster(nullptr);
     uint32_t clockSync = 0;
     if (!startThread()) return false;
     auto names = std::make_unique<AsioControllerName[]>(2);  // 2 KB each: off the stack
@@ -216,13 +241,16 @@ bool CAsioTh::queryDevices() {
 }
 
 void CAsioTh::closeDevices() {
-    for (AsioDeviceSlot& slot : m_slots) {
-        if (!valid(slot.handle)) continue;
-        stopMap(slot);
-        closeStream(slot);
-        closeSlot(slot);
+    {
+        HandleGuard g(&m_handleLock);
+        for (AsioDeviceSlot& slot : m_slots) {
+            if (!valid(slot.handle)) continue;
+            stopMap(slot);
+            closeStream(slot);
+            closeSlot(slot);
+        }
+        m_master = nullptr;
     }
-    m_master = nullptr;
     m_unitCount = 0;
     for (uint32_t& o : m_opened) o = 0;
     endThread();
@@ -272,20 +300,18 @@ DWORD CAsioTh::streamThreadProc() {
     SetThreadPriority(GetCurrentThread(), THREAD_PRIORITY_TIME_CRITICAL);
     SetEvent(m_hStart);
     for (;;) {
-        m_wait[0] = m_hQuit;
-        m_wait[1] = m_hWake;
-        for (int i = 0; i < 6; ++i) m_wait[2 + i] = m_events[i];
-        const DWORD r = WaitForMultipleObjects(8, m_wait, FALSE, INFINITE);
-        switch (r) {
-        case WAIT_OBJECT_0: return 1;
-        case WAIT_OBJECT_0 + 1: break;
-        case WAIT_OBJECT_0 + 2:
-        case WAIT_OBJECT_0 + 3:
-        case WAIT_OBJECT_0 + 4:
-        case WAIT_OBJECT_0 + 5: restartUnit(static_cast<int>(r - WAIT_OBJECT_0 - 2)); break;
-        case WAIT_OBJECT_0 + 6: resetRequest(); break;
-        case WAIT_OBJECT_0 + 7: pollPosition(); break;
-        default: break;
+        m_wait[kWaitQuit] = m_hQuit;
+        m_wait[kWaitWake] = m_hWake;
+        for (int i = 0; i < kEvents; ++i) m_wait[kWaitEvents + i] = m_events[i];
+        const DWORD r = WaitForMultipleObjects(kWaits, m_wait, FALSE, INFINITE);
+        if (r >= WAIT_OBJECT_0 + kWaits) continue;
+        const int which = static_cast<int>(r - WAIT_OBJECT_0);
+        switch (which) {
+        case kWaitQuit: return 1;
+        case kWaitWake: break;
+        case kWaitEvents + kResetEvent: resetRequest(); break;
+        case kWaitEvents + kSwitchEvent: pollPosition(); break;
+        default: restartUnit(which - kWaitEvents); break;
         }
     }
 }
@@ -422,7 +448,7 @@ bool CAsioTh::attach() {
         ok = slotIoctl(s, IOCTL_KXWM_ASIO_ATTACH, &a, sizeof(a), nullptr, 0);
     }
     if (ok) {
-        AsioAttachRecord a{0, 0, 1, 0, handleWord(m_events[5])};
+        AsioAttachRecord a{0, 0, 1, 0, handleWord(m_events[kSwitchEvent])};
         ok = masterIoctl(IOCTL_KXWM_ASIO_ATTACH, &a, sizeof(a), nullptr, 0);
     }
     if (!ok) detach();
@@ -441,6 +467,7 @@ void CAsioTh::detach() {
 
 void CAsioTh::restartUnit(int s) {
     AsioDeviceSlot& slot = m_slots[s];
+    HandleGuard g(&m_handleLock);
     if (!valid(slot.handle)) return;
     stopMap(slot);
     closeStream(slot);
@@ -457,7 +484,7 @@ void CAsioTh::restartUnit(int s) {
         // The kernel let the master's switch event go with its handle: while running, the
         // new master takes it over so that the rest of the set keeps switching.
         if (m_master && m_owner->running) {
-            AsioAttachRecord a{0, 0, 1, 0, handleWord(m_events[5])};
+            AsioAttachRecord a{0, 0, 1, 0, handleWord(m_events[kSwitchEvent])};
             masterIoctl(IOCTL_KXWM_ASIO_ATTACH, &a, sizeof(a), nullptr, 0);
         }
     }

@@ -111,13 +111,23 @@ private:
     bool startThread();
     void endThread();
     bool openPresent(AsioDeviceSlot& slot);
+    void setMaster(AsioDeviceSlot* slot);
     void closeStream(AsioDeviceSlot& slot);
     void closeSlot(AsioDeviceSlot& slot);
     void stopMap(AsioDeviceSlot& slot);
     void resetMaps();
 
     AsioPositionState* m_owner;
-    // 0-3 unit events of slots 0-3, 4 reset request, 5 switch.
-    HANDLE m_events[6] = {};
-    HANDLE m_wait[8] = {};
+    // Guards the slots' handles and the master pointer: the stream thread closes a vanished
+    // unit's handle and moves the master while host threads send requests through them.
+    CRITICAL_SECTION m_handleLock;
+    // The kernel's events, by slot: each unit's own (its index), the group's first event
+    // (the host is asked to reset) and the master's switch event.
+    static constexpr int kResetEvent = kAsioSlots, kSwitchEvent = kAsioSlots + 1,
+                         kEvents = kAsioSlots + 2;
+    // What the stream thread waits on: quit, wake, then the events in their order.
+    static constexpr int kWaitQuit = 0, kWaitWake = 1, kWaitEvents = 2,
+                         kWaits = kWaitEvents + kEvents;
+    HANDLE m_events[kEvents] = {};
+    HANDLE m_wait[kWaits] = {};
 };

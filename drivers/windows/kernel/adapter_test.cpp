@@ -1,10 +1,49 @@
-#include "kxwm_test_support.h"
+#include "kxwm_test_rig.h"
 
 #include "control_device.h"
+
+#include <stdio.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
 
 namespace {
 
 class KxwmAdapter : public KxwmFixture {};
+
+std::string fileText(const std::string& path) {
+    std::ifstream f(path);
+    std::stringstream text;
+    text << f.rdbuf();
+    return text.str();
+}
+
+// A test program started by hand runs with the store in the user's file.
+TEST(KxwmFixtureStore, TheFixtureLeavesAStoreFileAlone) {
+    const char* tmp = getenv("KZ_TEST_TMP");
+    const std::string folder = tmp ? tmp : "/tmp";
+    std::filesystem::create_directories(folder);
+    const std::string path = folder + "/kxwm_fixture_store";
+    remove(path.c_str());
+    win32SimRegistryUseFile(path.c_str());
+    ASSERT_TRUE(win32reg::createKey(u"HKEY_CURRENT_USER\\Software\\Mine"));
+    const std::string before = fileText(path);
+    ASSERT_NE(before.find("K "), std::string::npos);
+    struct Run final : KxwmFixture {
+        void TestBody() override {}
+        void once() {
+            SetUp();
+            TearDown();
+        }
+    } run;
+    run.once();
+    EXPECT_EQ(fileText(path), before);
+    win32SimRegistryUseFile(nullptr);
+    remove(path.c_str());
+}
 
 TEST_F(KxwmAdapter, HighSpeedStartRegistersSubdevicesConnectionsAndControlDevice) {
     size_t u = plugAndStart(simusb::Speed::High);
@@ -42,7 +81,7 @@ TEST_F(KxwmAdapter, FullSpeedStartsWithNoSubdeviceAndNoUserModeName) {
     EXPECT_EQ(present, 0u);
     KxwmTwoWords rate{};
     EXPECT_EQ(ioctlRecord(u, IOCTL_KXWM_GET_SAMPLE_RATE, &rate), STATUS_NOT_IMPLEMENTED);
-    EXPECT_EQ(ioctl(u, 0x222054, nullptr, 0, nullptr, 0), STATUS_NOT_IMPLEMENTED);
+    EXPECT_EQ(ioctl(u, IOCTL_KXWM_RENDER_START, nullptr, 0, nullptr, 0), STATUS_NOT_IMPLEMENTED);
     EXPECT_EQ(ioctl(u, IOCTL_KXWM_MIDI_OUT_OPEN, nullptr, 0, nullptr, 0), STATUS_SUCCESS);
 }
 

@@ -41,7 +41,7 @@ bool claim(AsioDirectStream* s, PFILE_OBJECT file) {
     return true;
 }
 void releaseOwnerIfIdle(AsioDirectStream* s) {
-    if (!s->registered && !s->unitEvent.event && !s->pendingMap && s->attachState == 0)
+    if (!s->registered && !s->unitEvent.event && !s->pendingMap && s->attachState == kAttachIdle)
         s->owner = NULL;
 }
 
@@ -64,7 +64,7 @@ void setPosition(AsioDirectStream* s, ULONG p) {
     KeReleaseSpinLock(&s->positionLock, irql);
 }
 
-bool isRunning(AsioDirectStream* s) { return s && s->attachState == 4; }
+bool isRunning(AsioDirectStream* s) { return s && s->attachState == kAttachRunning; }
 
 void unregister(AsioDirectStream* s) {
     if (!s->registered) return;
@@ -72,7 +72,7 @@ void unregister(AsioDirectStream* s) {
     IsochEngine* e = &s->ctx->engine;
     if (e->router.clients > 0 && --e->router.clients == 0) {
         e->router.stream = NULL;
-        engineCommandA(e, 1);
+        engineCommandA(e, kEngineStop);
     }
     settingsStreamStopped();
 }
@@ -81,7 +81,7 @@ bool registerStream(AsioDirectStream* s) {
     if (s->registered) return true;
     IsochEngine* e = &s->ctx->engine;
     e->router.stream = s;
-    if (e->router.clients++ == 0 && engineCommandA(e, 0) == 0) {
+    if (e->router.clients++ == 0 && engineCommandA(e, kEngineStart) == 0) {
         e->router.clients = 0;
         e->router.stream = NULL;
         return false;
@@ -174,7 +174,7 @@ NTSTATUS asioAttach(AsioDirectStream* s, PFILE_OBJECT file, const KxwmAttachReco
         return STATUS_SUCCESS;
     }
     if (!claim(s, file)) return STATUS_UNSUCCESSFUL;
-    s->attachState = 1;
+    s->attachState = kAttachWaiting;
     if (!registerStream(s)) {
         releaseOwnerIfIdle(s);
         return STATUS_UNSUCCESSFUL;
@@ -203,7 +203,7 @@ NTSTATUS asioDetach(AsioDirectStream* s, PFILE_OBJECT file, const KxwmDetachReco
     if (!ownedBy(s, file)) return STATUS_ACCESS_DENIED;
     KeAcquireSpinLock(&gAsioGroup.lock, &irql);
     if (gAsioGroup.units[s->slot] == s) gAsioGroup.units[s->slot] = NULL;
-    s->attachState = 0;
+    s->attachState = kAttachIdle;
     KeReleaseSpinLock(&gAsioGroup.lock, irql);
     unregister(s);
     releaseOwnerIfIdle(s);
@@ -368,7 +368,7 @@ void asioUnitRemoved(AsioDirectStream* s) {
     KeAcquireSpinLock(&gAsioGroup.lock, &irql);
     // Out of the group at once: the other units must not wait for it to reach a half.
     if (gAsioGroup.units[s->slot] == s) gAsioGroup.units[s->slot] = NULL;
-    s->attachState = 0;
+    s->attachState = kAttachIdle;
     KeReleaseSpinLock(&gAsioGroup.lock, irql);
     completeMap(s, STATUS_SUCCESS);
     // The event stays held until the client closes the stream or the last handle goes.
@@ -389,7 +389,7 @@ void asioRelease(AsioDirectStream* s) {
 // --- Engine side -----------------------------------------------------------------------
 void asioServiceTick(AsioDirectStream* s) {
     // A running stream only notes its frame and position; that needs no group lock.
-    if (s->attachState == 4) {
+    if (s->attachState == kAttachRunning) {
         s->relFrame = static_cast<LONG>(engineFrameNumber(&s->ctx->engine)) - s->syncOffset;
         s->lastPosition = s->positionFrames;
         return;
@@ -397,12 +397,12 @@ void asioServiceTick(AsioDirectStream* s) {
     KeAcquireSpinLockAtDpcLevel(&gAsioGroup.lock);
     s->relFrame = static_cast<LONG>(engineFrameNumber(&s->ctx->engine)) - s->syncOffset;
     ULONG state = s->attachState;
-    if (state == 1 && !gAsioGroup.masterAttached) {
+    if (state == kAttachWaiting && !gAsioGroup.masterAttached) {
         KeReleaseSpinLockFromDpcLevel(&gAsioGroup.lock);
         return;
     }
-    if (state == 1) state = 3;
-    if (state == 2) {
+    if (state == kAttachWaiting) state = kAttachReady;
+    if (state == kAttachAligning) {
         AsioDirectStream* running = NULL;
         for (AsioDirectStream* u : gAsioGroup.units)
             if (u && u != s && isRunning(u)) {
@@ -419,35 +419,37 @@ void asioServiceTick(AsioDirectStream* s) {
                 p %= total;
             setPosition(s, static_cast<ULONG>(p));
         }
-        s->attachState = 4;
+        s->attachState = kAttachRunning;
         s->lastPosition = s->positionFrames;
         KeReleaseSpinLockFromDpcLevel(&gAsioGroup.lock);
         return;
     }
-    if (state == 3) {
+    if (state == kAttachReady) {
         if (gAsioGroup.allStarted) {
             const LONG diff = s->relFrame - gAsioGroup.startFrame;
             if (diff >= 0) {
-                s->attachState = 4;
+                s->attachState = kAttachRunning;
                 if (s->totalFrames)
                     s->positionFrames = static_cast<ULONG>(
                         (s->positionFrames + ULONGLONG(diff) * s->framesPerMs) % s->totalFrames);
             } else {
-                s->attachState = 3;
+                s->attachState = kAttachReady;
             }
         } else {
             bool all = true;
             for (AsioDirectStream* u : gAsioGroup.units)
-                if (u && u != s && u->attachState != 3 && u->attachState != 4) all = false;
+                if (u && u != s && u->attachState != kAttachReady &&
+                    u->attachState != kAttachRunning)
+                    all = false;
             if (all) {
                 gAsioGroup.allStarted = 1;
                 gAsioGroup.startFrame = s->relFrame;
-                s->attachState = 4;
+                s->attachState = kAttachRunning;
             } else {
-                s->attachState = 3;
+                s->attachState = kAttachReady;
             }
         }
-    } else if (state != 4) {
+    } else if (state != kAttachRunning) {
         KeReleaseSpinLockFromDpcLevel(&gAsioGroup.lock);
         return;
     }
@@ -471,7 +473,7 @@ inline LONG renderSlot(LONG v) { return static_cast<LONG>(static_cast<ULONG>(v) 
 // Both channels in one pass, split only where the buffer wraps: this runs for every
 // packet at DISPATCH_LEVEL.
 void asioPutInput(AsioDirectStream* s, const LONG* slots, ULONG frames) {
-    if (!s->buffer || !s->totalFrames || s->attachState != 4) return;
+    if (!s->buffer || !s->totalFrames || s->attachState != kAttachRunning) return;
     UCHAR* const left = channelBlock(s, 0);
     UCHAR* const right = channelBlock(s, 1);
     ULONG pos = bufferPosition(s);
@@ -511,7 +513,7 @@ void asioPutInput(AsioDirectStream* s, const LONG* slots, ULONG frames) {
 // The router's one stream is the whole mix: its samples go into the render slots here;
 // a stream that does not run gives silence.
 void asioGetOutput(AsioDirectStream* s, LONG* slots, ULONG frames) {
-    if (!s->buffer || !s->totalFrames || s->attachState != 4) {
+    if (!s->buffer || !s->totalFrames || s->attachState != kAttachRunning) {
         memset(slots, 0, ULONG_PTR{frames} * 8);
         return;
     }
@@ -545,7 +547,7 @@ void asioGetOutput(AsioDirectStream* s, LONG* slots, ULONG frames) {
 }
 
 void asioAdvance(AsioDirectStream* s, ULONG n) {
-    if (!s->totalFrames || s->attachState != 4) return;
+    if (!s->totalFrames || s->attachState != kAttachRunning) return;
     ULONGLONG p = ULONGLONG{s->positionFrames} + n;
     if (p >= s->totalFrames) p %= s->totalFrames;
     s->positionFrames = static_cast<ULONG>(p);
@@ -576,9 +578,16 @@ void asioAdvance(AsioDirectStream* s, ULONG n) {
     KeReleaseSpinLockFromDpcLevel(&gAsioGroup.lock);
 }
 
+// The restart left a gap without switches: the group's half begins again now, so that a
+// client's position query does not count from before the gap.
 void asioRealign(AsioDirectStream* s) {
     KIRQL irql;
     KeAcquireSpinLock(&gAsioGroup.lock, &irql);
-    if (s->attachState == 3 || s->attachState == 4) s->attachState = 2;
+    if (s->attachState == kAttachReady || s->attachState == kAttachRunning) {
+        s->attachState = kAttachAligning;
+        KeAcquireSpinLockAtDpcLevel(&gAsioGroup.positionLock);
+        gAsioGroup.halfTimeMs = nowMs();
+        KeReleaseSpinLockFromDpcLevel(&gAsioGroup.positionLock);
+    }
     KeReleaseSpinLock(&gAsioGroup.lock, irql);
 }

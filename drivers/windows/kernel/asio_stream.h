@@ -8,6 +8,14 @@ struct DeviceContext;
 
 struct AsioDirectStream;
 
+enum AsioAttachState : ULONG {
+    kAttachIdle = 0,
+    kAttachWaiting = 1,   // for the group's master
+    kAttachAligning = 2,  // to a running unit, after a restart
+    kAttachReady = 3,     // until every unit of the group is
+    kAttachRunning = 4,
+};
+
 struct AsioStreamGroup {
     KSPIN_LOCK lock;
     AsioDirectStream* units[kKxwmMaxUnits];
@@ -39,7 +47,7 @@ struct AsioDirectStream {
     ULONG positionFrames, framesPerMs, lastPosition;
     KSPIN_LOCK positionLock;
     ULONG currentHalf, halfStartMs;
-    ULONG attachState;  // 0 idle, 1 waiting, 2 aligning, 3 ready, 4 running
+    ULONG attachState;  // AsioAttachState
     LONG relFrame, syncOffset;
     HeldEvent unitEvent;
     KSPIN_LOCK requestLock;

@@ -85,24 +85,20 @@ void controllerName(DeviceContext* ctx, ControllerName* out) {
     }
 }
 
+// Codes of the queued families that do nothing here.
+constexpr ULONG kNotImplemented[] = {0x222078, 0x22207c, 0x222080, 0x2220c4,
+                                     0x2220c8, 0x2220cc, 0x2220d0, 0x222100};
+
 // Codes without a sender among the deliverables: index checks, the no-ops and the
 // queued streams. STATUS_PENDING when the request was queued.
 NTSTATUS otherStreamCode(DeviceContext* ctx, PIRP irp, ULONG code, UCHAR* in, ULONG inLength,
                          ULONG outLength) {
-    if (code >= 0x222230 && code <= 0x222240 && (code & 3) == 0) return STATUS_SUCCESS;
-    switch (code) {
-    case 0x222078:
-    case 0x22207c:
-    case 0x222080:
-    case 0x2220c4:
-    case 0x2220c8:
-    case 0x2220cc:
-    case 0x2220d0:
-    case 0x222100: return STATUS_NOT_IMPLEMENTED;
-    default: break;
-    }
-    const bool first = code >= 0x222054 && code <= 0x2220da;
-    const bool second = code >= 0x2220f4 && code <= 0x222114;
+    if (code >= kKxwmIndexCheckFirst && code <= kKxwmIndexCheckLast && (code & 3) == 0)
+        return STATUS_SUCCESS;
+    for (ULONG c : kNotImplemented)
+        if (c == code) return STATUS_NOT_IMPLEMENTED;
+    const bool first = code >= kKxwmQueuedFirst && code <= kKxwmQueuedLast;
+    const bool second = code >= kKxwmPinFirst && code <= kKxwmPinLast;
     if (!first && !second) return STATUS_INVALID_PARAMETER;
     const ULONG at = first ? 0 : 4;
     if (inLength < at + 4) return STATUS_BUFFER_TOO_SMALL;
@@ -113,8 +109,250 @@ NTSTATUS otherStreamCode(DeviceContext* ctx, PIRP irp, ULONG code, UCHAR* in, UL
     return pinControl(&ctx->queued.pin, irp, code, in, inLength, outLength);
 }
 
-bool isMidiCode(ULONG code) {
-    return (code >= 0x222168 && code <= 0x22217c) || (code >= 0x222194 && code <= 0x2221a8);
+bool asioFamily(ULONG code) {
+    return code == IOCTL_KXWM_GET_SAMPLE_RATE ||
+           (code >= kKxwmAsioFirst && code <= kKxwmAsioLast) ||
+           code == IOCTL_KXWM_ASIO_CONFIRM_RATE ||
+           (code >= kKxwmIndexCheckFirst && code <= kKxwmIndexCheckLast);
+}
+
+// One control request. A code's input record is copied aside before its output area is
+// zeroed, so that no stale pool byte reaches the caller.
+struct ControlRequest {
+    DeviceContext* ctx;
+    PIRP irp;
+    PFILE_OBJECT file;
+    ULONG code;
+    UCHAR* buffer;
+    ULONG inLength, outLength;
+
+    template <class Record>
+    Record in() const {
+        Record r;
+        memcpy(&r, buffer, sizeof(r));
+        return r;
+    }
+    void zero() const {
+        if (buffer && outLength) memset(buffer, 0, outLength);
+    }
+    template <class Record>
+    void answer(const Record& r) const {
+        zero();
+        memcpy(buffer, &r, sizeof(r));
+    }
+    ULONG rate() const { return ctx->engine.rate ? ctx->engine.rate : ctx->sampleRate; }
+};
+
+DeviceFormatState currentSettings() {
+    KIRQL irql;
+    KeAcquireSpinLock(&gSettings.lock, &irql);
+    const DeviceFormatState state = gSettings.current;
+    KeReleaseSpinLock(&gSettings.lock, irql);
+    return state;
+}
+
+NTSTATUS getInfPath(const ControlRequest& q) {
+    q.zero();
+    return readInfPath(q.ctx, q.buffer, q.outLength);
+}
+
+NTSTATUS getBusy(const ControlRequest& q) {
+    DeviceContext* ctx = q.ctx;
+    const ULONG busy = ctx->usb.highSpeed &&
+                       ((ctx->midiStarted && midiBusy(&ctx->midi)) || engineRunning(&ctx->engine));
+    q.answer(busy);
+    return STATUS_SUCCESS;
+}
+
+NTSTATUS getControllerName(const ControlRequest& q) {
+    q.zero();
+    controllerName(q.ctx, reinterpret_cast<ControllerName*>(q.buffer));
+    return STATUS_SUCCESS;
+}
+
+NTSTATUS getCaps(const ControlRequest& q) {
+    q.answer(KxwmCaps{1, 2, 2, 0});
+    return STATUS_SUCCESS;
+}
+
+NTSTATUS getPresent(const ControlRequest& q) {
+    q.answer(ULONG{q.ctx->usb.highSpeed ? 1u : 0u});
+    return STATUS_SUCCESS;
+}
+
+NTSTATUS notSupported(const ControlRequest&) { return STATUS_NOT_SUPPORTED; }
+NTSTATUS invalidParameter(const ControlRequest&) { return STATUS_INVALID_PARAMETER; }
+
+NTSTATUS zeroWord(const ControlRequest& q) {
+    q.zero();
+    return STATUS_SUCCESS;
+}
+
+NTSTATUS getSettings(const ControlRequest& q) {
+    KxwmSettingsRecord r;
+    r.state = currentSettings();
+    r.status = 1;
+    q.answer(r);
+    return STATUS_SUCCESS;
+}
+
+NTSTATUS setSettings(const ControlRequest& q) {
+    KxwmSettingsRecord r = q.in<KxwmSettingsRecord>();
+    r.status = settingsCommit(r.state);
+    settingsPersist();
+    q.answer(r);
+    return STATUS_SUCCESS;
+}
+
+NTSTATUS getSampleRate(const ControlRequest& q) {
+    q.answer(KxwmTwoWords{0, q.rate()});
+    return STATUS_SUCCESS;
+}
+
+NTSTATUS attach(const ControlRequest& q) {
+    const KxwmAttachRecord r = q.in<KxwmAttachRecord>();
+    q.zero();
+    return asioAttach(&q.ctx->direct, q.file, r);
+}
+
+NTSTATUS detach(const ControlRequest& q) {
+    const KxwmDetachRecord r = q.in<KxwmDetachRecord>();
+    q.zero();
+    return asioDetach(&q.ctx->direct, q.file, r);
+}
+
+NTSTATUS stop(const ControlRequest& q) {
+    q.zero();
+    return asioStop(&q.ctx->direct, q.file);
+}
+
+NTSTATUS getLatencies(const ControlRequest& q) {
+    KxwmLatencyRecord r{};
+    LONG input = 0, output = 0;
+    kxwmLatencies(q.rate(), currentSettings(), &input, &output);
+    r.inputLatency = input;
+    r.outputLatency = output;
+    q.answer(r);
+    return STATUS_SUCCESS;
+}
+
+NTSTATUS getBufferSize(const ControlRequest& q) {
+    q.answer(kxwmBufferSize(q.rate(), currentSettings()));
+    return STATUS_SUCCESS;
+}
+
+NTSTATUS getSampleBytes(const ControlRequest& q) {
+    q.answer(KxwmTwoWords{0, gSettings.current.sample32 ? 4u : 2u});
+    return STATUS_SUCCESS;
+}
+
+NTSTATUS getPosition(const ControlRequest& q) {
+    KxwmPositionRecord r = q.in<KxwmPositionRecord>();
+    asioGetPosition(&r);
+    r.reserved = 0;
+    q.answer(r);
+    return STATUS_SUCCESS;
+}
+
+// The output is the client's sample buffer, described by the request's MDL.
+NTSTATUS mapBuffer(const ControlRequest& q) {
+    const KxwmMapInput r = q.in<KxwmMapInput>();
+    const ULONG sampleBytes = gSettings.current.sample32 ? 4 : 2;
+    const ULONGLONG need = ULONGLONG{4} * 2 * r.bufferFrames * sampleBytes;
+    if (r.bufferFrames == 0 || need > 0x7FFFFFFF || q.outLength < need || !q.irp->MdlAddress)
+        return STATUS_BUFFER_TOO_SMALL;
+    return asioMapBuffer(&q.ctx->direct, q.file, q.irp, r.bufferFrames);
+}
+
+NTSTATUS vendorRequest(const ControlRequest& q) {
+    USHORT value;
+    memcpy(&value, q.buffer + 4, 2);
+    usbVendorRequest(&q.ctx->usb, value);
+    q.zero();
+    return STATUS_SUCCESS;
+}
+
+NTSTATUS openOrCloseStream(const ControlRequest& q) {
+    KxwmStreamRecord r = q.in<KxwmStreamRecord>();
+    AsioDirectStream* s = &q.ctx->direct;
+    const NTSTATUS st = q.code == IOCTL_KXWM_ASIO_OPEN_STREAM ? asioOpenStream(s, q.file, &r)
+                                                              : asioCloseStream(s, q.file, &r);
+    r.reserved = 0;
+    q.answer(r);
+    return st;
+}
+
+NTSTATUS syncTime(const ControlRequest& q) {
+    const KxwmTwoWords r = q.in<KxwmTwoWords>();
+    q.zero();
+    asioSyncTime(&q.ctx->direct, r.value);
+    return STATUS_SUCCESS;
+}
+
+// Only the count and the rate are read: the record's first 12 bytes.
+constexpr ULONG kClientInfoRead = 12;
+NTSTATUS setClientInfo(const ControlRequest& q) {
+    ULONG words[kClientInfoRead / 4];
+    memcpy(words, q.buffer, sizeof(words));
+    q.zero();
+    asioSetClientInfo(words[1], words[2]);
+    return STATUS_SUCCESS;
+}
+
+NTSTATUS getClientInfo(const ControlRequest& q) {
+    KxwmClientInfo r{};
+    asioGetClientInfo(&r);
+    q.answer(r);
+    return STATUS_SUCCESS;
+}
+
+// Each code with the lengths it requires (a shorter request fails with
+// STATUS_BUFFER_TOO_SMALL and touches nothing). A code that only writes fails with
+// STATUS_INVALID_HANDLE without a system buffer. The general codes are served at any
+// speed, the others only at high speed.
+constexpr ULONG kAnySpeed = 1;  // served also at full speed
+using ControlCode = KxwmCode<ControlRequest>;
+constexpr ControlCode kControlCodes[] = {
+    {IOCTL_KXWM_GET_INF_PATH, 0, 4, kAnySpeed, getInfPath},
+    {IOCTL_KXWM_GET_BUSY, 0, 4, kAnySpeed, getBusy},
+    {IOCTL_KXWM_GET_CONTROLLER_NAME, 0, sizeof(ControllerName), kAnySpeed, getControllerName},
+    {IOCTL_KXWM_GET_CAPS, 0, sizeof(KxwmCaps), kAnySpeed, getCaps},
+    {IOCTL_KXWM_GET_PRESENT, 0, 4, kAnySpeed, getPresent},
+    {IOCTL_KXWM_RESERVED_48, 0, 0, kAnySpeed, notSupported},
+    {IOCTL_KXWM_RESERVED_4C, 0, 4, kAnySpeed, zeroWord},
+    {IOCTL_KXWM_GET_SETTINGS, 0, sizeof(KxwmSettingsRecord), kAnySpeed, getSettings},
+    {IOCTL_KXWM_SET_SETTINGS, sizeof(KxwmSettingsRecord), sizeof(KxwmSettingsRecord), kAnySpeed,
+     setSettings},
+    {IOCTL_KXWM_GET_SAMPLE_RATE, 0, sizeof(KxwmTwoWords), 0, getSampleRate},
+    {IOCTL_KXWM_ASIO_ATTACH, sizeof(KxwmAttachRecord), 0, 0, attach},
+    {IOCTL_KXWM_ASIO_DETACH, sizeof(KxwmDetachRecord), 0, 0, detach},
+    {IOCTL_KXWM_ASIO_STOP, 0, 0, 0, stop},
+    {IOCTL_KXWM_ASIO_GET_LATENCIES, sizeof(KxwmLatencyRecord), sizeof(KxwmLatencyRecord), 0,
+     getLatencies},
+    {IOCTL_KXWM_ASIO_GET_BUFFER_SIZE, 0, sizeof(AsioBufferSize), 0, getBufferSize},
+    {IOCTL_KXWM_ASIO_GET_SAMPLE_BYTES, 0, sizeof(KxwmTwoWords), 0, getSampleBytes},
+    {IOCTL_KXWM_ASIO_GET_POSITION, sizeof(KxwmPositionRecord), sizeof(KxwmPositionRecord), 0,
+     getPosition},
+    {IOCTL_KXWM_ASIO_MAP_BUFFER, sizeof(KxwmMapInput), 0, 0, mapBuffer},
+    {IOCTL_KXWM_VENDOR_REQUEST, 6, 0, 0, vendorRequest},
+    {IOCTL_KXWM_ASIO_OPEN_STREAM, sizeof(KxwmStreamRecord), sizeof(KxwmStreamRecord), 0,
+     openOrCloseStream},
+    {IOCTL_KXWM_ASIO_CLOSE_STREAM, sizeof(KxwmStreamRecord), sizeof(KxwmStreamRecord), 0,
+     openOrCloseStream},
+    {IOCTL_KXWM_ASIO_SYNC_TIME, sizeof(KxwmTwoWords), 0, 0, syncTime},
+    {IOCTL_KXWM_ASIO_SET_CLIENT_INFO, kClientInfoRead, 0, 0, setClientInfo},
+    {IOCTL_KXWM_ASIO_GET_CLIENT_INFO, 0, sizeof(KxwmClientInfo), 0, getClientInfo},
+    {IOCTL_KXWM_ASIO_RESERVED_12C, 0, 0, 0, invalidParameter},
+    {IOCTL_KXWM_ASIO_RESERVED_134, 0, 0, 0, invalidParameter},
+    {IOCTL_KXWM_ASIO_RESERVED_148, 0, 0, 0, invalidParameter},
+    {IOCTL_KXWM_ASIO_CONFIRM_RATE, 0, 0, 0, invalidParameter},
+};
+
+NTSTATUS runCode(const ControlCode& c, const ControlRequest& q) {
+    if (q.inLength < c.inSize || q.outLength < c.outSize) return STATUS_BUFFER_TOO_SMALL;
+    if (c.inSize && !q.buffer) return STATUS_BUFFER_TOO_SMALL;
+    if (c.outSize && !q.buffer) return STATUS_INVALID_HANDLE;
+    return c.handler(q);
 }
 
 }  // namespace
@@ -172,247 +410,32 @@ NTSTATUS controlDispatch(DeviceContext* ctx, PIRP irp) {
     PIO_STACK_LOCATION sp = IoGetCurrentIrpStackLocation(irp);
     if (!sp || !ctx) return finish(irp, STATUS_INVALID_PARAMETER, 0);
     const ULONG code = sp->Parameters.DeviceIoControl.IoControlCode;
-    const ULONG inLength = sp->Parameters.DeviceIoControl.InputBufferLength;
     const ULONG outLength = sp->Parameters.DeviceIoControl.OutputBufferLength;
-    auto* buffer = static_cast<UCHAR*>(irp->AssociatedIrp.SystemBuffer);
+    const ControlRequest q{ctx,
+                           irp,
+                           sp->FileObject,
+                           code,
+                           static_cast<UCHAR*>(irp->AssociatedIrp.SystemBuffer),
+                           sp->Parameters.DeviceIoControl.InputBufferLength,
+                           outLength};
     const bool hs = ctx->usb.highSpeed;
+    const ControlCode* entry = kxwmFindCode(kControlCodes, code);
 
-    // A code's input record is copied aside before its output area is zeroed, so that no
-    // stale pool byte reaches the caller.
-    auto needIn = [&](ULONG size) { return inLength >= size && buffer; };
-    auto needOut = [&](ULONG size) { return outLength >= size; };
-    auto zeroOut = [&] {
-        if (buffer && outLength) memset(buffer, 0, outLength);
-    };
-    auto done = [&](NTSTATUS st) { return finish(irp, st, outLength); };
-
-    switch (code) {
-    case IOCTL_KXWM_GET_INF_PATH: {
-        if (!needOut(4)) return done(STATUS_BUFFER_TOO_SMALL);
-        if (!buffer) return done(STATUS_INVALID_HANDLE);
-        zeroOut();
-        return done(readInfPath(ctx, buffer, outLength));
+    NTSTATUS st;
+    if (entry && (entry->flags & kAnySpeed)) {
+        st = runCode(*entry, q);
+    } else if (midiIsCode(code)) {
+        st = hs && ctx->midiStarted
+                 ? midiControl(&ctx->midi, irp, code, q.buffer, q.inLength, outLength)
+                 : STATUS_SUCCESS;
+    } else if (!hs) {
+        st = asioFamily(code) ? STATUS_NOT_IMPLEMENTED : STATUS_INVALID_PARAMETER;
+    } else if (entry) {
+        st = runCode(*entry, q);
+    } else {
+        st = otherStreamCode(ctx, irp, code, q.buffer, q.buffer ? q.inLength : 0,
+                             q.buffer ? outLength : 0);
     }
-    case IOCTL_KXWM_GET_BUSY: {
-        if (!needOut(4)) return done(STATUS_BUFFER_TOO_SMALL);
-        if (!buffer) return done(STATUS_INVALID_HANDLE);
-        zeroOut();
-        const ULONG busy =
-            hs && ((ctx->midiStarted && midiBusy(&ctx->midi)) || engineRunning(&ctx->engine));
-        memcpy(buffer, &busy, 4);
-        return done(STATUS_SUCCESS);
-    }
-    case IOCTL_KXWM_GET_CONTROLLER_NAME: {
-        if (!needOut(sizeof(ControllerName))) return done(STATUS_BUFFER_TOO_SMALL);
-        if (!buffer) return done(STATUS_INVALID_HANDLE);
-        zeroOut();
-        controllerName(ctx, reinterpret_cast<ControllerName*>(buffer));
-        return done(STATUS_SUCCESS);
-    }
-    case IOCTL_KXWM_GET_CAPS: {
-        if (!needOut(sizeof(KxwmCaps))) return done(STATUS_BUFFER_TOO_SMALL);
-        if (!buffer) return done(STATUS_INVALID_HANDLE);
-        zeroOut();
-        KxwmCaps caps{1, 2, 2, 0};
-        memcpy(buffer, &caps, sizeof(caps));
-        return done(STATUS_SUCCESS);
-    }
-    case IOCTL_KXWM_GET_PRESENT: {
-        if (!needOut(4)) return done(STATUS_BUFFER_TOO_SMALL);
-        if (!buffer) return done(STATUS_INVALID_HANDLE);
-        zeroOut();
-        const ULONG present = hs ? 1 : 0;
-        memcpy(buffer, &present, 4);
-        return done(STATUS_SUCCESS);
-    }
-    case IOCTL_KXWM_RESERVED_48: return done(STATUS_NOT_SUPPORTED);
-    case IOCTL_KXWM_RESERVED_4C: {
-        if (!needOut(4)) return done(STATUS_BUFFER_TOO_SMALL);
-        if (!buffer) return done(STATUS_INVALID_HANDLE);
-        zeroOut();
-        return done(STATUS_SUCCESS);
-    }
-    case IOCTL_KXWM_GET_SETTINGS: {
-        if (!needOut(sizeof(KxwmSettingsRecord))) return done(STATUS_BUFFER_TOO_SMALL);
-        if (!buffer) return done(STATUS_INVALID_HANDLE);
-        zeroOut();
-        KxwmSettingsRecord r;
-        KIRQL irql;
-        KeAcquireSpinLock(&gSettings.lock, &irql);
-        r.state = gSettings.current;
-        KeReleaseSpinLock(&gSettings.lock, irql);
-        r.status = 1;
-        memcpy(buffer, &r, sizeof(r));
-        return done(STATUS_SUCCESS);
-    }
-    case IOCTL_KXWM_SET_SETTINGS: {
-        if (!needIn(sizeof(KxwmSettingsRecord)) || !needOut(sizeof(KxwmSettingsRecord)))
-            return done(STATUS_BUFFER_TOO_SMALL);
-        KxwmSettingsRecord r;
-        memcpy(&r, buffer, sizeof(r));
-        r.status = settingsCommit(r.state);
-        settingsPersist();
-        zeroOut();
-        memcpy(buffer, &r, sizeof(r));
-        return done(STATUS_SUCCESS);
-    }
-    default: break;
-    }
-
-    if (isMidiCode(code)) {
-        if (!hs || !ctx->midiStarted) return done(STATUS_SUCCESS);
-        return done(midiControl(&ctx->midi, irp, code, buffer, inLength, outLength));
-    }
-
-    if (!hs) {
-        const bool asio = code == IOCTL_KXWM_GET_SAMPLE_RATE ||
-                          (code >= 0x222054 && code <= 0x222160) || code == 0x2223e8 ||
-                          (code >= 0x222230 && code <= 0x222240);
-        return done(asio ? STATUS_NOT_IMPLEMENTED : STATUS_INVALID_PARAMETER);
-    }
-
-    PFILE_OBJECT file = sp->FileObject;
-    AsioDirectStream* s = &ctx->direct;
-    switch (code) {
-    case IOCTL_KXWM_GET_SAMPLE_RATE: {
-        if (!needOut(sizeof(KxwmTwoWords))) return done(STATUS_BUFFER_TOO_SMALL);
-        if (!buffer) return done(STATUS_INVALID_HANDLE);
-        zeroOut();
-        KxwmTwoWords r{0, ctx->engine.rate ? ctx->engine.rate : ctx->sampleRate};
-        memcpy(buffer, &r, sizeof(r));
-        return done(STATUS_SUCCESS);
-    }
-    case IOCTL_KXWM_ASIO_ATTACH: {
-        if (!needIn(sizeof(KxwmAttachRecord))) return done(STATUS_BUFFER_TOO_SMALL);
-        KxwmAttachRecord r;
-        memcpy(&r, buffer, sizeof(r));
-        zeroOut();
-        return done(asioAttach(s, file, r));
-    }
-    case IOCTL_KXWM_ASIO_DETACH: {
-        if (!needIn(sizeof(KxwmDetachRecord))) return done(STATUS_BUFFER_TOO_SMALL);
-        KxwmDetachRecord r;
-        memcpy(&r, buffer, sizeof(r));
-        zeroOut();
-        return done(asioDetach(s, file, r));
-    }
-    case IOCTL_KXWM_ASIO_STOP: zeroOut(); return done(asioStop(s, file));
-    case IOCTL_KXWM_ASIO_GET_LATENCIES: {
-        if (!needIn(sizeof(KxwmLatencyRecord)) || !needOut(sizeof(KxwmLatencyRecord)))
-            return done(STATUS_BUFFER_TOO_SMALL);
-        zeroOut();
-        KxwmLatencyRecord r{};
-        KIRQL irql;
-        KeAcquireSpinLock(&gSettings.lock, &irql);
-        const DeviceFormatState state = gSettings.current;
-        KeReleaseSpinLock(&gSettings.lock, irql);
-        LONG input = 0, output = 0;
-        kxwmLatencies(ctx->engine.rate ? ctx->engine.rate : ctx->sampleRate, state, &input,
-                      &output);
-        r.inputLatency = input;
-        r.outputLatency = output;
-        memcpy(buffer, &r, sizeof(r));
-        return done(STATUS_SUCCESS);
-    }
-    case IOCTL_KXWM_ASIO_GET_BUFFER_SIZE: {
-        if (!needOut(sizeof(AsioBufferSize))) return done(STATUS_BUFFER_TOO_SMALL);
-        if (!buffer) return done(STATUS_INVALID_HANDLE);
-        zeroOut();
-        KIRQL irql;
-        KeAcquireSpinLock(&gSettings.lock, &irql);
-        const DeviceFormatState state = gSettings.current;
-        KeReleaseSpinLock(&gSettings.lock, irql);
-        const AsioBufferSize r =
-            kxwmBufferSize(ctx->engine.rate ? ctx->engine.rate : ctx->sampleRate, state);
-        memcpy(buffer, &r, sizeof(r));
-        return done(STATUS_SUCCESS);
-    }
-    case IOCTL_KXWM_ASIO_GET_SAMPLE_BYTES: {
-        if (!needOut(sizeof(KxwmTwoWords))) return done(STATUS_BUFFER_TOO_SMALL);
-        if (!buffer) return done(STATUS_INVALID_HANDLE);
-        zeroOut();
-        KxwmTwoWords r{0, gSettings.current.sample32 ? 4u : 2u};
-        memcpy(buffer, &r, sizeof(r));
-        return done(STATUS_SUCCESS);
-    }
-    case IOCTL_KXWM_ASIO_GET_POSITION: {
-        if (!needIn(sizeof(KxwmPositionRecord)) || !needOut(sizeof(KxwmPositionRecord)))
-            return done(STATUS_BUFFER_TOO_SMALL);
-        KxwmPositionRecord r;
-        memcpy(&r, buffer, sizeof(r));
-        zeroOut();
-        asioGetPosition(&r);
-        r.reserved = 0;
-        memcpy(buffer, &r, sizeof(r));
-        return done(STATUS_SUCCESS);
-    }
-    case IOCTL_KXWM_ASIO_MAP_BUFFER: {
-        if (!needIn(sizeof(KxwmMapInput))) return done(STATUS_BUFFER_TOO_SMALL);
-        KxwmMapInput r;
-        memcpy(&r, buffer, sizeof(r));
-        const ULONG sampleBytes = gSettings.current.sample32 ? 4 : 2;
-        const ULONGLONG need = ULONGLONG{4} * 2 * r.bufferFrames * sampleBytes;
-        if (r.bufferFrames == 0 || need > 0x7FFFFFFF || outLength < need || !irp->MdlAddress)
-            return done(STATUS_BUFFER_TOO_SMALL);
-        const NTSTATUS st = asioMapBuffer(s, file, irp, r.bufferFrames);
-        if (st == STATUS_PENDING) return st;
-        return done(st);
-    }
-    case IOCTL_KXWM_VENDOR_REQUEST: {
-        if (!needIn(6)) return done(STATUS_BUFFER_TOO_SMALL);
-        USHORT value;
-        memcpy(&value, buffer + 4, 2);
-        usbVendorRequest(&ctx->usb, value);
-        zeroOut();
-        return done(STATUS_SUCCESS);
-    }
-    case IOCTL_KXWM_ASIO_OPEN_STREAM:
-    case IOCTL_KXWM_ASIO_CLOSE_STREAM: {
-        if (!needIn(sizeof(KxwmStreamRecord)) || !needOut(sizeof(KxwmStreamRecord)))
-            return done(STATUS_BUFFER_TOO_SMALL);
-        KxwmStreamRecord r;
-        memcpy(&r, buffer, sizeof(r));
-        const NTSTATUS st = code == IOCTL_KXWM_ASIO_OPEN_STREAM ? asioOpenStream(s, file, &r)
-                                                                : asioCloseStream(s, file, &r);
-        zeroOut();
-        r.reserved = 0;
-        memcpy(buffer, &r, sizeof(r));
-        return done(st);
-    }
-    case IOCTL_KXWM_ASIO_SYNC_TIME: {
-        if (!needIn(sizeof(KxwmTwoWords))) return done(STATUS_BUFFER_TOO_SMALL);
-        KxwmTwoWords r;
-        memcpy(&r, buffer, sizeof(r));
-        zeroOut();
-        asioSyncTime(s, r.value);
-        return done(STATUS_SUCCESS);
-    }
-    case IOCTL_KXWM_ASIO_SET_CLIENT_INFO: {
-        if (!needIn(12)) return done(STATUS_BUFFER_TOO_SMALL);
-        ULONG words[3];
-        memcpy(words, buffer, sizeof(words));
-        zeroOut();
-        asioSetClientInfo(words[1], words[2]);
-        return done(STATUS_SUCCESS);
-    }
-    case IOCTL_KXWM_ASIO_GET_CLIENT_INFO: {
-        if (!needOut(sizeof(KxwmClientInfo))) return done(STATUS_BUFFER_TOO_SMALL);
-        if (!buffer) return done(STATUS_INVALID_HANDLE);
-        zeroOut();
-        KxwmClientInfo r{};
-        asioGetClientInfo(&r);
-        memcpy(buffer, &r, sizeof(r));
-        return done(STATUS_SUCCESS);
-    }
-    case 0x22212c:
-    case 0x222134:
-    case 0x222148:
-    case 0x2223e8: return done(STATUS_INVALID_PARAMETER);
-    default: {
-        const NTSTATUS st =
-            otherStreamCode(ctx, irp, code, buffer, buffer ? inLength : 0, buffer ? outLength : 0);
-        if (st == STATUS_PENDING) return st;
-        return done(st);
-    }
-    }
+    if (st == STATUS_PENDING) return st;
+    return finish(irp, st, outLength);
 }

@@ -1,4 +1,4 @@
-#include "kxwm_test_support.h"
+#include "kxwm_test_rig.h"
 
 #include <random>
 
@@ -154,11 +154,12 @@ TEST_F(KxwmControl, GeneralCodes) {
     EXPECT_EQ(word, 0u);
     EXPECT_EQ(ioctl(u, IOCTL_KXWM_GET_PRESENT, nullptr, 0, &word, 3), STATUS_BUFFER_TOO_SMALL);
     ULONG three[3] = {0, 48000, 1};
-    EXPECT_EQ(ioctl(u, 0x2223e8, three, 12, nullptr, 0), STATUS_INVALID_PARAMETER);
+    EXPECT_EQ(ioctl(u, IOCTL_KXWM_ASIO_CONFIRM_RATE, three, 12, nullptr, 0),
+              STATUS_INVALID_PARAMETER);
     EXPECT_EQ(ioctl(u, 0x222999, nullptr, 0, nullptr, 0), STATUS_INVALID_PARAMETER);
-    EXPECT_EQ(ioctl(u, 0x222234, nullptr, 0, nullptr, 0), STATUS_SUCCESS);
+    EXPECT_EQ(ioctl(u, kKxwmIndexCheckFirst + 4, nullptr, 0, nullptr, 0), STATUS_SUCCESS);
     ULONG index[2] = {1, 0};
-    EXPECT_EQ(ioctl(u, 0x222058, index, 8, nullptr, 0), STATUS_INVALID_PARAMETER);
+    EXPECT_EQ(ioctl(u, IOCTL_KXWM_RENDER_STOP, index, 8, nullptr, 0), STATUS_INVALID_PARAMETER);
     KxwmTwoWords rate{};
     EXPECT_EQ(ioctl(u, IOCTL_KXWM_GET_SAMPLE_RATE, nullptr, 0, &rate, sizeof(rate)),
               STATUS_SUCCESS);
@@ -246,7 +247,8 @@ TEST_F(KxwmControl, EveryCodeWithShortLongAndGarbageBuffersAnswers) {
     for (ULONG code : codes) {
         // Pointer-carrying and pending codes are exercised by their own tests.
         if (code == IOCTL_KXWM_MIDI_OUT_LONG || code == IOCTL_KXWM_ASIO_MAP_BUFFER ||
-            code == 0x22208a || code == 0x2220da || code == IOCTL_KXWM_PIN_OPEN)
+            code == IOCTL_KXWM_RENDER_BUFFER || code == IOCTL_KXWM_CAPTURE_BUFFER ||
+            code == IOCTL_KXWM_PIN_OPEN)
             continue;
         for (ULONG length : {0u, 3u, 8u, 40u, 328u, 2056u, 4096u}) {
             for (auto& b : in) b = static_cast<UCHAR>(rng());

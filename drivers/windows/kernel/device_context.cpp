@@ -21,8 +21,8 @@ KSTART_ROUTINE engineThread;
 
 void engineThread(PVOID context) {
     auto* ctx = static_cast<DeviceContext*>(context);
-    PVOID objects[6] = {&ctx->threadStop,      &ctx->engine.requestA, &ctx->engine.requestB,
-                        &ctx->engine.recovery, &ctx->midi.restartOut, &ctx->midi.restartIn};
+    PVOID objects[6] = {&ctx->threadStop,      &ctx->engine.a.request, &ctx->engine.b.request,
+                        &ctx->engine.recovery, &ctx->midi.restartOut,  &ctx->midi.restartIn};
     KWAIT_BLOCK blocks[6];
     for (;;) {
         const NTSTATUS st = KeWaitForMultipleObjects(6, objects, WaitAny, Executive, KernelMode,
@@ -138,12 +138,12 @@ void contextPowerDown(DeviceContext* ctx) {
     settingsPersist();
     static constexpr LONG kUnless[] = {0, 3, 4, 5};
     contextSetState(ctx, kStatePoweredDown, kUnless, 4);
-    engineCommandB(&ctx->engine, 1);
+    engineCommandB(&ctx->engine, kEngineSuspend);
     if (ctx->midiStarted) midiStop(&ctx->midi);
 }
 
 bool contextPowerUp(DeviceContext* ctx) {
-    engineCommandB(&ctx->engine, 0);
+    engineCommandB(&ctx->engine, kEngineResume);
     if (ctx->midiStarted) {
         midiRestartPipe(&ctx->midi, true);
         midiRestartPipe(&ctx->midi, false);
@@ -164,7 +164,7 @@ void contextStop(DeviceContext* ctx) {
     settingsPersist();
     static constexpr LONG kUnless[] = {0};
     contextSetState(ctx, kStateStopped, kUnless, 1);
-    engineCommandA(&ctx->engine, 1);
-    engineCommandB(&ctx->engine, 2);
+    engineCommandA(&ctx->engine, kEngineStop);
+    engineCommandB(&ctx->engine, kEngineSuspendForRemoval);
     if (ctx->midiStarted) midiStop(&ctx->midi);
 }

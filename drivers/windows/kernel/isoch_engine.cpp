@@ -134,6 +134,12 @@ ULONG captureCarryFrames(IsochEngine* e) {
     return e->captureQuotient;
 }
 
+void releasePipe(IsochQueue* q) {
+    if (!q->pipeHeld) return;
+    q->pipeHeld = false;
+    usbReleasePipe(q->pipe);
+}
+
 bool start(IsochEngine* e, ULONG mode) {
     DeviceContext* ctx = e->ctx;
     const ULONG rate = e->rate;
@@ -177,13 +183,16 @@ bool start(IsochEngine* e, ULONG mode) {
         NTSTATUS st = usbResetPipe(&ctx->usb, q->pipe);
         if (!NT_SUCCESS(st)) {
             usbAbortPipe(&ctx->usb, e->capture.pipe);
+            releasePipe(&e->capture);
             freeTransfers(&e->capture);
             freeTransfers(&e->render);
             return false;
         }
+        usbReferencePipe(q->pipe);
+        q->pipeHeld = true;
+        if (mode == kRunStartedReleasingPipes) releasePipe(q);
     }
-    (void)mode;
-    e->alignState = e->startAlignmentOff ? 0 : 1;
+    e->alignState = e->startAlignmentOff ? kAlignOff : kAlignWaitingForCapture;
     e->renderStartSeen = false;
     e->watchdogEnabled = true;
 
@@ -230,6 +239,7 @@ void stopQueue(IsochEngine* e, IsochQueue* q) {
         KeWaitForSingleObject(&q->stopEvent, Executive, KernelMode, FALSE, NULL);
     }
     usbAbortPipe(&e->ctx->usb, q->pipe);
+    releasePipe(q);
 }
 
 void stop(IsochEngine* e) {
@@ -252,6 +262,15 @@ bool stoppingOf(IsochQueue* q) {
     const bool s = q->stopping;
     KeReleaseSpinLock(&q->lock, irql);
     return s;
+}
+
+// A failed transfer sets the error and asks for a recovery; transfers cancelled by a stop
+// are no failure of the stream.
+void noteFailure(IsochEngine* e, IsochQueue* q, PIRP irp, const TransferObject* t) {
+    if (failed(irp, t->urb) && !stoppingOf(q)) {
+        e->error = true;
+        engineRecoveryRequest(e);
+    }
 }
 
 void routerPacket(IsochEngine* e, const LONG* captured, LONG* render, ULONG frames) {
@@ -281,20 +300,16 @@ ULONG processCapture(IsochEngine* e, TransferObject* t, LONG* render) {
 NTSTATUS captureComplete(PDEVICE_OBJECT, PIRP irp, PVOID context) {
     auto* t = static_cast<TransferObject*>(context);
     IsochEngine* e = t->engine;
-    // Transfers cancelled by a stop are no failure of the stream.
-    if (failed(irp, t->urb) && !stoppingOf(&e->capture)) {
-        e->error = true;
-        engineRecoveryRequest(e);
-    }
+    noteFailure(e, &e->capture, irp, t);
     bool resent = false;
     if (!stoppingOf(&e->capture) && !e->error) {
         resetWatchdog(e);
         auto& iso = t->urb->UrbIsochronousTransfer;
         bool normal = true;
-        if (e->alignState != 0) {
-            if (e->alignState == 1) {
+        if (e->alignState != kAlignOff) {
+            if (e->alignState == kAlignWaitingForCapture) {
                 e->firstCaptureStart = iso.StartFrame;
-                e->alignState = 2;
+                e->alignState = kAligning;
             }
             if (e->renderStartSeen) {
                 const LONG diff = static_cast<LONG>(e->firstRenderStart - e->firstCaptureStart);
@@ -305,7 +320,7 @@ NTSTATUS captureComplete(PDEVICE_OBJECT, PIRP irp, PVOID context) {
                     normal = false;
                     submitCapture(e, t);
                 } else {
-                    e->alignState = 0;
+                    e->alignState = kAlignOff;
                     if (diff != m && diff != 0 && e->render.present) {
                         // A render start before the capture start would ask for more packets than
                         // a transfer holds: the count is clamped to the transfer's.
@@ -345,10 +360,7 @@ NTSTATUS captureComplete(PDEVICE_OBJECT, PIRP irp, PVOID context) {
 NTSTATUS renderComplete(PDEVICE_OBJECT, PIRP irp, PVOID context) {
     auto* t = static_cast<TransferObject*>(context);
     IsochEngine* e = t->engine;
-    if (failed(irp, t->urb) && !stoppingOf(&e->render)) {
-        e->error = true;
-        engineRecoveryRequest(e);
-    }
+    noteFailure(e, &e->render, irp, t);
     auto& iso = t->urb->UrbIsochronousTransfer;
     const ULONG startFrame = iso.StartFrame, packets = iso.NumberOfPackets;
     if (!stoppingOf(&e->render)) {
@@ -420,102 +432,102 @@ void engineInitialise(IsochEngine* e, DeviceContext* ctx, ULONG rate) {
         KeInitializeSpinLock(&q->inFlightLock);
         KeInitializeEvent(&q->stopEvent, NotificationEvent, FALSE);
     }
-    KeInitializeEvent(&e->requestA, SynchronizationEvent, FALSE);
-    KeInitializeEvent(&e->replyA, SynchronizationEvent, FALSE);
-    KeInitializeEvent(&e->requestB, SynchronizationEvent, FALSE);
-    KeInitializeEvent(&e->replyB, SynchronizationEvent, FALSE);
+    EngineMailbox* const boxes[2] = {&e->a, &e->b};
+    for (EngineMailbox* m : boxes) {
+        KeInitializeEvent(&m->request, SynchronizationEvent, FALSE);
+        KeInitializeEvent(&m->reply, SynchronizationEvent, FALSE);
+        KeInitializeEvent(&m->sender, SynchronizationEvent, TRUE);
+    }
     KeInitializeEvent(&e->recovery, SynchronizationEvent, FALSE);
-    KeInitializeEvent(&e->senderA, SynchronizationEvent, TRUE);
-    KeInitializeEvent(&e->senderB, SynchronizationEvent, TRUE);
     e->threadRunning = ctx->thread != NULL;
 }
 
-LONG engineCommandA(IsochEngine* e, LONG code) {
+namespace {
+
+LONG sendCommand(IsochEngine* e, EngineMailbox* m, LONG code) {
     if (!e->ctx || !e->ctx->thread) return 0;
-    KeWaitForSingleObject(&e->senderA, Executive, KernelMode, FALSE, NULL);
-    e->commandA = code;
-    KeSetEvent(&e->requestA, IO_NO_INCREMENT, FALSE);
-    KeWaitForSingleObject(&e->replyA, Executive, KernelMode, FALSE, NULL);
-    const LONG result = e->resultA;
-    KeSetEvent(&e->senderA, IO_NO_INCREMENT, FALSE);
+    KeWaitForSingleObject(&m->sender, Executive, KernelMode, FALSE, NULL);
+    m->command = code;
+    KeSetEvent(&m->request, IO_NO_INCREMENT, FALSE);
+    KeWaitForSingleObject(&m->reply, Executive, KernelMode, FALSE, NULL);
+    const LONG result = m->result;
+    KeSetEvent(&m->sender, IO_NO_INCREMENT, FALSE);
     return result;
 }
 
-LONG engineCommandB(IsochEngine* e, LONG code) {
-    if (!e->ctx || !e->ctx->thread) return 0;
-    KeWaitForSingleObject(&e->senderB, Executive, KernelMode, FALSE, NULL);
-    e->commandB = code;
-    KeSetEvent(&e->requestB, IO_NO_INCREMENT, FALSE);
-    KeWaitForSingleObject(&e->replyB, Executive, KernelMode, FALSE, NULL);
-    const LONG result = e->resultB;
-    KeSetEvent(&e->senderB, IO_NO_INCREMENT, FALSE);
-    return result;
+void answer(EngineMailbox* m, LONG result) {
+    m->result = result;
+    KeSetEvent(&m->reply, IO_NO_INCREMENT, FALSE);
 }
+
+}  // namespace
+
+LONG engineCommandA(IsochEngine* e, LONG code) { return sendCommand(e, &e->a, code); }
+LONG engineCommandB(IsochEngine* e, LONG code) { return sendCommand(e, &e->b, code); }
 
 void engineServeA(IsochEngine* e) {
     LONG result = 0;
-    switch (e->commandA) {
-    case 0:
-    case 4: {
-        const ULONG mode = e->commandA == 0 ? 1 : 2;
-        if (e->suspend == 2) break;
-        if (e->runMode) {
+    switch (e->a.command) {
+    case kEngineStart:
+    case kEngineStartReleasingPipes: {
+        const ULONG mode = e->a.command == kEngineStart ? kRunStarted : kRunStartedReleasingPipes;
+        if (e->suspend == kSuspendedForRemoval) break;
+        if (e->runMode != kRunStopped) {
             result = 1;
             break;
         }
-        if (e->suspend == 1) {
+        if (e->suspend == kSuspended) {
             e->runMode = mode;
             result = 1;
             break;
         }
         result = start(e, mode) ? 1 : 0;
         if (!result) stop(e);
-        e->runMode = result ? mode : 0;
+        e->runMode = result ? mode : kRunStopped;
         break;
     }
-    case 1:
-        if (e->suspend == 0 && e->runMode) stop(e);
-        e->runMode = 0;
+    case kEngineStop:
+        if (e->suspend == kNotSuspended && e->runMode != kRunStopped) stop(e);
+        e->runMode = kRunStopped;
         result = 1;
         break;
-    case 2:
-        if (e->suspend == 0) {
+    case kEngineClearPositions:
+        if (e->suspend == kNotSuspended) {
             e->router.clearPositions();
             result = 1;
         }
         break;
     default: break;
     }
-    e->resultA = result;
-    KeSetEvent(&e->replyA, IO_NO_INCREMENT, FALSE);
+    answer(&e->a, result);
 }
 
 void engineServeB(IsochEngine* e) {
     LONG result = 0;
-    const LONG code = e->commandB;
-    if (code == 0) {
-        const bool was = e->suspend != 0;
-        e->suspend = 0;
-        if (was && e->runMode && !start(e, e->runMode)) {
+    const LONG code = e->b.command;
+    if (code == kEngineResume) {
+        const bool was = e->suspend != kNotSuspended;
+        e->suspend = kNotSuspended;
+        if (was && e->runMode != kRunStopped && !start(e, e->runMode)) {
             stop(e);
-            e->runMode = 0;
+            e->runMode = kRunStopped;
         }
         result = 1;
-    } else if (code == 1 || code == 2 || code == 3) {
-        if (code == 3 && e->suspend == 2) {
+    } else if (code == kEngineSuspend || code == kEngineSuspendForRemoval ||
+               code == kEngineSuspendForRemovalOnce) {
+        if (code == kEngineSuspendForRemovalOnce && e->suspend == kSuspendedForRemoval) {
             result = 0;
         } else {
-            if (e->suspend == 0 && e->runMode) stop(e);
-            e->suspend = code == 1 ? 1 : 2;
+            if (e->suspend == kNotSuspended && e->runMode != kRunStopped) stop(e);
+            e->suspend = code == kEngineSuspend ? kSuspended : kSuspendedForRemoval;
             result = 1;
         }
     }
-    e->resultB = result;
-    KeSetEvent(&e->replyB, IO_NO_INCREMENT, FALSE);
+    answer(&e->b, result);
 }
 
 void engineRecover(IsochEngine* e) {
-    if (e->suspend != 0 || e->runMode == 0) return;
+    if (e->suspend != kNotSuspended || e->runMode == kRunStopped) return;
     stop(e);
     KIRQL irql;
     KeAcquireSpinLock(&e->watchdogLock, &irql);
@@ -532,7 +544,7 @@ void engineTick(IsochEngine* e) {
     if (!e->ctx) return;
     bool fire = false;
     KeAcquireSpinLockAtDpcLevel(&e->watchdogLock);
-    if (e->runMode && e->router.hasClients() && e->watchdogEnabled) {
+    if (e->runMode != kRunStopped && e->router.hasClients() && e->watchdogEnabled) {
         if (++e->watchdog == kWatchdogTicks) fire = true;
     } else {
         e->watchdog = 0;
@@ -541,7 +553,7 @@ void engineTick(IsochEngine* e) {
     if (fire) engineRecoveryRequest(e);
 }
 
-bool engineRunning(IsochEngine* e) { return e->ctx && e->runMode != 0; }
+bool engineRunning(IsochEngine* e) { return e->ctx && e->runMode != kRunStopped; }
 ULONG engineFrameNumber(IsochEngine* e) { return e->router.frame; }
 
 void engineFree(IsochEngine* e) {

@@ -16,6 +16,44 @@ constexpr ULONG kCaptureTransfers = 10;
 constexpr ULONG kMaxPacketsPerTransfer = 80;  // 10 ms at high speed
 constexpr LONG kWatchdogTicks = 100;
 
+// Command A, from the control and power paths.
+enum EngineCommandA : LONG {
+    kEngineStart = 0,
+    kEngineStop = 1,
+    kEngineClearPositions = 2,
+    kEngineStartReleasingPipes = 4,  // a start in which the engine holds no pipe reference
+};
+// Command B, from the power and removal paths.
+enum EngineCommandB : LONG {
+    kEngineResume = 0,
+    kEngineSuspend = 1,
+    kEngineSuspendForRemoval = 2,
+    kEngineSuspendForRemovalOnce = 3,  // answers 0 when already suspended for removal
+};
+enum EngineRunMode : ULONG {
+    kRunStopped = 0,
+    kRunStarted = 1,                // by kEngineStart
+    kRunStartedReleasingPipes = 2,  // by kEngineStartReleasingPipes
+};
+enum EngineSuspendState : ULONG {
+    kNotSuspended = 0,
+    kSuspended = 1,
+    kSuspendedForRemoval = 2,
+};
+enum EngineAlignState : ULONG {
+    kAlignOff = 0,
+    kAlignWaitingForCapture = 1,  // for the first capture completion
+    kAligning = 2,
+};
+
+// A command for the engine thread and its answer.
+struct EngineMailbox {
+    LONG command, result;
+    KEVENT request, reply;
+    // One sender at a time: two would share one reply and one would wait forever.
+    KEVENT sender;
+};
+
 struct IsochEngine;
 
 struct TransferObject {
@@ -38,6 +76,7 @@ struct IsochQueue {
     KSPIN_LOCK inFlightLock;
     TransferObject* pool;
     ULONG poolSize;
+    bool pipeHeld;    // the engine holds a reference on the pipe (from its reset to stop)
     ULONG slotBytes;  // capture: bytes of one packet slot
 };
 
@@ -70,18 +109,16 @@ struct IsochEngine {
     ULONG renderCarry, renderAccumulator;
     ULONG captureRemainder, captureQuotient, captureAccumulator, captureDivisor;
     bool error;
-    ULONG alignState;
+    ULONG alignState;  // EngineAlignState
     bool renderStartSeen;
     ULONG firstCaptureStart, firstRenderStart;
     bool startAlignmentOff;
-    // Mailboxes of the engine thread.
-    LONG commandA, resultA, commandB, resultB;
-    KEVENT requestA, replyA, requestB, replyB, recovery;
-    // One sender of each command at a time: two would share one reply and one would wait forever.
-    KEVENT senderA, senderB;
+    // Mailboxes of the engine thread, one for each command family.
+    EngineMailbox a, b;
+    KEVENT recovery;
     bool threadRunning;
-    ULONG runMode;  // 0 stopped, 1 started by A 0, 2 started by A 4
-    ULONG suspend;  // 0 running, 1 suspended, 2 suspended for removal
+    ULONG runMode;  // EngineRunMode
+    ULONG suspend;  // EngineSuspendState
     // Sizing of the current start.
     ULONG rate;
     bool highSpeed;

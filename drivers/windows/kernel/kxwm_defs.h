@@ -79,3 +79,19 @@ struct KxwmSettingsRecord {
     ULONG status;
 };
 static_assert(sizeof(KxwmSettingsRecord) == 328, "record size");
+
+// A control code with the lengths its request must have at least and its handler; each
+// family of codes is one constexpr table of these. The flags are the family's own.
+template <class Request>
+struct KxwmCode {
+    ULONG code;
+    ULONG inSize, outSize;
+    ULONG flags;
+    NTSTATUS (*handler)(const Request&);
+};
+template <class Request, unsigned N>
+const KxwmCode<Request>* kxwmFindCode(const KxwmCode<Request> (&table)[N], ULONG code) {
+    for (const KxwmCode<Request>& c : table)
+        if (c.code == code) return &c;
+    return NULL;
+}

@@ -34,7 +34,35 @@ enum AsioIoctl : uint32_t {
     IOCTL_KXWM_ASIO_SET_CLIENT_INFO = 0x22215c,
     IOCTL_KXWM_ASIO_GET_CLIENT_INFO = 0x222160,
     IOCTL_KXWM_ASIO_CONFIRM_RATE = 0x2223e8,  // no operation; its failure is ignored
+    IOCTL_KXWM_ASIO_RESERVED_12C = 0x22212c,  // no operations
+    IOCTL_KXWM_ASIO_RESERVED_134 = 0x222134,
+    IOCTL_KXWM_ASIO_RESERVED_148 = 0x222148,
 };
+// The queued render and capture streams (no client among the deliverables sends them):
+// the stream index is the record's first word.
+enum QueuedIoctl : uint32_t {
+    IOCTL_KXWM_RENDER_START = 0x222054,  // in: index, word, format; out: result word
+    IOCTL_KXWM_RENDER_STOP = 0x222058,
+    IOCTL_KXWM_RENDER_RUN = 0x222064,
+    IOCTL_KXWM_RENDER_COMPLETE = 0x222068,  // completes the buffers played
+    IOCTL_KXWM_RENDER_RESET = 0x22206c,
+    IOCTL_KXWM_RENDER_POSITION = 0x222074,  // out: u64 at byte 8
+    IOCTL_KXWM_RENDER_BUFFER = 0x22208a,    // out direct: the buffer, pending until played
+    IOCTL_KXWM_CAPTURE_START = 0x2220a4,
+    IOCTL_KXWM_CAPTURE_STOP = 0x2220a8,
+    IOCTL_KXWM_CAPTURE_REQUEST = 0x2220b4,    // not supported
+    IOCTL_KXWM_CAPTURE_POSITIONS = 0x2220b8,  // out: u64 position at 8, u64 queued at 16
+    IOCTL_KXWM_CAPTURE_RESET = 0x2220bc,
+    IOCTL_KXWM_CAPTURE_POSITION = 0x2220c0,
+    IOCTL_KXWM_CAPTURE_BUFFER = 0x2220da,
+};
+// The code families the control device serves besides the named codes.
+constexpr uint32_t kKxwmQueuedFirst = 0x222054, kKxwmQueuedLast = 0x2220da;
+constexpr uint32_t kKxwmPinFirst = 0x2220f4, kKxwmPinLast = 0x222114;
+// Index checks that succeed, for the streams of the index.
+constexpr uint32_t kKxwmIndexCheckFirst = 0x222230, kKxwmIndexCheckLast = 0x222240;
+// The ASIO family, not served at full speed.
+constexpr uint32_t kKxwmAsioFirst = 0x222054, kKxwmAsioLast = 0x222160;
 enum MidiIoctl : uint32_t {
     IOCTL_KXWM_MIDI_CONTEXT = 0x222168,
     IOCTL_KXWM_MIDI_OUT_OPEN = 0x22216c,
@@ -49,6 +77,53 @@ enum MidiIoctl : uint32_t {
     IOCTL_KXWM_MIDI_IN_STOP = 0x2221a4,
     IOCTL_KXWM_MIDI_IN_DETACH = 0x2221a8,
 };
+
+// Records of the MIDI codes: each begins with a word and the port index (only 0).
+// The parser state is the driver's, kept by the caller between calls.
+struct KxwmMidiState {
+    uint8_t status, data1, data2, count;
+    uint32_t result;
+};
+struct KxwmMidiPortRecord {
+    uint32_t result, port;  // open: result 1 when the port was opened
+};
+struct KxwmMidiShortRecord {
+    uint32_t reserved, port;
+    KxwmMidiState state;
+    uint32_t message;  // packed: status in the low byte
+};
+struct KxwmMidiResetRecord {
+    uint32_t reserved, port;
+    KxwmMidiState state;
+};
+#pragma pack(push, 4)
+struct KxwmMidiLongRecord {
+    uint32_t reserved, port;
+    KxwmMidiState state;
+    uint64_t bytes;  // the caller's address; answered: past what was taken
+    uint32_t left;   // answered: the count not taken (the output ring was full)
+    uint32_t reserved2;
+};
+struct KxwmMidiAttachRecord {
+    uint32_t result, port;
+    uint64_t client;  // answered: the client identifier
+    uint64_t eventHandle;
+};
+struct KxwmMidiClientRecord {
+    uint32_t reserved, port;
+    uint64_t client;
+};
+#pragma pack(pop)
+struct KxwmMidiCountRecord {
+    uint32_t reserved, port;
+    uint32_t client;
+    uint32_t count;  // answered: 0
+};
+static_assert(sizeof(KxwmMidiState) == 8 && sizeof(KxwmMidiShortRecord) == 20 &&
+                  sizeof(KxwmMidiResetRecord) == 16 && sizeof(KxwmMidiLongRecord) == 32 &&
+                  sizeof(KxwmMidiAttachRecord) == 24 && sizeof(KxwmMidiClientRecord) == 16 &&
+                  sizeof(KxwmMidiCountRecord) == 16,
+              "MIDI record sizes");
 
 struct AsioBufferSize {
     int32_t minSize;

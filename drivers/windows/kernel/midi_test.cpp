@@ -1,4 +1,4 @@
-#include "kxwm_test_support.h"
+#include "kxwm_test_rig.h"
 
 #include <sim_instrument.h>
 #include <usb_midi_link.h>
@@ -12,38 +12,19 @@ namespace {
 
 class KxwmMidi : public KxwmFixture {
 protected:
-    struct OutRecord {
-        ULONG word, port;
-        UsbMidiParserState state;
-        ULONG message;
-    };
-    struct LongRecord {
-        ULONG word, port;
-        UsbMidiParserState state;
-        ULONGLONG bytes;
-        ULONG left, pad;
-    };
-    struct AttachRecord {
-        ULONG result, port;
-        ULONGLONG id, event;
-    };
-    struct ClientRecord {
-        ULONG word, port;
-        ULONGLONG id;
-    };
     NTSTATUS openOut(size_t u, ULONG port = 0, ULONG* result = nullptr) {
-        ULONG r[2] = {0, port};
-        NTSTATUS st = ioctl(u, IOCTL_KXWM_MIDI_OUT_OPEN, r, 8, r, 8);
-        if (result) *result = r[0];
+        KxwmMidiPortRecord r{0, port};
+        NTSTATUS st = ioctlRecord(u, IOCTL_KXWM_MIDI_OUT_OPEN, &r);
+        if (result) *result = r.result;
         return st;
     }
     ULONGLONG attach(size_t u, HANDLE event) {
-        AttachRecord a{0, 0, 0, reinterpret_cast<ULONGLONG>(event)};
+        KxwmMidiAttachRecord a{0, 0, 0, reinterpret_cast<ULONGLONG>(event)};
         EXPECT_EQ(ioctlRecord(u, IOCTL_KXWM_MIDI_IN_ATTACH, &a), STATUS_SUCCESS);
         EXPECT_EQ(a.result, 1u);
-        ClientRecord c{0, 0, a.id};
+        KxwmMidiClientRecord c{0, 0, a.client};
         EXPECT_EQ(ioctl(u, IOCTL_KXWM_MIDI_IN_START, &c, sizeof(c), nullptr, 0), STATUS_SUCCESS);
-        return a.id;
+        return a.client;
     }
     void* midiPort(size_t u) {
         for (auto& s : wdmSimSubdevices(fdo(u)))
@@ -77,11 +58,11 @@ TEST_F(KxwmMidi, BytesReachTheInstrumentAndRepliesReachTheClient) {
     size_t u = plugAndStart();
     ASSERT_EQ(openOut(u), STATUS_SUCCESS);
     EXPECT_EQ(wdmSimTimerResolutionUsers(), 1);
-    OutRecord s{0, 0, {}, 0x7F3C90};
+    KxwmMidiShortRecord s{0, 0, {}, 0x7F3C90};
     ASSERT_EQ(ioctlRecord(u, IOCTL_KXWM_MIDI_OUT_SHORT, &s), STATUS_SUCCESS);
     EXPECT_EQ(s.state.status, 0x90);
     const UCHAR sysex[] = {0xF0, 0x41, 0x10, 0x42, 0xF7};
-    LongRecord l{0, 0, {}, reinterpret_cast<ULONGLONG>(sysex), sizeof(sysex), 0};
+    KxwmMidiLongRecord l{0, 0, {}, reinterpret_cast<ULONGLONG>(sysex), sizeof(sysex), 0};
     ASSERT_EQ(ioctlRecord(u, IOCTL_KXWM_MIDI_OUT_LONG, &l), STATUS_SUCCESS);
     EXPECT_EQ(l.left, 0u);
     wdmSimAdvanceMs(2);
@@ -97,12 +78,13 @@ TEST_F(KxwmMidi, BytesReachTheInstrumentAndRepliesReachTheClient) {
     wdmSimAdvanceMs(2);
     EXPECT_EQ(read(u, id), (std::vector<UCHAR>{0x90, 0x40, 0x10, 0xF8}));
     EXPECT_EQ(WaitForSingleObject(event, 0), WAIT_OBJECT_0);
-    ClientRecord c{0, 0, id};
+    KxwmMidiClientRecord c{0, 0, id};
     EXPECT_EQ(ioctl(u, IOCTL_KXWM_MIDI_IN_DETACH, &c, sizeof(c), nullptr, 0), STATUS_SUCCESS);
     EXPECT_EQ(ioctl(u, IOCTL_KXWM_MIDI_IN_DETACH, &c, sizeof(c), nullptr, 0),
               STATUS_INVALID_HANDLE);
-    ULONG close[2] = {0, 0};
-    EXPECT_EQ(ioctl(u, IOCTL_KXWM_MIDI_OUT_CLOSE, close, 8, nullptr, 0), STATUS_SUCCESS);
+    KxwmMidiPortRecord close{0, 0};
+    EXPECT_EQ(ioctl(u, IOCTL_KXWM_MIDI_OUT_CLOSE, &close, sizeof(close), nullptr, 0),
+              STATUS_SUCCESS);
     EXPECT_EQ(wdmSimTimerResolutionUsers(), 0);
     CloseHandle(event);
 }
@@ -115,7 +97,7 @@ TEST_F(KxwmMidi, TheInstrumentAnswersAnIdentityRequestThroughTheDriver) {
     ULONGLONG id = attach(u, event);
     ASSERT_EQ(openOut(u), STATUS_SUCCESS);
     const UCHAR request[] = {0xF0, 0x7E, 0x7F, 0x06, 0x01, 0xF7};
-    LongRecord l{0, 0, {}, reinterpret_cast<ULONGLONG>(request), sizeof(request), 0};
+    KxwmMidiLongRecord l{0, 0, {}, reinterpret_cast<ULONGLONG>(request), sizeof(request), 0};
     ASSERT_EQ(ioctlRecord(u, IOCTL_KXWM_MIDI_OUT_LONG, &l), STATUS_SUCCESS);
     wdmSimAdvanceMs(3);
     ASSERT_EQ(instrument.log().size(), 1u);
@@ -129,6 +111,39 @@ TEST_F(KxwmMidi, TheInstrumentAnswersAnIdentityRequestThroughTheDriver) {
     CloseHandle(event);
 }
 
+TEST_F(KxwmMidi, ALongMessageIsReadOnlyFromCallerMemoryThatLocks) {
+    size_t u = plugAndStart();
+    ASSERT_EQ(openOut(u), STATUS_SUCCESS);
+    const UCHAR sysex[] = {0xF0, 0x41, 0x10, 0x42, 0xF7};
+    struct Case {
+        ULONGLONG address;
+        size_t probeFailures;
+        NTSTATUS status;
+    };
+    const Case cases[] = {
+        {0x10, 0, STATUS_ACCESS_VIOLATION},  // no caller page there
+        {reinterpret_cast<ULONGLONG>(sysex), 1, STATUS_ACCESS_VIOLATION},
+        {~ULONGLONG{0} - 2, 0, STATUS_ACCESS_VIOLATION},  // the range wraps
+        {0, 0, STATUS_INVALID_PARAMETER},
+    };
+    for (const Case& c : cases) {
+        wdmSimProbeFail(c.probeFailures);
+        KxwmMidiLongRecord l{0, 0, {}, c.address, sizeof(sysex), 0};
+        EXPECT_EQ(ioctlRecord(u, IOCTL_KXWM_MIDI_OUT_LONG, &l), c.status) << std::hex << c.address;
+    }
+    wdmSimProbeFail(0);
+    wdmSimAdvanceMs(2);
+    EXPECT_TRUE(unit(u).midiFromHost.empty());
+    EXPECT_EQ(wdmSimLockedMdls(), 0u);
+    // The same bytes from real caller memory go out.
+    KxwmMidiLongRecord l{0, 0, {}, reinterpret_cast<ULONGLONG>(sysex), sizeof(sysex), 0};
+    ASSERT_EQ(ioctlRecord(u, IOCTL_KXWM_MIDI_OUT_LONG, &l), STATUS_SUCCESS);
+    EXPECT_EQ(l.left, 0u);
+    EXPECT_EQ(wdmSimLockedMdls(), 0u);
+    wdmSimAdvanceMs(2);
+    EXPECT_EQ(bytesFromHost(u), std::vector<UCHAR>(sysex, sysex + sizeof(sysex)));
+}
+
 TEST_F(KxwmMidi, OpenLimitsAndPortIndex) {
     size_t u = plugAndStart();
     ULONG result = 0;
@@ -136,11 +151,12 @@ TEST_F(KxwmMidi, OpenLimitsAndPortIndex) {
     EXPECT_EQ(openOut(u, 0, &result), STATUS_INVALID_HANDLE);
     EXPECT_EQ(result, 0u);
     EXPECT_EQ(openOut(u, 1), STATUS_INVALID_HANDLE);
-    ULONG close[2] = {0, 0};
+    KxwmMidiPortRecord close{0, 0};
     for (int i = 0; i < 6; ++i)
-        EXPECT_EQ(ioctl(u, IOCTL_KXWM_MIDI_OUT_CLOSE, close, 8, nullptr, 0), STATUS_SUCCESS);
+        EXPECT_EQ(ioctl(u, IOCTL_KXWM_MIDI_OUT_CLOSE, &close, sizeof(close), nullptr, 0),
+                  STATUS_SUCCESS);
     EXPECT_EQ(wdmSimTimerResolutionUsers(), 0);
-    AttachRecord a{0, 0, 0, 0x1234};
+    KxwmMidiAttachRecord a{0, 0, 0, 0x1234};
     EXPECT_EQ(ioctlRecord(u, IOCTL_KXWM_MIDI_IN_ATTACH, &a), STATUS_INVALID_HANDLE);
 }
 
@@ -150,7 +166,7 @@ TEST_F(KxwmMidi, OutputPumpsAfterAPowerUpAndIsDroppedWhenRemoved) {
     wdmSimSetSystemPower(units_[u].pdo, PowerSystemWorking);
     wdmSimSetDevicePower(units_[u].pdo, PowerDeviceD0);
     ASSERT_EQ(context(u)->state, kStateWorkingAgain);
-    OutRecord s{0, 0, {}, 0x7F3C90};
+    KxwmMidiShortRecord s{0, 0, {}, 0x7F3C90};
     ASSERT_EQ(ioctlRecord(u, IOCTL_KXWM_MIDI_OUT_SHORT, &s), STATUS_SUCCESS);
     wdmSimAdvanceMs(2);
     EXPECT_EQ(unit(u).midiFromHost.size(), 1u);
@@ -186,6 +202,25 @@ TEST_F(KxwmMidi, AFailedInputCompletionStopsThePipeUntilTheRestart) {
     CloseHandle(event);
 }
 
+TEST_F(KxwmMidi, AnInputCompletionWithoutItsBufferStopsThePipe) {
+    size_t u = plugAndStart();
+    HANDLE event = CreateEventW(nullptr, FALSE, FALSE, nullptr);
+    ULONGLONG id = attach(u, event);
+    MidiTransport& t = context(u)->midi;
+    MidiTransfer* pending = nullptr;
+    for (ULONG i = 0; i < kMidiTransfers; ++i)
+        if (t.in.pool[i].busy) pending = &t.in.pool[i];
+    ASSERT_NE(pending, nullptr);
+    UCHAR* const buffer = pending->buffer;
+    pending->buffer = nullptr;
+    unit(u).sendMidi(usbMidiPacket(0x09, 0x90, 0x40, 0x10));
+    wdmSimAdvanceMs(1);
+    pending->buffer = buffer;
+    EXPECT_TRUE(t.in.stopped);
+    EXPECT_TRUE(read(u, id).empty());
+    CloseHandle(event);
+}
+
 TEST_F(KxwmMidi, TheMidiPortCarriesAnIdentityRequestToTheInstrumentAndItsReplyBack) {
     size_t u = plugAndStart();
     KzSimInstrument instrument;
@@ -211,7 +246,7 @@ TEST_F(KxwmMidi, TheMidiPortCarriesAnIdentityRequestToTheInstrumentAndItsReplyBa
     EXPECT_EQ(read(u, id), reply);
     wdmSimMidiCloseStream(out);
     wdmSimMidiCloseStream(in);
-    ClientRecord c{0, 0, id};
+    KxwmMidiClientRecord c{0, 0, id};
     EXPECT_EQ(ioctl(u, IOCTL_KXWM_MIDI_IN_DETACH, &c, sizeof(c), nullptr, 0), STATUS_SUCCESS);
     EXPECT_EQ(wdmSimTimerResolutionUsers(), 0);
     CloseHandle(event);
@@ -254,7 +289,7 @@ TEST_F(KxwmMidi, StreamsShareThePortsOpenCountWithTheControlCodes) {
     EXPECT_EQ(context(u)->midi.inOpens, 0);
     // A capture stream's client (the first client: identifier 1) is not the control codes'.
     PVOID in = openStream(u, true);
-    ClientRecord c{0, 0, 1};
+    KxwmMidiClientRecord c{0, 0, 1};
     EXPECT_EQ(ioctl(u, IOCTL_KXWM_MIDI_IN_STOP, &c, sizeof(c), nullptr, 0), STATUS_INVALID_HANDLE);
     EXPECT_EQ(ioctl(u, IOCTL_KXWM_MIDI_IN_DETACH, &c, sizeof(c), nullptr, 0),
               STATUS_INVALID_HANDLE);
@@ -264,9 +299,10 @@ TEST_F(KxwmMidi, StreamsShareThePortsOpenCountWithTheControlCodes) {
     wdmSimMidiCloseStream(in);
     EXPECT_EQ(context(u)->midi.inOpens, 0);
     for (PVOID s : outs) wdmSimMidiCloseStream(s);
-    ULONG close[2] = {0, 0};
+    KxwmMidiPortRecord close{0, 0};
     for (int i = 0; i < 2; ++i)
-        EXPECT_EQ(ioctl(u, IOCTL_KXWM_MIDI_OUT_CLOSE, close, 8, nullptr, 0), STATUS_SUCCESS);
+        EXPECT_EQ(ioctl(u, IOCTL_KXWM_MIDI_OUT_CLOSE, &close, sizeof(close), nullptr, 0),
+                  STATUS_SUCCESS);
     EXPECT_EQ(context(u)->midi.outOpens, 0);
     EXPECT_EQ(wdmSimTimerResolutionUsers(), 0);
 }

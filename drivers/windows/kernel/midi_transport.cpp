@@ -2,6 +2,9 @@
 
 #include "device_context.h"
 
+#include "pin_stream.h"
+
+#include <stdint.h>
 #include <string.h>
 
 namespace {
@@ -100,7 +103,7 @@ void submitBulk(MidiTransport* t, MidiPipe* p, MidiTransfer* x, ULONG flags, ULO
     b.TransferBufferLength = length;
     b.TransferBuffer = x->buffer;
     IoReuseIrp(x->irp, STATUS_SUCCESS);
-    // The transfer's index is its context: the pool is in the transport.
+    // The transfer is the completion's context; it knows its transport.
     usbSubmitAsync(&t->ctx->usb, x->irp, &x->urb, out ? outComplete : inComplete, x);
 }
 
@@ -137,46 +140,46 @@ void pumpIn(MidiTransport* t) {
                    false);
 }
 
-// Completion contexts carry the transfer; its transport is found from the pool.
-MidiTransport* gTransports[kKxwmMaxUnits * 2];
+// Under the pipe lock: a completed transfer goes back; whether a stop waited for the last
+// one, and whether the pipe pumps on.
+struct Returned {
+    bool drained, again;
+};
+Returned returnTransfer(MidiPipe* p, MidiTransfer* x) {
+    giveBack(p, x);
+    return Returned{p->stopping && p->outstanding == 0, !p->stopping && !p->stopped};
+}
 
-MidiTransport* owning(MidiTransfer* x, bool out) {
-    for (MidiTransport* t : gTransports) {
-        if (!t) continue;
-        MidiPipe* p = out ? &t->out : &t->in;
-        if (p->pool && x >= p->pool && x < p->pool + kMidiTransfers) return t;
-    }
-    return NULL;
+// A completion without its buffer failed like one with a bad status.
+bool completedWithData(PIRP irp, const MidiTransfer* x) {
+    return NT_SUCCESS(irp->IoStatus.Status) && USBD_SUCCESS(x->urb.UrbHeader.Status) && x->buffer &&
+           x->urb.UrbBulkOrInterruptTransfer.TransferBuffer == x->buffer;
 }
 
 NTSTATUS outComplete(PDEVICE_OBJECT, PIRP irp, PVOID context) {
     auto* x = static_cast<MidiTransfer*>(context);
-    MidiTransport* t = owning(x, true);
-    if (!t) return STATUS_MORE_PROCESSING_REQUIRED;
+    MidiTransport* t = x->owner;
     MidiPipe* p = &t->out;
     KIRQL irql;
     KeAcquireSpinLock(&p->lock, &irql);
-    if ((!NT_SUCCESS(irp->IoStatus.Status) || !USBD_SUCCESS(x->urb.UrbHeader.Status) ||
+    if ((!completedWithData(irp, x) ||
          x->urb.UrbBulkOrInterruptTransfer.TransferBufferLength == 0) &&
         !p->stopping)
         p->stopped = true;
-    giveBack(p, x);
-    const bool drained = p->stopping && p->outstanding == 0;
-    const bool again = !p->stopping && !p->stopped;
+    const Returned back = returnTransfer(p, x);
     KeReleaseSpinLock(&p->lock, irql);
-    if (drained) KeSetEvent(&p->drained, IO_NO_INCREMENT, FALSE);
-    if (again) pumpOut(t);
+    if (back.drained) KeSetEvent(&p->drained, IO_NO_INCREMENT, FALSE);
+    if (back.again) pumpOut(t);
     return STATUS_MORE_PROCESSING_REQUIRED;
 }
 
 NTSTATUS inComplete(PDEVICE_OBJECT, PIRP irp, PVOID context) {
     auto* x = static_cast<MidiTransfer*>(context);
-    MidiTransport* t = owning(x, false);
-    if (!t) return STATUS_MORE_PROCESSING_REQUIRED;
+    MidiTransport* t = x->owner;
     MidiPipe* p = &t->in;
     KIRQL irql;
     KeAcquireSpinLock(&p->lock, &irql);
-    const bool ok = NT_SUCCESS(irp->IoStatus.Status) && USBD_SUCCESS(x->urb.UrbHeader.Status);
+    const bool ok = completedWithData(irp, x);
     if (!ok && !p->stopping) p->stopped = true;
     PKEVENT signals[8];
     int signalCount = 0;
@@ -212,15 +215,13 @@ NTSTATUS inComplete(PDEVICE_OBJECT, PIRP irp, PVOID context) {
             }
         }
     }
-    giveBack(p, x);
-    const bool drained = p->stopping && p->outstanding == 0;
-    const bool again = !p->stopping && !p->stopped;
+    const Returned back = returnTransfer(p, x);
     KeReleaseSpinLock(&p->lock, irql);
     for (int i = 0; i < signalCount; ++i) KeSetEvent(signals[i], IO_NO_INCREMENT, FALSE);
     // The port and the group outlive the streams (the miniport holds them).
     for (int i = 0; i < notifyCount; ++i) notify[i].port->Notify(notify[i].group);
-    if (drained) KeSetEvent(&p->drained, IO_NO_INCREMENT, FALSE);
-    if (again) pumpIn(t);
+    if (back.drained) KeSetEvent(&p->drained, IO_NO_INCREMENT, FALSE);
+    if (back.again) pumpIn(t);
     return STATUS_MORE_PROCESSING_REQUIRED;
 }
 
@@ -243,6 +244,7 @@ bool createPool(MidiTransport* t, MidiPipe* p) {
     const CHAR stack = static_cast<CHAR>(t->ctx->usb.lower->StackSize + 1);
     const ULONG size = p->pipe->maxPacket ? p->pipe->maxPacket : 64;
     for (ULONG i = 0; i < kMidiTransfers; ++i) {
+        p->pool[i].owner = t;
         p->pool[i].irp = IoAllocateIrp(stack, FALSE);
         p->pool[i].buffer =
             static_cast<UCHAR*>(ExAllocatePoolWithTag(NonPagedPoolNx, size, kKxwmPoolTag));
@@ -330,12 +332,6 @@ MidiClient* addClient(MidiTransport* t, PFILE_OBJECT owner) {
     return c;
 }
 
-struct OutRecord {
-    ULONG word;
-    ULONG port;
-    UsbMidiParserState state;
-};
-
 }  // namespace
 
 void midiInitialise(MidiTransport* t, DeviceContext* ctx) {
@@ -358,11 +354,6 @@ NTSTATUS midiCreatePools(MidiTransport* t) {
         freePool(&t->out);
         return STATUS_INSUFFICIENT_RESOURCES;
     }
-    for (MidiTransport*& slot : gTransports)
-        if (!slot) {
-            slot = t;
-            break;
-        }
     return STATUS_SUCCESS;
 }
 
@@ -376,8 +367,6 @@ void midiFreePools(MidiTransport* t) {
     }
     freePool(&t->out);
     freePool(&t->in);
-    for (MidiTransport*& slot : gTransports)
-        if (slot == t) slot = NULL;
 }
 
 void midiStart(MidiTransport* t) {
@@ -433,131 +422,215 @@ bool midiBusy(MidiTransport* t) {
     return pending || t->inOpens > 0;
 }
 
+namespace {
+
+static_assert(sizeof(KxwmMidiState) == sizeof(UsbMidiParserState), "the caller keeps the state");
+
+UsbMidiParserState stateOf(const KxwmMidiState& s) {
+    UsbMidiParserState p;
+    memcpy(&p, &s, sizeof(p));
+    return p;
+}
+KxwmMidiState recordOf(const UsbMidiParserState& p) {
+    KxwmMidiState s;
+    memcpy(&s, &p, sizeof(s));
+    return s;
+}
+
+// A record of the system buffer, read and written whole: the buffer need not be aligned.
+template <class Record>
+Record take(const UCHAR* buffer) {
+    Record r;
+    memcpy(&r, buffer, sizeof(r));
+    return r;
+}
+template <class Record>
+void give(UCHAR* buffer, ULONG outLength, const Record& r) {
+    memset(buffer, 0, outLength);
+    memcpy(buffer, &r, sizeof(r));
+}
+
+struct MidiRequest {
+    MidiTransport* t;
+    PIRP irp;
+    PFILE_OBJECT file;
+    ULONG code;
+    UCHAR* buffer;
+    ULONG outLength;
+};
+
+NTSTATUS midiNothing(const MidiRequest&) { return STATUS_SUCCESS; }
+
+NTSTATUS midiOutOpen(const MidiRequest& q) {
+    KxwmMidiPortRecord r = take<KxwmMidiPortRecord>(q.buffer);
+    const bool opened = openOutput(q.t);
+    r.result = opened ? 1 : 0;
+    give(q.buffer, q.outLength, r);
+    return opened ? STATUS_SUCCESS : STATUS_INVALID_HANDLE;
+}
+
+NTSTATUS midiOutShort(const MidiRequest& q) {
+    KxwmMidiShortRecord r = take<KxwmMidiShortRecord>(q.buffer);
+    RingSink sink(q.t);
+    UsbMidiPacketizer packetizer(&sink, 0);
+    r.state = recordOf(packetizer.feedShort(stateOf(r.state), r.message));
+    memcpy(q.buffer, &r, sizeof(r));
+    pumpStep(q.t);
+    return STATUS_SUCCESS;
+}
+
+NTSTATUS midiOutReset(const MidiRequest& q) {
+    KxwmMidiResetRecord r = take<KxwmMidiResetRecord>(q.buffer);
+    RingSink sink(q.t);
+    UsbMidiPacketizer packetizer(&sink, 0);
+    r.state = recordOf(packetizer.reset(stateOf(r.state)));
+    memcpy(q.buffer, &r, sizeof(r));
+    pumpStep(q.t);
+    return STATUS_SUCCESS;
+}
+
+// The bytes lie in the caller's memory: they are read only through a locked MDL of the
+// stated count, so that a bad address fails the request instead of the system.
+NTSTATUS midiOutLong(const MidiRequest& q) {
+    KxwmMidiLongRecord r = take<KxwmMidiLongRecord>(q.buffer);
+    UsbMidiParserState state = stateOf(r.state);
+    if (r.left) {
+        if (r.bytes == 0 || r.bytes > UINTPTR_MAX) return STATUS_INVALID_PARAMETER;
+        PVOID va = reinterpret_cast<PVOID>(static_cast<uintptr_t>(r.bytes));
+        PMDL mdl = IoAllocateMdl(va, r.left, FALSE, FALSE, NULL);
+        if (!mdl) return STATUS_INSUFFICIENT_RESOURCES;
+        if (!lockCallerPages(mdl, q.irp->RequestorMode)) {
+            IoFreeMdl(mdl);
+            return STATUS_ACCESS_VIOLATION;
+        }
+        const auto* bytes = static_cast<const UCHAR*>(
+            MmGetSystemAddressForMdlSafe(mdl, NormalPagePriority | MdlMappingNoExecute));
+        if (!bytes) {
+            MmUnlockPages(mdl);
+            IoFreeMdl(mdl);
+            return STATUS_INSUFFICIENT_RESOURCES;
+        }
+        RingSink sink(q.t);
+        UsbMidiPacketizer packetizer(&sink, 0);
+        const UCHAR* cursor = bytes;
+        ULONG left = r.left;
+        state = packetizer.feedBuffer(state, &cursor, &left);
+        r.left = left;
+        r.bytes += static_cast<ULONGLONG>(cursor - bytes);
+        MmUnlockPages(mdl);
+        IoFreeMdl(mdl);
+    }
+    r.state = recordOf(state);
+    memcpy(q.buffer, &r, sizeof(r));
+    pumpStep(q.t);
+    return STATUS_SUCCESS;
+}
+
+NTSTATUS midiOutClose(const MidiRequest& q) {
+    midiCloseOutput(q.t);
+    return STATUS_SUCCESS;
+}
+
+NTSTATUS midiInAttach(const MidiRequest& q) {
+    KxwmMidiAttachRecord r = take<KxwmMidiAttachRecord>(q.buffer);
+    memset(q.buffer, 0, q.outLength);
+    PVOID object = NULL;
+    if (!NT_SUCCESS(ObReferenceObjectByHandle(
+            reinterpret_cast<HANDLE>(static_cast<ULONG_PTR>(r.eventHandle)), SYNCHRONIZE,
+            *ExEventObjectType, q.irp->RequestorMode, &object, NULL)))
+        return STATUS_INVALID_HANDLE;
+    MidiClient* c = addClient(q.t, q.file);
+    if (!c) {
+        ObDereferenceObject(object);
+        return STATUS_INVALID_HANDLE;
+    }
+    c->event = static_cast<PKEVENT>(object);
+    KxwmMidiAttachRecord answer{};
+    answer.result = 1;
+    answer.client = c->id;
+    memcpy(q.buffer, &answer, sizeof(answer));
+    return STATUS_SUCCESS;
+}
+
+// Start, stop, detach and count name a control-code client of this handle; a stream's
+// client is the miniport's and no code reaches it.
+NTSTATUS midiInClient(const MidiRequest& q) {
+    MidiTransport* t = q.t;
+    ULONGLONG id;
+    if (q.code == IOCTL_KXWM_MIDI_IN_COUNT)
+        id = take<KxwmMidiCountRecord>(q.buffer).client;
+    else
+        id = take<KxwmMidiClientRecord>(q.buffer).client;
+    KIRQL irql;
+    KeAcquireSpinLock(&t->in.lock, &irql);
+    MidiClient** link = NULL;
+    MidiClient* c = findClient(t, id, &link);
+    if (!c || c->port || (c->owner && c->owner != q.file)) {
+        KeReleaseSpinLock(&t->in.lock, irql);
+        return STATUS_INVALID_HANDLE;
+    }
+    if (q.code == IOCTL_KXWM_MIDI_IN_START)
+        c->delivering = true;
+    else if (q.code == IOCTL_KXWM_MIDI_IN_STOP)
+        c->delivering = false;
+    else if (q.code == IOCTL_KXWM_MIDI_IN_DETACH)
+        *link = c->next;
+    KeReleaseSpinLock(&t->in.lock, irql);
+    if (q.code == IOCTL_KXWM_MIDI_IN_DETACH) {
+        c->next = NULL;
+        MidiClient* single = c;
+        detachClient(t, &single);
+    }
+    if (q.code == IOCTL_KXWM_MIDI_IN_COUNT) {
+        KxwmMidiCountRecord r = take<KxwmMidiCountRecord>(q.buffer);
+        r.count = 0;
+        memcpy(q.buffer, &r, sizeof(r));
+    }
+    return STATUS_SUCCESS;
+}
+
+constexpr ULONG kPortIndexed = 8;
+constexpr KxwmCode<MidiRequest> kMidiCodes[] = {
+    {IOCTL_KXWM_MIDI_CONTEXT, 0, 0, 0, midiNothing},
+    {IOCTL_KXWM_MIDI_OUT_OPEN, sizeof(KxwmMidiPortRecord), sizeof(KxwmMidiPortRecord), 0,
+     midiOutOpen},
+    {IOCTL_KXWM_MIDI_OUT_SHORT, sizeof(KxwmMidiShortRecord), sizeof(KxwmMidiShortRecord), 0,
+     midiOutShort},
+    {IOCTL_KXWM_MIDI_OUT_LONG, sizeof(KxwmMidiLongRecord), sizeof(KxwmMidiLongRecord), 0,
+     midiOutLong},
+    {IOCTL_KXWM_MIDI_OUT_RESET, sizeof(KxwmMidiResetRecord), sizeof(KxwmMidiResetRecord), 0,
+     midiOutReset},
+    {IOCTL_KXWM_MIDI_OUT_CLOSE, sizeof(KxwmMidiPortRecord), 0, 0, midiOutClose},
+    {IOCTL_KXWM_MIDI_IN_ATTACH, sizeof(KxwmMidiAttachRecord), sizeof(KxwmMidiAttachRecord), 0,
+     midiInAttach},
+    {IOCTL_KXWM_MIDI_IN_START, sizeof(KxwmMidiClientRecord), 0, 0, midiInClient},
+    {IOCTL_KXWM_MIDI_IN_COUNT, sizeof(KxwmMidiCountRecord), sizeof(KxwmMidiCountRecord), 0,
+     midiInClient},
+    {IOCTL_KXWM_MIDI_IN_ENTRIES, 0, 0, 0, midiNothing},
+    {IOCTL_KXWM_MIDI_IN_STOP, sizeof(KxwmMidiClientRecord), 0, 0, midiInClient},
+    {IOCTL_KXWM_MIDI_IN_DETACH, sizeof(KxwmMidiClientRecord), 0, 0, midiInClient},
+};
+
+}  // namespace
+
+bool midiIsCode(ULONG code) { return kxwmFindCode(kMidiCodes, code) != NULL; }
+
 NTSTATUS midiControl(MidiTransport* t, PIRP irp, ULONG code, PVOID system, ULONG inLength,
                      ULONG outLength) {
+    const KxwmCode<MidiRequest>* entry = kxwmFindCode(kMidiCodes, code);
+    if (!entry) return STATUS_INVALID_PARAMETER;
     auto* buffer = static_cast<UCHAR*>(system);
-    PFILE_OBJECT file = IoGetCurrentIrpStackLocation(irp)->FileObject;
-    auto need = [&](ULONG in, ULONG out) { return buffer && inLength >= in && outLength >= out; };
-    ULONG port = 0;
-    if (code != IOCTL_KXWM_MIDI_CONTEXT && code != IOCTL_KXWM_MIDI_IN_ENTRIES) {
-        if (!need(8, 0)) return STATUS_BUFFER_TOO_SMALL;
+    if ((entry->inSize || entry->outSize) &&
+        (!buffer || inLength < entry->inSize || outLength < entry->outSize))
+        return STATUS_BUFFER_TOO_SMALL;
+    if (entry->inSize >= kPortIndexed) {
+        ULONG port;
         memcpy(&port, buffer + 4, 4);
         if (port != 0) return STATUS_INVALID_HANDLE;
     }
-    switch (code) {
-    case IOCTL_KXWM_MIDI_CONTEXT: return STATUS_SUCCESS;
-    case IOCTL_KXWM_MIDI_OUT_OPEN: {
-        if (!need(8, 8)) return STATUS_BUFFER_TOO_SMALL;
-        ULONG result = 0;
-        NTSTATUS st = STATUS_INVALID_HANDLE;
-        if (openOutput(t)) {
-            result = 1;
-            st = STATUS_SUCCESS;
-        }
-        memset(buffer, 0, outLength);
-        memcpy(buffer, &result, 4);
-        return st;
-    }
-    case IOCTL_KXWM_MIDI_OUT_SHORT:
-    case IOCTL_KXWM_MIDI_OUT_RESET:
-    case IOCTL_KXWM_MIDI_OUT_LONG: {
-        const ULONG size = code == IOCTL_KXWM_MIDI_OUT_SHORT   ? 20
-                           : code == IOCTL_KXWM_MIDI_OUT_RESET ? 16
-                                                               : 32;
-        if (!need(size, size)) return STATUS_BUFFER_TOO_SMALL;
-        OutRecord r;
-        memcpy(&r, buffer, sizeof(r));
-        RingSink sink(t);
-        UsbMidiPacketizer packetizer(&sink, 0);
-        if (code == IOCTL_KXWM_MIDI_OUT_SHORT) {
-            ULONG message;
-            memcpy(&message, buffer + 16, 4);
-            r.state = packetizer.feedShort(r.state, message);
-        } else if (code == IOCTL_KXWM_MIDI_OUT_RESET) {
-            r.state = packetizer.reset(r.state);
-        } else {
-            ULONGLONG address;
-            ULONG left;
-            memcpy(&address, buffer + 16, 8);
-            memcpy(&left, buffer + 24, 4);
-            // Caller memory of the stated count only.
-            const auto* bytes = reinterpret_cast<const UCHAR*>(static_cast<ULONG_PTR>(address));
-            if (left && !bytes) return STATUS_INVALID_PARAMETER;
-            const UCHAR* cursor = bytes;
-            r.state = packetizer.feedBuffer(r.state, &cursor, &left);
-            memcpy(buffer + 24, &left, 4);
-            const ULONGLONG moved = static_cast<ULONGLONG>(reinterpret_cast<ULONG_PTR>(cursor));
-            memcpy(buffer + 16, &moved, 8);
-        }
-        memcpy(buffer + 8, &r.state, 8);
-        pumpStep(t);
-        return STATUS_SUCCESS;
-    }
-    case IOCTL_KXWM_MIDI_OUT_CLOSE: midiCloseOutput(t); return STATUS_SUCCESS;
-    case IOCTL_KXWM_MIDI_IN_ATTACH: {
-        if (!need(24, 24)) return STATUS_BUFFER_TOO_SMALL;
-        ULONGLONG handle;
-        memcpy(&handle, buffer + 16, 8);
-        memset(buffer, 0, outLength);
-        PVOID object = NULL;
-        if (!NT_SUCCESS(ObReferenceObjectByHandle(
-                reinterpret_cast<HANDLE>(static_cast<ULONG_PTR>(handle)), SYNCHRONIZE,
-                *ExEventObjectType, irp->RequestorMode, &object, NULL)))
-            return STATUS_INVALID_HANDLE;
-        MidiClient* c = addClient(t, file);
-        if (!c) {
-            ObDereferenceObject(object);
-            return STATUS_INVALID_HANDLE;
-        }
-        c->event = static_cast<PKEVENT>(object);
-        const ULONG result = 1;
-        memcpy(buffer, &result, 4);
-        memcpy(buffer + 8, &c->id, 8);
-        return STATUS_SUCCESS;
-    }
-    case IOCTL_KXWM_MIDI_IN_START:
-    case IOCTL_KXWM_MIDI_IN_STOP:
-    case IOCTL_KXWM_MIDI_IN_DETACH:
-    case IOCTL_KXWM_MIDI_IN_COUNT: {
-        if (!need(16, code == IOCTL_KXWM_MIDI_IN_COUNT ? 16 : 0)) return STATUS_BUFFER_TOO_SMALL;
-        ULONGLONG id = 0;
-        if (code == IOCTL_KXWM_MIDI_IN_COUNT) {
-            ULONG id32;
-            memcpy(&id32, buffer + 8, 4);
-            id = id32;
-        } else {
-            memcpy(&id, buffer + 8, 8);
-        }
-        KIRQL irql;
-        KeAcquireSpinLock(&t->in.lock, &irql);
-        MidiClient** link = NULL;
-        MidiClient* c = findClient(t, id, &link);
-        // A stream's client is the miniport's: no control code reaches it.
-        if (!c || c->port || (c->owner && c->owner != file)) {
-            KeReleaseSpinLock(&t->in.lock, irql);
-            return STATUS_INVALID_HANDLE;
-        }
-        if (code == IOCTL_KXWM_MIDI_IN_START)
-            c->delivering = true;
-        else if (code == IOCTL_KXWM_MIDI_IN_STOP)
-            c->delivering = false;
-        else if (code == IOCTL_KXWM_MIDI_IN_DETACH)
-            *link = c->next;
-        KeReleaseSpinLock(&t->in.lock, irql);
-        if (code == IOCTL_KXWM_MIDI_IN_DETACH) {
-            c->next = NULL;
-            MidiClient* single = c;
-            detachClient(t, &single);
-        }
-        if (code == IOCTL_KXWM_MIDI_IN_COUNT) {
-            const ULONG zero = 0;
-            memcpy(buffer + 12, &zero, 4);
-        }
-        return STATUS_SUCCESS;
-    }
-    case IOCTL_KXWM_MIDI_IN_ENTRIES: return STATUS_SUCCESS;
-    default: return STATUS_INVALID_PARAMETER;
-    }
+    const MidiRequest q{t,    irp,    IoGetCurrentIrpStackLocation(irp)->FileObject,
+                        code, buffer, outLength};
+    return entry->handler(q);
 }
 
 void midiCleanup(MidiTransport* t, PFILE_OBJECT file) {
@@ -576,7 +649,7 @@ void midiCleanup(MidiTransport* t, PFILE_OBJECT file) {
     }
 }
 
-// Bytes waiting in a client's ring, for the MIDI miniport's streams and tests.
+// Bytes waiting in a client's ring, for the MIDI miniport's streams.
 ULONG midiReadClient(MidiTransport* t, ULONGLONG id, UCHAR* out, ULONG size) {
     KIRQL irql;
     KeAcquireSpinLock(&t->in.lock, &irql);

@@ -16,7 +16,10 @@ constexpr ULONG kMidiClientRing = 10240;
 constexpr ULONG kMidiMaxOpens = 4;
 constexpr LONG kMidiRestartTicks = 100;
 
+struct MidiTransport;
+
 struct MidiTransfer {
+    MidiTransport* owner;
     PIRP irp;
     URB urb;  // a bulk request
     UCHAR* buffer;
@@ -43,7 +46,6 @@ struct MidiPipe {
     MidiTransfer* pool;  // kMidiTransfers
     LONG outstanding;
     LONG stoppedTicks;
-    bool restartRequested;
 };
 
 struct MidiTransport {
@@ -65,7 +67,9 @@ void midiStop(MidiTransport* t);
 void midiRestartPipe(MidiTransport* t, bool output);
 void midiTick(MidiTransport* t);
 bool midiBusy(MidiTransport* t);
-// A control code of the MIDI family; the record lies in the system buffer.
+// The control codes of the MIDI family: whether a code is one, and its request (the
+// record lies in the system buffer).
+bool midiIsCode(ULONG code);
 NTSTATUS midiControl(MidiTransport* t, PIRP irp, ULONG code, PVOID buffer, ULONG inLength,
                      ULONG outLength);
 void midiCleanup(MidiTransport* t, PFILE_OBJECT file);

@@ -27,8 +27,10 @@ ULONG streamRate(const PinStream* s) {
     return s->ctx->engine.rate ? s->ctx->engine.rate : s->ctx->sampleRate;
 }
 
-// The platform raises on a range it cannot lock; the guarded section turns that into a
-// failure.
+}  // namespace
+
+// The real platform raises on a range it cannot lock; the guarded section turns that
+// into a failure. The stand-in leaves such an MDL unlocked.
 bool lockCallerPages(PMDL mdl, KPROCESSOR_MODE mode) {
     __try {
         MmProbeAndLockPages(mdl, mode, IoWriteAccess);
@@ -37,6 +39,8 @@ bool lockCallerPages(PMDL mdl, KPROCESSOR_MODE mode) {
     }
     return (mdl->MdlFlags & MDL_PAGES_LOCKED) != 0;
 }
+
+namespace {
 
 void unlockAndFree(PMDL mdl) {
     if (!mdl) return;
@@ -116,7 +120,8 @@ void closeStream(PinStream* s) {
     PMDL mdl = s->mdl;
     s->mdl = NULL;
     s->data = NULL;
-    s->open = s->running = false;
+    s->open = false;
+    s->running = false;
     s->owner = NULL;
     s->lockedBytes = s->period = s->position = 0;
     // Taken under the lock, so that a close and a cleanup at once unregister only once.
@@ -208,6 +213,7 @@ void pinRelease(PinStream* s) {
 }
 
 void pinPacket(PinStream* s, LONG* render, ULONG frames) {
+    if (!s->running) return;  // every packet comes here: an idle stream costs no lock
     KeAcquireSpinLockAtDpcLevel(&s->lock);
     if (s->running && s->data && render) {
         const USHORT align = s->format.blockAlign, bits = s->format.bitsPerSample;

@@ -10,8 +10,9 @@ struct DeviceContext;
 struct PinStream {
     DeviceContext* ctx;
     KSPIN_LOCK lock;  // the mapping, the format, the position and the running mark
-    bool open, opening, running, looping, registered;
-    PFILE_OBJECT owner;  // the handle that opened the stream
+    bool open, opening, looping, registered;
+    volatile bool running;  // also read without the lock, to skip an idle stream
+    PFILE_OBJECT owner;     // the handle that opened the stream
     KxwmPinFormat format;
     PMDL mdl;     // over the caller's buffer, its pages locked
     UCHAR* data;  // the system view of the buffer
@@ -20,8 +21,12 @@ struct PinStream {
     ULONG position;  // bytes into the period, a multiple of the block align
 };
 
+// Probes and locks the caller's pages of the MDL (PASSIVE_LEVEL); false when the range
+// is not the caller's memory. Also used for the bytes of a long MIDI message.
+bool lockCallerPages(PMDL mdl, KPROCESSOR_MODE mode);
+
 void pinInitialise(PinStream* s, DeviceContext* ctx);
-// The codes 0x2220f4-0x222114 (index already checked).
+// The codes kKxwmPinFirst to kKxwmPinLast (index already checked).
 NTSTATUS pinControl(PinStream* s, PIRP irp, ULONG code, UCHAR* buffer, ULONG inLength,
                     ULONG outLength);
 // A handle is cleaned up: a stream it opened closes.

@@ -188,7 +188,7 @@ void transfer(QueuedStream* s, const LONG* captured, LONG* render, ULONG frames,
 bool queuedCoreRegister(DeviceContext* ctx, bool* registered) {
     if (*registered) return true;
     IsochEngine* e = &ctx->engine;
-    if (e->router.clients++ == 0 && engineCommandA(e, 0) == 0) {
+    if (e->router.clients++ == 0 && engineCommandA(e, kEngineStart) == 0) {
         e->router.clients = 0;
         return false;
     }
@@ -201,7 +201,7 @@ void queuedCoreUnregister(DeviceContext* ctx, bool* registered) {
     if (!*registered) return;
     *registered = false;
     IsochEngine* e = &ctx->engine;
-    if (e->router.clients > 0 && --e->router.clients == 0) engineCommandA(e, 1);
+    if (e->router.clients > 0 && --e->router.clients == 0) engineCommandA(e, kEngineStop);
     settingsStreamStopped();
 }
 
@@ -238,107 +238,151 @@ void queuedInitialise(QueuedStreams* q, DeviceContext* ctx) {
     pinInitialise(&q->pin, ctx);
 }
 
+namespace {
+
+struct QueuedRequest {
+    QueuedStream* s;
+    PIRP irp;
+    ULONG code;
+    UCHAR* buffer;
+    ULONG outLength;
+    void zero() const {
+        if (buffer && outLength) memset(buffer, 0, outLength);
+    }
+};
+
+NTSTATUS startCode(const QueuedRequest& q) {
+    QueuedStream* s = q.s;
+    KxwmQueuedFormat f;
+    memcpy(&f, q.buffer + 8, sizeof(f));
+    q.zero();
+    const ULONG rate = s->ctx->engine.rate ? s->ctx->engine.rate : s->ctx->sampleRate;
+    bool ok = !s->running && formatUsable(f, rate);
+    KIRQL irql;
+    if (ok) {
+        KeAcquireSpinLock(&s->lock, &irql);
+        s->format = f;
+        s->hasFormat = true;
+        if (s->count == 0) s->position = s->queuedEnd = 0;
+        KeReleaseSpinLock(&s->lock, irql);
+        ok = coreRegister(s);
+    }
+    if (ok) {
+        KeAcquireSpinLock(&s->lock, &irql);
+        s->running = true;
+        s->owner = IoGetCurrentIrpStackLocation(q.irp)->FileObject;
+        s->startTime = KeQueryInterruptTime();
+        KeReleaseSpinLock(&s->lock, irql);
+    }
+    const ULONG result = ok ? 1 : 0;
+    memcpy(q.buffer, &result, 4);
+    return ok ? STATUS_SUCCESS : STATUS_UNSUCCESSFUL;
+}
+
+NTSTATUS stopCode(const QueuedRequest& q) {
+    q.zero();
+    stopStream(q.s);
+    return STATUS_SUCCESS;
+}
+
+NTSTATUS runCode(const QueuedRequest& q) {
+    QueuedStream* s = q.s;
+    q.zero();
+    KIRQL irql;
+    KeAcquireSpinLock(&s->lock, &irql);
+    if (s->registered && !s->running) {
+        s->running = true;
+        s->startTime = KeQueryInterruptTime();
+    }
+    KeReleaseSpinLock(&s->lock, irql);
+    return STATUS_SUCCESS;
+}
+
+NTSTATUS completeCode(const QueuedRequest& q) {
+    q.zero();
+    CompletionList done;
+    KIRQL irql;
+    KeAcquireSpinLock(&q.s->lock, &irql);
+    takeFinished(q.s, &done);
+    KeReleaseSpinLock(&q.s->lock, irql);
+    done.completeAll(STATUS_SUCCESS);
+    return STATUS_SUCCESS;
+}
+
+NTSTATUS resetCode(const QueuedRequest& q) {
+    QueuedStream* s = q.s;
+    q.zero();
+    CompletionList done;
+    KIRQL irql;
+    KeAcquireSpinLock(&s->lock, &irql);
+    const bool wasRunning = s->running;
+    s->running = false;
+    takeAll(s, &done);
+    s->position = s->queuedEnd = 0;
+    if (wasRunning) {
+        s->running = true;
+        s->startTime = KeQueryInterruptTime();
+    }
+    KeReleaseSpinLock(&s->lock, irql);
+    done.completeAll(STATUS_SUCCESS);
+    return STATUS_SUCCESS;
+}
+
+// The position at byte 8; the capture's record also completes what was filled and gives
+// the amount queued at byte 16.
+NTSTATUS positionCode(const QueuedRequest& q) {
+    QueuedStream* s = q.s;
+    const bool record = q.code == IOCTL_KXWM_CAPTURE_POSITIONS;
+    q.zero();
+    CompletionList done;
+    KIRQL irql;
+    KeAcquireSpinLock(&s->lock, &irql);
+    if (record) takeFinished(s, &done);
+    const ULONGLONG position = s->position, queued = s->queuedEnd - s->position;
+    KeReleaseSpinLock(&s->lock, irql);
+    done.completeAll(STATUS_SUCCESS);
+    memcpy(q.buffer + 8, &position, 8);
+    if (record) memcpy(q.buffer + 16, &queued, 8);
+    return STATUS_SUCCESS;
+}
+
+// The capture stream answers no request of its own.
+NTSTATUS captureRequestCode(const QueuedRequest& q) {
+    q.zero();
+    return STATUS_NOT_SUPPORTED;
+}
+
+NTSTATUS bufferCode(const QueuedRequest& q) { return queueBuffer(q.s, q.irp); }
+
+constexpr ULONG kCapture = 1;  // the capture stream's code
+using QueuedCode = KxwmCode<QueuedRequest>;
+constexpr QueuedCode kQueuedCodes[] = {
+    {IOCTL_KXWM_RENDER_START, kQueuedStartRecord, 4, 0, startCode},
+    {IOCTL_KXWM_RENDER_STOP, 0, 0, 0, stopCode},
+    {IOCTL_KXWM_RENDER_RUN, 0, 0, 0, runCode},
+    {IOCTL_KXWM_RENDER_COMPLETE, 0, 0, 0, completeCode},
+    {IOCTL_KXWM_RENDER_RESET, 0, 0, 0, resetCode},
+    {IOCTL_KXWM_RENDER_POSITION, 0, 16, 0, positionCode},
+    {IOCTL_KXWM_RENDER_BUFFER, 0, 0, 0, bufferCode},
+    {IOCTL_KXWM_CAPTURE_START, kQueuedStartRecord, 4, kCapture, startCode},
+    {IOCTL_KXWM_CAPTURE_STOP, 0, 0, kCapture, stopCode},
+    {IOCTL_KXWM_CAPTURE_REQUEST, 0, 0, kCapture, captureRequestCode},
+    {IOCTL_KXWM_CAPTURE_POSITIONS, 0, 24, kCapture, positionCode},
+    {IOCTL_KXWM_CAPTURE_RESET, 0, 0, kCapture, resetCode},
+    {IOCTL_KXWM_CAPTURE_POSITION, 0, 16, kCapture, positionCode},
+    {IOCTL_KXWM_CAPTURE_BUFFER, 0, 0, kCapture, bufferCode},
+};
+
+}  // namespace
+
 NTSTATUS queuedControl(QueuedStreams* q, PIRP irp, ULONG code, UCHAR* buffer, ULONG inLength,
                        ULONG outLength) {
-    const bool capture = code >= 0x2220a4;
-    QueuedStream* s = capture ? &q->capture : &q->render;
-    PIO_STACK_LOCATION sp = IoGetCurrentIrpStackLocation(irp);
-    auto zeroOut = [&] {
-        if (buffer && outLength) memset(buffer, 0, outLength);
-    };
-    KIRQL irql;
-    switch (code) {
-    case 0x222054:
-    case 0x2220a4: {
-        if (inLength < kQueuedStartRecord || outLength < 4) return STATUS_BUFFER_TOO_SMALL;
-        KxwmQueuedFormat f;
-        memcpy(&f, buffer + 8, sizeof(f));
-        zeroOut();
-        const ULONG rate = s->ctx->engine.rate ? s->ctx->engine.rate : s->ctx->sampleRate;
-        bool ok = !s->running && formatUsable(f, rate);
-        if (ok) {
-            KeAcquireSpinLock(&s->lock, &irql);
-            s->format = f;
-            s->hasFormat = true;
-            if (s->count == 0) s->position = s->queuedEnd = 0;
-            KeReleaseSpinLock(&s->lock, irql);
-            ok = coreRegister(s);
-        }
-        if (ok) {
-            KeAcquireSpinLock(&s->lock, &irql);
-            s->running = true;
-            s->owner = sp->FileObject;
-            s->startTime = KeQueryInterruptTime();
-            KeReleaseSpinLock(&s->lock, irql);
-        }
-        const ULONG result = ok ? 1 : 0;
-        memcpy(buffer, &result, 4);
-        return ok ? STATUS_SUCCESS : STATUS_UNSUCCESSFUL;
-    }
-    case 0x222058:
-    case 0x2220a8:
-        zeroOut();
-        stopStream(s);
-        return STATUS_SUCCESS;
-    case 0x222064:
-        zeroOut();
-        KeAcquireSpinLock(&s->lock, &irql);
-        if (s->registered && !s->running) {
-            s->running = true;
-            s->startTime = KeQueryInterruptTime();
-        }
-        KeReleaseSpinLock(&s->lock, irql);
-        return STATUS_SUCCESS;
-    case 0x222068: {
-        zeroOut();
-        CompletionList done;
-        KeAcquireSpinLock(&s->lock, &irql);
-        takeFinished(s, &done);
-        KeReleaseSpinLock(&s->lock, irql);
-        done.completeAll(STATUS_SUCCESS);
-        return STATUS_SUCCESS;
-    }
-    case 0x22206c:
-    case 0x2220bc: {
-        zeroOut();
-        CompletionList done;
-        KeAcquireSpinLock(&s->lock, &irql);
-        const bool wasRunning = s->running;
-        s->running = false;
-        takeAll(s, &done);
-        s->position = s->queuedEnd = 0;
-        if (wasRunning) {
-            s->running = true;
-            s->startTime = KeQueryInterruptTime();
-        }
-        KeReleaseSpinLock(&s->lock, irql);
-        done.completeAll(STATUS_SUCCESS);
-        return STATUS_SUCCESS;
-    }
-    case 0x222074:
-    case 0x2220c0:
-    case 0x2220b8: {
-        const ULONG need = code == 0x2220b8 ? 24 : 16;
-        if (outLength < need) return STATUS_BUFFER_TOO_SMALL;
-        zeroOut();
-        CompletionList done;
-        KeAcquireSpinLock(&s->lock, &irql);
-        if (code == 0x2220b8) takeFinished(s, &done);
-        const ULONGLONG position = s->position, queued = s->queuedEnd - s->position;
-        KeReleaseSpinLock(&s->lock, irql);
-        done.completeAll(STATUS_SUCCESS);
-        memcpy(buffer + 8, &position, 8);
-        if (code == 0x2220b8) memcpy(buffer + 16, &queued, 8);
-        return STATUS_SUCCESS;
-    }
-    case 0x2220b4:
-        // The capture stream answers no request of its own.
-        zeroOut();
-        return STATUS_NOT_SUPPORTED;
-    case 0x22208a:
-    case 0x2220da: return queueBuffer(s, irp);
-    default: return STATUS_INVALID_PARAMETER;
-    }
+    const QueuedCode* c = kxwmFindCode(kQueuedCodes, code);
+    if (!c) return STATUS_INVALID_PARAMETER;
+    if (inLength < c->inSize || outLength < c->outSize) return STATUS_BUFFER_TOO_SMALL;
+    const QueuedRequest r{c->flags & kCapture ? &q->capture : &q->render, irp, code, buffer,
+                          outLength};
+    return c->handler(r);
 }
 
 void queuedCleanup(QueuedStreams* q, PFILE_OBJECT file) {
@@ -377,6 +421,8 @@ void queuedRelease(QueuedStreams* q) {
 void queuedPacket(QueuedStreams* q, const LONG* captured, LONG* render, ULONG frames) {
     QueuedStream* const both[2] = {&q->render, &q->capture};
     for (QueuedStream* s : both) {
+        // Runs for every packet: a stream that is not running costs no lock.
+        if (!s->running) continue;
         CompletionList done;
         KeAcquireSpinLockAtDpcLevel(&s->lock);
         if (s->running) transfer(s, captured, render, frames, &done);

@@ -33,7 +33,8 @@ struct QueuedStream {
     DeviceContext* ctx;
     bool capture;
     KSPIN_LOCK lock;  // the queue, the positions and the running mark
-    bool hasFormat, running, registered;
+    bool hasFormat, registered;
+    volatile bool running;  // also read without the lock, to skip a stream that is idle
     KxwmQueuedFormat format;
     PFILE_OBJECT owner;  // the handle that started the stream
     QueuedBuffer queue[kQueuedBuffers];

@@ -1,6 +1,6 @@
 // The queued render and capture streams: codes by speed and index, buffers played into
 // the unit's OUT packets and filled from its IN packets, and no request left behind.
-#include "kxwm_test_support.h"
+#include "kxwm_test_rig.h"
 
 #include <fileapi.h>
 #include <ioapiset.h>
@@ -63,20 +63,20 @@ TEST_F(KxwmQueued, CodesByIndexAndSpeed) {
         NTSTATUS highSpeed;  // index 0, no stream started
     };
     const Case cases[] = {
-        {0x222054, 4, STATUS_UNSUCCESSFUL},
-        {0x2220a4, 4, STATUS_UNSUCCESSFUL},  // no usable format
-        {0x222058, 0, STATUS_SUCCESS},
-        {0x2220a8, 0, STATUS_SUCCESS},
-        {0x222064, 0, STATUS_SUCCESS},
-        {0x222068, 0, STATUS_SUCCESS},
-        {0x22206c, 0, STATUS_SUCCESS},
-        {0x2220bc, 0, STATUS_SUCCESS},
-        {0x222074, 16, STATUS_SUCCESS},
-        {0x2220c0, 16, STATUS_SUCCESS},
-        {0x2220b8, 24, STATUS_SUCCESS},
-        {0x2220b4, 0, STATUS_NOT_SUPPORTED},
-        {0x222074, 15, STATUS_BUFFER_TOO_SMALL},
-        {0x2220b8, 16, STATUS_BUFFER_TOO_SMALL},
+        {IOCTL_KXWM_RENDER_START, 4, STATUS_UNSUCCESSFUL},
+        {IOCTL_KXWM_CAPTURE_START, 4, STATUS_UNSUCCESSFUL},  // no usable format
+        {IOCTL_KXWM_RENDER_STOP, 0, STATUS_SUCCESS},
+        {IOCTL_KXWM_CAPTURE_STOP, 0, STATUS_SUCCESS},
+        {IOCTL_KXWM_RENDER_RUN, 0, STATUS_SUCCESS},
+        {IOCTL_KXWM_RENDER_COMPLETE, 0, STATUS_SUCCESS},
+        {IOCTL_KXWM_RENDER_RESET, 0, STATUS_SUCCESS},
+        {IOCTL_KXWM_CAPTURE_RESET, 0, STATUS_SUCCESS},
+        {IOCTL_KXWM_RENDER_POSITION, 16, STATUS_SUCCESS},
+        {IOCTL_KXWM_CAPTURE_POSITION, 16, STATUS_SUCCESS},
+        {IOCTL_KXWM_CAPTURE_POSITIONS, 24, STATUS_SUCCESS},
+        {IOCTL_KXWM_CAPTURE_REQUEST, 0, STATUS_NOT_SUPPORTED},
+        {IOCTL_KXWM_RENDER_POSITION, 15, STATUS_BUFFER_TOO_SMALL},
+        {IOCTL_KXWM_CAPTURE_POSITIONS, 16, STATUS_BUFFER_TOO_SMALL},
         {0x22205c, 0, STATUS_INVALID_PARAMETER},
         {0x222078, 0, STATUS_NOT_IMPLEMENTED},
         {0x22207c, 0, STATUS_NOT_IMPLEMENTED},
@@ -84,14 +84,15 @@ TEST_F(KxwmQueued, CodesByIndexAndSpeed) {
         {0x2220c4, 0, STATUS_NOT_IMPLEMENTED},
         {0x2220d0, 0, STATUS_NOT_IMPLEMENTED},
         {0x222100, 0, STATUS_NOT_IMPLEMENTED},
-        {0x222230, 0, STATUS_SUCCESS},
-        {0x222240, 0, STATUS_SUCCESS},
+        {kKxwmIndexCheckFirst, 0, STATUS_SUCCESS},
+        {kKxwmIndexCheckLast, 0, STATUS_SUCCESS},
     };
     const size_t hs = plugAndStart();
     const size_t fs = plugAndStart(simusb::Speed::Full);
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << std::hex << c.code << " out " << c.outLength);
-        const bool indexed = c.code <= 0x2220da && c.highSpeed != STATUS_NOT_IMPLEMENTED;
+        const bool indexed =
+            c.code <= IOCTL_KXWM_CAPTURE_BUFFER && c.highSpeed != STATUS_NOT_IMPLEMENTED;
         UCHAR record[32] = {};
         UCHAR out[32];
         EXPECT_EQ(ioctl(hs, c.code, record, sizeof(record), out, c.outLength), c.highSpeed);
@@ -106,29 +107,32 @@ TEST_F(KxwmQueued, CodesByIndexAndSpeed) {
     // A usable format starts once; a running stream refuses a second start.
     StartRecord r = startRecord(2, 24);
     ULONG result = 0;
-    EXPECT_EQ(ioctl(hs, 0x222054, &r, sizeof(r), &result, 4), STATUS_SUCCESS);
+    EXPECT_EQ(ioctl(hs, IOCTL_KXWM_RENDER_START, &r, sizeof(r), &result, 4), STATUS_SUCCESS);
     EXPECT_EQ(result, 1u);
-    EXPECT_EQ(ioctl(hs, 0x222054, &r, sizeof(r), &result, 4), STATUS_UNSUCCESSFUL);
-    EXPECT_EQ(ioctl(hs, 0x222054, &r, sizeof(r) - 1, &result, 4), STATUS_BUFFER_TOO_SMALL);
+    EXPECT_EQ(ioctl(hs, IOCTL_KXWM_RENDER_START, &r, sizeof(r), &result, 4), STATUS_UNSUCCESSFUL);
+    EXPECT_EQ(ioctl(hs, IOCTL_KXWM_RENDER_START, &r, sizeof(r) - 1, &result, 4),
+              STATUS_BUFFER_TOO_SMALL);
     EXPECT_TRUE(context(hs)->engine.runMode != 0);
-    EXPECT_EQ(ioctl(hs, 0x222058, &r, 4, nullptr, 0), STATUS_SUCCESS);
+    EXPECT_EQ(ioctl(hs, IOCTL_KXWM_RENDER_STOP, &r, 4, nullptr, 0), STATUS_SUCCESS);
     EXPECT_EQ(context(hs)->engine.runMode, 0u);
     // Formats the stream cannot carry.
     for (StartRecord bad : {startRecord(3, 16), startRecord(2, 8), startRecord(2, 16, 44100)})
-        EXPECT_EQ(ioctl(hs, 0x2220a4, &bad, sizeof(bad), &result, 4), STATUS_UNSUCCESSFUL);
+        EXPECT_EQ(ioctl(hs, IOCTL_KXWM_CAPTURE_START, &bad, sizeof(bad), &result, 4),
+                  STATUS_UNSUCCESSFUL);
     // A buffer of a partial frame is refused, not queued.
     StartRecord c16 = startRecord(2, 16);
-    EXPECT_EQ(ioctl(hs, 0x2220a4, &c16, sizeof(c16), &result, 4), STATUS_SUCCESS);
+    EXPECT_EQ(ioctl(hs, IOCTL_KXWM_CAPTURE_START, &c16, sizeof(c16), &result, 4), STATUS_SUCCESS);
     UCHAR odd[6];
     ULONG index = 0;
-    EXPECT_EQ(ioctl(hs, 0x2220da, &index, 4, odd, sizeof(odd)), STATUS_INVALID_PARAMETER);
-    EXPECT_EQ(ioctl(hs, 0x2220a8, &index, 4, nullptr, 0), STATUS_SUCCESS);
+    EXPECT_EQ(ioctl(hs, IOCTL_KXWM_CAPTURE_BUFFER, &index, 4, odd, sizeof(odd)),
+              STATUS_INVALID_PARAMETER);
+    EXPECT_EQ(ioctl(hs, IOCTL_KXWM_CAPTURE_STOP, &index, 4, nullptr, 0), STATUS_SUCCESS);
 }
 
 TEST_F(KxwmQueued, RenderBufferReachesTheOutPacketsAndCompletes) {
     const size_t u = plugAndStart();
     HANDLE h = open();
-    ASSERT_TRUE(start(h, 0x222054, startRecord(2, 32)));
+    ASSERT_TRUE(start(h, IOCTL_KXWM_RENDER_START, startRecord(2, 32)));
     Pending p;
     const ULONG frames = 480;
     p.data.resize(frames * 8);
@@ -137,7 +141,7 @@ TEST_F(KxwmQueued, RenderBufferReachesTheOutPacketsAndCompletes) {
                                   static_cast<int32_t>(0xFFFFF900)};  // -7 in the upper bits
         memcpy(p.data.data() + f * 8, frame, 8);
     }
-    queue(h, 0x22208a, &p, p.data.size());
+    queue(h, IOCTL_KXWM_RENDER_BUFFER, &p, p.data.size());
     wdmSimAdvanceMs(40);
     ASSERT_TRUE(finished(&p));
     DWORD bytes = 0;
@@ -153,7 +157,8 @@ TEST_F(KxwmQueued, RenderBufferReachesTheOutPacketsAndCompletes) {
     EXPECT_EQ(played, frames);
     ULONGLONG position[2] = {};
     ULONG index = 0;
-    DeviceIoControl(h, 0x222074, &index, 4, position, sizeof(position), &bytes, nullptr);
+    DeviceIoControl(h, IOCTL_KXWM_RENDER_POSITION, &index, 4, position, sizeof(position), &bytes,
+                    nullptr);
     EXPECT_EQ(position[1], frames * 8u);
     CloseHandle(p.ov.hEvent);
     CloseHandle(h);
@@ -164,10 +169,10 @@ TEST_F(KxwmQueued, CaptureBufferFillsFromTheInSamples) {
     const size_t u = plugAndStart();
     unit(u).signal = [](uint64_t, int channel) { return channel == 0 ? 0x0ABCDE : -0x300; };
     HANDLE h = open();
-    ASSERT_TRUE(start(h, 0x2220a4, startRecord(2, 16)));
+    ASSERT_TRUE(start(h, IOCTL_KXWM_CAPTURE_START, startRecord(2, 16)));
     Pending p;
     const ULONG frames = 96;
-    queue(h, 0x2220da, &p, frames * 4);
+    queue(h, IOCTL_KXWM_CAPTURE_BUFFER, &p, frames * 4);
     wdmSimAdvanceMs(30);
     ASSERT_TRUE(finished(&p));
     DWORD bytes = 0;
@@ -186,18 +191,19 @@ TEST_F(KxwmQueued, CaptureBufferFillsFromTheInSamples) {
 TEST_F(KxwmQueued, CancelIoAndCleanupCompleteWhatIsPending) {
     const size_t u = plugAndStart();
     HANDLE h = open();
-    ASSERT_TRUE(start(h, 0x222054, startRecord(2, 16)));
-    ASSERT_TRUE(start(h, 0x2220a4, startRecord(1, 24)));
+    ASSERT_TRUE(start(h, IOCTL_KXWM_RENDER_START, startRecord(2, 16)));
+    ASSERT_TRUE(start(h, IOCTL_KXWM_CAPTURE_START, startRecord(1, 24)));
     // Buffers far longer than the time that passes.
     Pending render[2], capture;
-    queue(h, 0x22208a, &render[0], 48000 * 4);
-    queue(h, 0x2220da, &capture, 48000 * 3);
+    queue(h, IOCTL_KXWM_RENDER_BUFFER, &render[0], 48000 * 4);
+    queue(h, IOCTL_KXWM_CAPTURE_BUFFER, &capture, 48000 * 3);
     wdmSimAdvanceMs(20);
     EXPECT_FALSE(finished(&render[0]));
     ULONGLONG record[3] = {};
     ULONG index = 0;
     DWORD bytes = 0;
-    DeviceIoControl(h, 0x2220b8, &index, 4, record, sizeof(record), &bytes, nullptr);
+    DeviceIoControl(h, IOCTL_KXWM_CAPTURE_POSITIONS, &index, 4, record, sizeof(record), &bytes,
+                    nullptr);
     EXPECT_GT(record[1], 0u);
     EXPECT_EQ(record[1] + record[2], 48000u * 3);
     EXPECT_TRUE(CancelIo(h));
@@ -207,7 +213,7 @@ TEST_F(KxwmQueued, CancelIoAndCleanupCompleteWhatIsPending) {
     }
     // The streams still run; a buffer queued now goes with the handle's cleanup.
     EXPECT_TRUE(context(u)->queued.render.registered);
-    queue(h, 0x22208a, &render[1], 48000 * 4);
+    queue(h, IOCTL_KXWM_RENDER_BUFFER, &render[1], 48000 * 4);
     wdmSimAdvanceMs(5);
     EXPECT_TRUE(CloseHandle(h));
     EXPECT_TRUE(finished(&render[1]));

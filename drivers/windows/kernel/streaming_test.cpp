@@ -1,4 +1,4 @@
-#include "kxwm_test_support.h"
+#include "kxwm_test_rig.h"
 
 #include <synchapi.h>
 #include <windows.h>
@@ -80,7 +80,7 @@ TEST_F(KxwmStreaming, FullSpeed48000Level5) {
     unit(u).inRate = 48000;
     attachClient(u);
     IsochEngine& e = context(u)->engine;
-    EXPECT_EQ(e.runMode, 1u);
+    EXPECT_EQ(e.runMode, kRunStarted);
     EXPECT_EQ(e.packetsPerTransfer, 3u);
     EXPECT_EQ(e.render.inFlight, 4);
     EXPECT_EQ(e.capture.inFlight, 4);
@@ -89,7 +89,7 @@ TEST_F(KxwmStreaming, FullSpeed48000Level5) {
     auto counts = outFrameCounts(u, now - 50, now - 10);
     EXPECT_EQ(counts, (std::map<ULONG, int>{{48, 40}}));
     stopClient(u);
-    EXPECT_EQ(e.runMode, 0u);
+    EXPECT_EQ(e.runMode, kRunStopped);
 }
 
 TEST_F(KxwmStreaming, FullSpeed44100GivesNinePacketsOf44AndOneOf45Per10Ms) {
@@ -150,7 +150,7 @@ TEST_F(KxwmStreaming, StartsOnDifferentFramesAreAlignedWithinOneTransfer) {
         attachClient(u);
         IsochEngine& e = context(u)->engine;
         wdmSimAdvanceMs(80);
-        EXPECT_EQ(e.alignState, 0u);
+        EXPECT_EQ(e.alignState, kAlignOff);
         EXPECT_EQ(static_cast<LONG>(e.firstRenderStart - e.firstCaptureStart),
                   c.renderMinusCapture);
         ASSERT_FALSE(unit(u).outTransfers.empty());
@@ -263,6 +263,62 @@ TEST_F(KxwmStreaming, HundredTicksWithoutACompletionRestartTheEngineOnce) {
     stopClient(u);
 }
 
+TEST_F(KxwmStreaming, ARestartBeginsTheGroupsHalfAgain) {
+    size_t u = plugAndStart();
+    attachClient(u);
+    wdmSimAdvanceMs(20);
+    // No completion from here on: the restart comes, and no switch after it.
+    unit(u).loseCompletions = true;
+    for (int ms = 0; ms < 150 && context(u)->engine.restarts == 0; ++ms) {
+        wdmSimAdvanceMs(1);
+        wdmSimSettle();
+    }
+    ASSERT_EQ(context(u)->engine.restarts, 1u);
+    // The last switch was over 100 ms ago; the restart stamped the time of the half.
+    const ULONG now = static_cast<ULONG>(KeQueryInterruptTime() / 10000);
+    EXPECT_GE(gAsioGroup.halfTimeMs + 5, now);
+    unit(u).loseCompletions = false;
+    stopClient(u);
+}
+
+TEST_F(KxwmStreaming, ModeTwoStreamsWithoutHoldingThePipes) {
+    size_t u = plugAndStart();
+    IsochEngine& e = context(u)->engine;
+    KxwmUsbDevice& usb = context(u)->usb;
+    struct Case {
+        LONG command;
+        ULONG mode;
+        LONG held;
+    };
+    const Case cases[] = {{kEngineStart, kRunStarted, 1},
+                          {kEngineStartReleasingPipes, kRunStartedReleasingPipes, 0}};
+    for (const Case& c : cases) {
+        ASSERT_EQ(engineCommandA(&e, c.command), 1);
+        EXPECT_EQ(e.runMode, c.mode);
+        EXPECT_EQ(usb.isoOut.references, c.held) << c.command;
+        EXPECT_EQ(usb.isoIn.references, c.held) << c.command;
+        wdmSimAdvanceMs(10);
+        EXPECT_FALSE(unit(u).outPackets.empty());
+        ASSERT_EQ(engineCommandA(&e, kEngineStop), 1);
+        EXPECT_EQ(usb.isoOut.references, 0);
+        EXPECT_EQ(usb.isoIn.references, 0);
+    }
+}
+
+TEST_F(KxwmStreaming, PacketsTakeNoQueuedStreamLockWhileNoneRuns) {
+    size_t u = plugAndStart();
+    attachClient(u);
+    QueuedStreams& q = context(u)->queued;
+    PKSPIN_LOCK locks[] = {&q.render.lock, &q.capture.lock, &q.pin.lock};
+    for (PKSPIN_LOCK lock : locks) {
+        wdmSimCountSpinLock(lock);
+        wdmSimAdvanceMs(10);
+        EXPECT_EQ(wdmSimSpinLockAcquisitions(), 0u);
+    }
+    wdmSimCountSpinLock(nullptr);
+    stopClient(u);
+}
+
 TEST_F(KxwmStreaming, MapStaysPendingUntilStopAndASecondMapCompletesTheFirst) {
     size_t u = plugAndStart();
     attachClient(u);
@@ -339,11 +395,11 @@ TEST_F(KxwmStreaming, AHostThatExitsWithoutClosingFreesTheUnitForTheNext) {
     attachClient(u);
     closeFile(u);  // the host is gone: cleanup, close
     EXPECT_EQ(context(u)->direct.pendingMap, nullptr);
-    EXPECT_EQ(context(u)->engine.runMode, 0u);
+    EXPECT_EQ(context(u)->engine.runMode, kRunStopped);
     CloseHandle(unitEvent_);
     CloseHandle(switchEvent_);
     attachClient(u);
-    EXPECT_EQ(context(u)->engine.runMode, 1u);
+    EXPECT_EQ(context(u)->engine.runMode, kRunStarted);
     stopClient(u);
 }
 
@@ -370,16 +426,16 @@ TEST_F(KxwmStreaming, TwoUnitsSwitchTheGroupOnlyWhenBothReachedTheNewHalf) {
             ++groupSwitches;
             lastHalf = gAsioGroup.half;
             // The group moves only to a half that every running unit is on.
-            if (x.attachState == 4) {
+            if (x.attachState == kAttachRunning) {
                 EXPECT_EQ(x.currentHalf, lastHalf);
             }
-            if (y.attachState == 4) {
+            if (y.attachState == kAttachRunning) {
                 EXPECT_EQ(y.currentHalf, lastHalf);
             }
         }
     }
-    EXPECT_EQ(x.attachState, 4u);
-    EXPECT_EQ(y.attachState, 4u);
+    EXPECT_EQ(x.attachState, kAttachRunning);
+    EXPECT_EQ(y.attachState, kAttachRunning);
     EXPECT_GT(groupSwitches, 5u);
     EXPECT_EQ(ioctl(b, IOCTL_KXWM_ASIO_STOP, nullptr, 0, nullptr, 0), STATUS_SUCCESS);
     KxwmDetachRecord d{0, 0, 0};
@@ -412,7 +468,7 @@ TEST_F(KxwmStreaming, AUnitAttachedLateStartsInsideItsBuffer) {
         ASSERT_LT(late.positionFrames, late.totalFrames);
         ASSERT_LT(late.lastPosition, late.totalFrames);
     }
-    EXPECT_EQ(late.attachState, 4u);
+    EXPECT_EQ(late.attachState, kAttachRunning);
     EXPECT_EQ(ioctl(b, IOCTL_KXWM_ASIO_STOP, nullptr, 0, nullptr, 0), STATUS_SUCCESS);
     KxwmDetachRecord d{0, 0, 0};
     EXPECT_EQ(ioctl(b, IOCTL_KXWM_ASIO_DETACH, &d, sizeof(d), nullptr, 0), STATUS_SUCCESS);

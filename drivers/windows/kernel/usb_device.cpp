@@ -152,6 +152,16 @@ NTSTATUS usbAbortPipe(KxwmUsbDevice* usb, UsbPipe* pipe) {
     return pipeRequest(usb, pipe, URB_FUNCTION_ABORT_PIPE);
 }
 
+void usbReferencePipe(UsbPipe* pipe) { InterlockedIncrement(&pipe->references); }
+void usbReleasePipe(UsbPipe* pipe) {
+    LONG n = pipe->references;
+    while (n > 0) {
+        const LONG seen = InterlockedCompareExchange(&pipe->references, n - 1, n);
+        if (seen == n) return;
+        n = seen;
+    }
+}
+
 ULONG usbFrameNumber(KxwmUsbDevice* usb) {
     URB urb;
     memset(&urb, 0, sizeof(urb));

@@ -11,6 +11,7 @@ struct UsbPipe {
     USHORT maxPacket;
     UCHAR endpoint;
     bool present;
+    LONG references;  // users that keep the pipe selected while they stream
 };
 
 struct KxwmUsbDevice {
@@ -32,6 +33,8 @@ NTSTATUS usbConfigure(KxwmUsbDevice* usb);
 bool usbQueryHighSpeed(KxwmUsbDevice* usb);
 NTSTATUS usbResetPipe(KxwmUsbDevice* usb, UsbPipe* pipe);
 NTSTATUS usbAbortPipe(KxwmUsbDevice* usb, UsbPipe* pipe);
+void usbReferencePipe(UsbPipe* pipe);
+void usbReleasePipe(UsbPipe* pipe);  // never below 0
 ULONG usbFrameNumber(KxwmUsbDevice* usb);
 NTSTATUS usbVendorRequest(KxwmUsbDevice* usb, USHORT value);
 // The host controller's name into `name` (zeroed by the caller) of `length` bytes.

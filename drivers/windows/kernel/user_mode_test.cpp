@@ -1,6 +1,6 @@
 // The control device through the Win32 stand-in, as the ASIO driver and the settings
 // panel reach it.
-#include "kxwm_test_support.h"
+#include "kxwm_test_rig.h"
 
 #include <fileapi.h>
 #include <ioapiset.h>
@@ -106,7 +106,7 @@ TEST_F(KxwmUserMode, SurpriseRemovalSetsTheUnitEventAndGivesTheBufferBack) {
     wdmSimSurpriseRemove(units_[0].pdo);
     EXPECT_EQ(WaitForSingleObject(unitEvent, 0), WAIT_OBJECT_0);
     EXPECT_TRUE(GetOverlappedResult(h, &ov, &bytes, FALSE));
-    EXPECT_EQ(context(0)->direct.attachState, 0u);
+    EXPECT_EQ(context(0)->direct.attachState, kAttachIdle);
     EXPECT_TRUE(DeviceIoControl(h, IOCTL_KXWM_ASIO_CLOSE_STREAM, &open, sizeof(open), &open,
                                 sizeof(open), &bytes, nullptr));
     EXPECT_EQ(open.token2, 0u);

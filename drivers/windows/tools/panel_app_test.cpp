@@ -10,9 +10,9 @@
 #include <win32_sim.h>
 
 #ifdef KXDP_BUILD_1127
-#include "asio_rig.h"
+#include "asio_test_rig.h"
 #else
-#include "kxwm_test_support.h"
+#include "kxwm_test_rig.h"
 #endif
 #include "settings.h"
 

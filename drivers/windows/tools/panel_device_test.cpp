@@ -1,6 +1,6 @@
 // The panel's device I/O against the model-1103 kernel driver on the kernel stand-in,
 // and against fake control devices where a unit must answer what the driver cannot.
-#include "kxwm_test_support.h"
+#include "kxwm_test_rig.h"
 
 #include <windows.h>
 
@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "panel_device.h"
+#include "panel_fake_test_rig.h"
 
 namespace {
 
@@ -32,17 +33,6 @@ SAME_OFFSET(outAdjust);
 SAME_OFFSET(MidiInLite);
 SAME_OFFSET(reserved320);
 static_assert(offsetof(SettingsRecord, status) == offsetof(KxwmSettingsRecord, status));
-
-// How a fake unit answers one code.
-struct FakeAnswer {
-    FakeAnswer(NTSTATUS st = STATUS_SUCCESS, long n = -1, std::vector<uint8_t> d = {},
-               bool p = false)
-        : status(st), bytes(n), data(std::move(d)), pend(p) {}
-    NTSTATUS status;
-    long bytes;                 // Information; -1: the output length
-    std::vector<uint8_t> data;  // written over the start of the buffer
-    bool pend;                  // completed a little later from another thread
-};
 
 std::vector<uint8_t> words(std::initializer_list<uint32_t> w) {
     std::vector<uint8_t> out(w.size() * 4);
@@ -69,98 +59,6 @@ std::vector<uint8_t> settingsAnswer(uint32_t status, uint32_t level = 5) {
     return out;
 }
 
-// A control device of our own under the driver's user-mode name for unit n: it answers
-// from a table and logs what it was sent, so the order of opens and calls shows.
-class FakeControl {
-public:
-    explicit FakeControl(int n) {
-        driver_.DriverExtension = &ext_;
-        for (auto& f : driver_.MajorFunction) f = dispatch;
-        const std::u16string suffix =
-            u"Kxwm110300" + std::u16string(1, static_cast<char16_t>(u'0' + n));
-        deviceName_ = u"\\Device\\" + suffix;
-        linkName_ = u"\\DosDevices\\" + suffix;
-        UNICODE_STRING name, link;
-        RtlInitUnicodeString(&name, deviceName_.c_str());
-        RtlInitUnicodeString(&link, linkName_.c_str());
-        EXPECT_EQ(IoCreateDevice(&driver_, sizeof(FakeControl*), &name, FILE_DEVICE_UNKNOWN, 0,
-                                 FALSE, &dev_),
-                  STATUS_SUCCESS);
-        *static_cast<FakeControl**>(dev_->DeviceExtension) = this;
-        dev_->Flags &= ~DO_DEVICE_INITIALIZING;
-        EXPECT_EQ(IoCreateSymbolicLink(&link, &name), STATUS_SUCCESS);
-    }
-    ~FakeControl() {
-        UNICODE_STRING link;
-        RtlInitUnicodeString(&link, linkName_.c_str());
-        IoDeleteSymbolicLink(&link);
-        IoDeleteDevice(dev_);
-    }
-    void answer(ULONG code, FakeAnswer a) { answers_[code] = std::move(a); }
-    std::vector<std::string> log() {
-        std::lock_guard<std::mutex> g(lock_);
-        return log_;
-    }
-    void clearLog() {
-        std::lock_guard<std::mutex> g(lock_);
-        log_.clear();
-    }
-    std::vector<std::vector<uint8_t>> inputs;  // the input of every device control
-
-private:
-    static NTSTATUS dispatch(PDEVICE_OBJECT dev, PIRP irp) {
-        return (*static_cast<FakeControl**>(dev->DeviceExtension))->handle(irp);
-    }
-    NTSTATUS handle(PIRP irp) {
-        PIO_STACK_LOCATION sp = IoGetCurrentIrpStackLocation(irp);
-        if (sp->MajorFunction != IRP_MJ_DEVICE_CONTROL) {
-            if (sp->MajorFunction == IRP_MJ_CREATE) note("open");
-            if (sp->MajorFunction == IRP_MJ_CLOSE) note("close");
-            return complete(irp, STATUS_SUCCESS, 0);
-        }
-        const ULONG code = sp->Parameters.DeviceIoControl.IoControlCode;
-        const ULONG inLength = sp->Parameters.DeviceIoControl.InputBufferLength;
-        const ULONG outLength = sp->Parameters.DeviceIoControl.OutputBufferLength;
-        auto* buffer = static_cast<uint8_t*>(irp->AssociatedIrp.SystemBuffer);
-        char text[32];
-        snprintf(text, sizeof(text), "%#x/%u/%u", code, inLength, outLength);
-        note(text);
-        inputs.emplace_back(buffer, buffer + inLength);
-        auto it = answers_.find(code);
-        if (it == answers_.end()) return complete(irp, STATUS_INVALID_PARAMETER, outLength);
-        const FakeAnswer& a = it->second;
-        if (buffer && !a.data.empty())
-            memcpy(buffer, a.data.data(), std::min<size_t>(a.data.size(), outLength));
-        const ULONG bytes = a.bytes < 0 ? outLength : static_cast<ULONG>(a.bytes);
-        if (!a.pend) return complete(irp, a.status, bytes);
-        IoMarkIrpPending(irp);
-        const NTSTATUS st = a.status;
-        std::thread([irp, st, bytes] {
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-            complete(irp, st, bytes);
-        }).detach();
-        return STATUS_PENDING;
-    }
-    static NTSTATUS complete(PIRP irp, NTSTATUS st, ULONG bytes) {
-        irp->IoStatus.Status = st;
-        irp->IoStatus.Information = bytes;
-        IoCompleteRequest(irp, IO_NO_INCREMENT);
-        return st;
-    }
-    void note(const std::string& s) {
-        std::lock_guard<std::mutex> g(lock_);
-        log_.push_back(s);
-    }
-
-    DRIVER_OBJECT driver_{};
-    DRIVER_EXTENSION ext_{};
-    PDEVICE_OBJECT dev_ = nullptr;
-    std::u16string deviceName_, linkName_;
-    std::map<ULONG, FakeAnswer> answers_;
-    std::mutex lock_;
-    std::vector<std::string> log_;
-};
-
 std::string call(ULONG code, ULONG size) {
     char text[32];
     snprintf(text, sizeof(text), "%#x/%u/%u", code, size, size);
@@ -179,6 +77,7 @@ protected:
     }
     FakeControl& fake(int n) {
         fakes_.push_back(std::make_unique<FakeControl>(n));
+        EXPECT_TRUE(fakes_.back()->ok());
         return *fakes_.back();
     }
     // A fake that answers like a working unit on `controller` at `rate`.

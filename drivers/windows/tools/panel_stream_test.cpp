@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "asio_ours.h"
-#include "asio_rig.h"
+#include "asio_test_rig.h"
 #include "panel_device.h"
 
 namespace {

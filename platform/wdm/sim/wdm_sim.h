@@ -35,6 +35,10 @@ struct WdmSimDriverTime {
 void wdmSimDriverMeter(bool on);
 WdmSimDriverTime wdmSimDriverTime();
 
+// Counts the acquisitions of one spin lock from now on (NULL: none).
+void wdmSimCountSpinLock(PKSPIN_LOCK lock);
+size_t wdmSimSpinLockAcquisitions();
+
 // --- Pool ----------------------------------------------------------------------------
 size_t wdmSimPoolOutstanding();
 size_t wdmSimPoolOutstandingWithTag(ULONG tag);
@@ -43,8 +47,9 @@ void wdmSimPoolFailAfter(size_t skip, size_t count = 1);
 void wdmSimPoolFailTag(ULONG tag, size_t count = 1);
 
 // --- Locked pages --------------------------------------------------------------------
-// MDLs whose pages are locked now. A probe that fails (a null or wrapping range, or an
-// injected failure) raises on the real platform; here it leaves the MDL unlocked.
+// MDLs whose pages are locked now. A probe that fails (a range in the first 64 KB, an
+// empty or wrapping range, or an injected failure) raises on the real platform; here it
+// leaves the MDL unlocked.
 size_t wdmSimLockedMdls();
 void wdmSimProbeFail(size_t count = 1);
 

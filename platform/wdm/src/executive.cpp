@@ -291,8 +291,19 @@ PVOID InterlockedExchangePointer(PVOID volatile* t, PVOID v) {
 }
 
 // --- Spin locks ----------------------------------------------------------------------
+namespace {
+std::atomic<PKSPIN_LOCK> gCountedLock{nullptr};
+std::atomic<size_t> gCountedAcquisitions{0};
+}  // namespace
+void wdmSimCountSpinLock(PKSPIN_LOCK lock) {
+    gCountedLock = lock;
+    gCountedAcquisitions = 0;
+}
+size_t wdmSimSpinLockAcquisitions() { return gCountedAcquisitions.load(); }
+
 void KeInitializeSpinLock(PKSPIN_LOCK l) { *l = 0; }
 void KeAcquireSpinLockAtDpcLevel(PKSPIN_LOCK l) {
+    if (l == gCountedLock.load(std::memory_order_relaxed)) ++gCountedAcquisitions;
     if (tIrql < DISPATCH_LEVEL)
         wdmBugCheck(IRQL_NOT_LESS_OR_EQUAL, "spin lock below DISPATCH_LEVEL");
     const uintptr_t me = threadToken();

@@ -126,6 +126,7 @@ TEST(WdmIo, ProbeLocksOnlyAUsableRangeAndCountsTheLocks) {
     const Case cases[] = {
         {buffer, sizeof(buffer), 0, true},
         {nullptr, 16, 0, false},
+        {reinterpret_cast<PVOID>(uintptr_t{0x10}), 16, 0, false},  // no page mapped there
         {buffer, 0, 0, false},
         {reinterpret_cast<PVOID>(~uintptr_t{0} - 8), 16, 0, false},  // wraps
         {buffer, sizeof(buffer), 1, false},

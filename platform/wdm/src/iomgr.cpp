@@ -343,7 +343,8 @@ std::atomic<size_t> gProbeFailures{0};
 void MmProbeAndLockPages(PMDL mdl, KPROCESSOR_MODE, LOCK_OPERATION) {
     if (!mdl || (mdl->MdlFlags & MDL_PAGES_LOCKED)) return;
     const auto start = reinterpret_cast<uintptr_t>(mdl->StartVa) + mdl->ByteOffset;
-    if (!mdl->StartVa || mdl->ByteCount == 0 || start + mdl->ByteCount < start) return;
+    // The platform maps no page in the first 64 KB of an address space.
+    if (start < 0x10000 || mdl->ByteCount == 0 || start + mdl->ByteCount < start) return;
     size_t fail = gProbeFailures.load();
     while (fail && !gProbeFailures.compare_exchange_weak(fail, fail - 1)) {}
     if (fail) return;

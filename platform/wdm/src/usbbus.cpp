@@ -33,7 +33,9 @@ struct BusPdo {
     PDEVICE_OBJECT pdo;
     simusb::SimUsbUnit* unit;
     std::u16string driverKey;
-    std::set<uint8_t> openEndpoints;
+    // The endpoints of the selected interfaces, by address, with the type their
+    // descriptors give: transfers are routed by it.
+    std::map<uint8_t, simusb::EndpointType> openEndpoints;
     std::map<uint8_t, uint64_t> nextMicro;
     std::list<Pending> pending;
 };
@@ -58,11 +60,18 @@ BusPdo* pdoOf(PDEVICE_OBJECT d) {
 USBD_PIPE_HANDLE pipeHandle(uint8_t ep) {
     return reinterpret_cast<USBD_PIPE_HANDLE>(uintptr_t{0x5000} + ep);
 }
+bool isIn(uint8_t ep) { return (ep & 0x80) != 0; }
+
 bool pipeEp(USBD_PIPE_HANDLE h, uint8_t* ep) {
     const uintptr_t v = reinterpret_cast<uintptr_t>(h);
     if (v < 0x5000 || v > 0x50FF) return false;
     *ep = static_cast<uint8_t>(v - 0x5000);
     return true;
+}
+
+bool openOfType(const BusPdo* b, uint8_t ep, simusb::EndpointType type) {
+    auto it = b->openEndpoints.find(ep);
+    return it != b->openEndpoints.end() && it->second == type;
 }
 
 NTSTATUS finish(PIRP irp, PURB urb, USBD_STATUS us, NTSTATUS st) {
@@ -152,7 +161,7 @@ NTSTATUS submitUrb(BusPdo* b, PIRP irp, PURB urb) {
                                   : UsbdPipeTypeBulk;
                 pi.Interval = 1;
                 pi.PipeHandle = pipeHandle(eps[i].address);
-                b->openEndpoints.insert(eps[i].address);
+                b->openEndpoints[eps[i].address] = eps[i].type;
             }
             p += info->Length;
         }
@@ -179,8 +188,7 @@ NTSTATUS submitUrb(BusPdo* b, PIRP irp, PURB urb) {
     case URB_FUNCTION_BULK_OR_INTERRUPT_TRANSFER: {
         auto& t = urb->UrbBulkOrInterruptTransfer;
         uint8_t ep;
-        if (!pipeEp(t.PipeHandle, &ep) || !b->openEndpoints.count(ep) ||
-            (ep != simusb::SimUsbUnit::kBulkOutEp && ep != simusb::SimUsbUnit::kBulkInEp) ||
+        if (!pipeEp(t.PipeHandle, &ep) || !openOfType(b, ep, simusb::EndpointType::Bulk) ||
             (t.TransferBufferLength && !t.TransferBuffer))
             return finish(irp, urb, USBD_STATUS_INVALID_PARAMETER, STATUS_INVALID_PARAMETER);
         Pending p{irp, urb, ep};
@@ -190,10 +198,9 @@ NTSTATUS submitUrb(BusPdo* b, PIRP irp, PURB urb) {
         auto& t = urb->UrbIsochronousTransfer;
         uint8_t ep;
         const ULONG n = t.NumberOfPackets;
-        bool ok = pipeEp(t.PipeHandle, &ep) && b->openEndpoints.count(ep) &&
-                  (ep == simusb::SimUsbUnit::kIsoOutEp || ep == simusb::SimUsbUnit::kIsoInEp) &&
-                  n >= 1 && n <= 1024 && t.TransferBuffer &&
-                  urb->UrbHeader.Length >= GET_ISO_URB_SIZE(n);
+        bool ok = pipeEp(t.PipeHandle, &ep) &&
+                  openOfType(b, ep, simusb::EndpointType::Isochronous) && n >= 1 && n <= 1024 &&
+                  t.TransferBuffer && urb->UrbHeader.Length >= GET_ISO_URB_SIZE(n);
         for (ULONG i = 0; ok && i < n; ++i) {
             const ULONG next = i + 1 < n ? t.IsoPacket[i + 1].Offset : t.TransferBufferLength;
             ok = t.IsoPacket[i].Offset <= next && next <= t.TransferBufferLength;
@@ -208,10 +215,7 @@ NTSTATUS submitUrb(BusPdo* b, PIRP irp, PURB urb) {
             } else {
                 p.startMicro = (now / 8 + 1) * 8;
                 if (it == b->nextMicro.end())
-                    p.startMicro +=
-                        uint64_t{ep == simusb::SimUsbUnit::kIsoInEp ? u->inStartDelay
-                                                                    : u->outStartDelay} *
-                        8;
+                    p.startMicro += uint64_t{isIn(ep) ? u->inStartDelay : u->outStartDelay} * 8;
             }
         } else {
             p.startMicro = uint64_t{t.StartFrame} * 8;
@@ -220,7 +224,7 @@ NTSTATUS submitUrb(BusPdo* b, PIRP irp, PURB urb) {
         }
         t.StartFrame = static_cast<ULONG>(p.startMicro / 8);
         t.ErrorCount = 0;
-        if (ep == simusb::SimUsbUnit::kIsoOutEp && u->recordOut)
+        if (!isIn(ep) && u->recordOut)
             u->outTransfers.push_back(
                 simusb::IsoOutTransfer{t.StartFrame, n, t.TransferBufferLength});
         b->nextMicro[ep] = p.startMicro + uint64_t{n} * p.interval;
@@ -237,7 +241,7 @@ bool isoPacket(BusPdo* b, Pending& p, ULONG i) {
     const ULONG offset = t.IsoPacket[i].Offset;
     const ULONG next = i + 1 < n ? t.IsoPacket[i + 1].Offset : t.TransferBufferLength;
     auto* data = static_cast<uint8_t*>(t.TransferBuffer) + offset;
-    if (p.ep == simusb::SimUsbUnit::kIsoOutEp) {
+    if (!isIn(p.ep)) {
         b->unit->isoOut(data, next - offset);
         t.IsoPacket[i].Status = USBD_STATUS_SUCCESS;
     } else {
@@ -293,7 +297,7 @@ void busStep() {
                     }
                 } else {
                     auto& t = p.urb->UrbBulkOrInterruptTransfer;
-                    if (p.ep == simusb::SimUsbUnit::kBulkOutEp) {
+                    if (!isIn(p.ep)) {
                         complete = true;
                         if (!u->bulkOut(static_cast<uint8_t*>(t.TransferBuffer),
                                         t.TransferBufferLength)) {

@@ -70,5 +70,4 @@ typedef struct tagINITCOMMONCONTROLSEX {
 extern "C" {
 // Registers the classes of the sets asked for; FALSE for a wrong size.
 BOOL WINAPI InitCommonControlsEx(const INITCOMMONCONTROLSEX* picce);
-void WINAPI InitCommonControls(void);
 }

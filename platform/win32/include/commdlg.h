@@ -85,7 +85,6 @@ extern "C" {
 BOOL WINAPI GetOpenFileNameW(LPOPENFILENAMEW lpofn);
 BOOL WINAPI GetSaveFileNameW(LPOPENFILENAMEW lpofn);
 BOOL WINAPI PrintDlgW(LPPRINTDLGW pPD);
-DWORD WINAPI CommDlgExtendedError(void);
 
 HGLOBAL WINAPI GlobalAlloc(UINT uFlags, SIZE_T dwBytes);
 HGLOBAL WINAPI GlobalFree(HGLOBAL hMem);

@@ -16,7 +16,6 @@ typedef struct _SYSTEMTIME {
 
 extern "C" {
 void WINAPI GetLocalTime(LPSYSTEMTIME lpSystemTime);
-void WINAPI GetSystemTime(LPSYSTEMTIME lpSystemTime);
 }
 
 typedef struct _OSVERSIONINFOW {

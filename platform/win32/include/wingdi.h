@@ -188,15 +188,12 @@ BOOL WINAPI DeleteDC(HDC hdc);
 HGDIOBJ WINAPI SelectObject(HDC hdc, HGDIOBJ h);
 BOOL WINAPI DeleteObject(HGDIOBJ ho);
 HGDIOBJ WINAPI GetStockObject(int i);
-int WINAPI GetObjectW(HANDLE h, int c, LPVOID pv);
 HBITMAP WINAPI CreateDIBSection(HDC hdc, const BITMAPINFO* pbmi, UINT usage, VOID** ppvBits,
                                 HANDLE hSection, DWORD offset);
 HBITMAP WINAPI CreateBitmap(int nWidth, int nHeight, UINT nPlanes, UINT nBitCount,
                             const VOID* lpBits);
-HBITMAP WINAPI CreateCompatibleBitmap(HDC hdc, int cx, int cy);
 int WINAPI GetDIBits(HDC hdc, HBITMAP hbm, UINT start, UINT cLines, LPVOID lpvBits,
                      LPBITMAPINFO lpbmi, UINT usage);
-BOOL WINAPI BitBlt(HDC hdc, int x, int y, int cx, int cy, HDC hdcSrc, int x1, int y1, DWORD rop);
 BOOL WINAPI StretchBlt(HDC hdcDest, int xDest, int yDest, int wDest, int hDest, HDC hdcSrc,
                        int xSrc, int ySrc, int wSrc, int hSrc, DWORD rop);
 int WINAPI StretchDIBits(HDC hdc, int xDest, int yDest, int DestWidth, int DestHeight, int xSrc,
@@ -206,7 +203,7 @@ BOOL WINAPI AlphaBlend(HDC hdcDest, int xoriginDest, int yoriginDest, int wDest,
                        HDC hdcSrc, int xoriginSrc, int yoriginSrc, int wSrc, int hSrc,
                        BLENDFUNCTION ftn);
 COLORREF WINAPI SetPixel(HDC hdc, int x, int y, COLORREF color);
-COLORREF WINAPI GetPixel(HDC hdc, int x, int y);
+BOOL WINAPI GdiFlush(void);
 HBRUSH WINAPI CreateSolidBrush(COLORREF color);
 int WINAPI FillRect(HDC hDC, const RECT* lprc, HBRUSH hbr);
 int WINAPI GetDeviceCaps(HDC hdc, int index);
@@ -223,7 +220,6 @@ HANDLE WINAPI AddFontMemResourceEx(PVOID pFileView, DWORD cjSize, PVOID pvResrve
                                    DWORD* pNumFonts);
 BOOL WINAPI RemoveFontMemResourceEx(HANDLE h);
 BOOL WINAPI GetTextExtentPoint32W(HDC hdc, LPCWSTR lpString, int c, LPSIZE psizl);
-BOOL WINAPI GetTextExtentPoint32A(HDC hdc, LPCSTR lpString, int c, LPSIZE psizl);
 BOOL WINAPI TextOutW(HDC hdc, int x, int y, LPCWSTR lpString, int c);
 BOOL WINAPI TextOutA(HDC hdc, int x, int y, LPCSTR lpString, int c);
 BOOL WINAPI GetTextMetricsW(HDC hdc, LPTEXTMETRICW lptm);
@@ -232,7 +228,6 @@ int WINAPI StartDocW(HDC hdc, const DOCINFOW* lpdi);
 int WINAPI EndDoc(HDC hdc);
 int WINAPI StartPage(HDC hdc);
 int WINAPI EndPage(HDC hdc);
-int WINAPI AbortDoc(HDC hdc);
 
 }  // extern "C"
 
@@ -240,5 +235,4 @@ int WINAPI AbortDoc(HDC hdc);
 #define GetTextExtentPoint32 GetTextExtentPoint32W
 #define TextOut TextOutW
 #define StartDoc StartDocW
-#define GetObject GetObjectW
 #define DOCINFO DOCINFOW

@@ -88,7 +88,6 @@ struct Win32SimPrintJob {
     std::string path;
     int physicalWidth = 0, physicalHeight = 0;
     std::vector<Win32SimPrintPage> pages;
-    bool finished = false;
 };
 void win32SimSetPrintFolder(const char* folder);
 std::vector<Win32SimPrintJob> win32SimPrintJobs();

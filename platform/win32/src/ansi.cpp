@@ -209,13 +209,6 @@ UINT WINAPI GetSystemDirectoryA(LPSTR buffer, UINT size) {
     return copyOut(systemFolderWindows(), buffer, size);
 }
 
-UINT WINAPI GetWindowsDirectoryA(LPSTR buffer, UINT size) {
-    std::string sys = systemFolderWindows();
-    const size_t slash = sys.rfind('\\');
-    if (slash != std::string::npos && slash > 2) sys.resize(slash);
-    return copyOut(sys, buffer, size);
-}
-
 int WINAPI MessageBoxA(HWND hWnd, LPCSTR text, LPCSTR caption, UINT type) {
     std::u16string t, c;
     if (text && !widen(text, &t)) t.clear();

@@ -26,7 +26,6 @@ struct Dialogs {
     std::mutex lock;
     std::deque<Answer> answers;
     Win32SimFileDialogCall last = {};
-    DWORD error = 0;
 };
 
 Dialogs& dialogs() {
@@ -60,10 +59,8 @@ std::u16string folderOf(const std::u16string& path) {
 
 BOOL fileDialog(LPOPENFILENAMEW ofn, Win32SimDialogKind kind) {
     Dialogs& d = dialogs();
-    d.error = 0;
     if (!ofn || ofn->lStructSize != sizeof(OPENFILENAMEW) || !ofn->lpstrFile ||
         ofn->nMaxFile == 0) {
-        d.error = 0xFFFF;  // CDERR_DIALOGFAILURE
         return FALSE;
     }
     Win32SimFileDialogCall call = {kind,
@@ -95,7 +92,7 @@ BOOL fileDialog(LPOPENFILENAMEW ofn, Win32SimDialogKind kind) {
             (dot == std::u16string::npos || (slash != std::u16string::npos && dot < slash)))
             path += u"." + std::u16string(ofn->lpstrDefExt);
         if (path.size() + 1 > ofn->nMaxFile) {
-            d.error = 0x3003;  // FNERR_BUFFERTOOSMALL
+            // The name does not fit the caller's buffer.
             return FALSE;
         }
         std::copy(path.begin(), path.end(), ofn->lpstrFile);
@@ -123,13 +120,9 @@ BOOL WINAPI GetOpenFileNameW(LPOPENFILENAMEW ofn) {
 BOOL WINAPI GetSaveFileNameW(LPOPENFILENAMEW ofn) {
     return fileDialog(ofn, Win32SimDialogKind::Save);
 }
-DWORD WINAPI CommDlgExtendedError(void) { return dialogs().error; }
 
 BOOL WINAPI PrintDlgW(LPPRINTDLGW pd) {
-    Dialogs& d = dialogs();
-    d.error = 0;
     if (!pd || pd->lStructSize != sizeof(PRINTDLGW)) {
-        d.error = 0xFFFF;
         return FALSE;
     }
     Answer a;

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <map>
 #include <mutex>
+#include <unordered_map>
 
 namespace {
 
@@ -29,8 +30,6 @@ uint32_t fromColorRef(COLORREF c) {
     return (static_cast<uint32_t>(GetRValue(c)) << 16) |
            (static_cast<uint32_t>(GetGValue(c)) << 8) | GetBValue(c);
 }
-
-COLORREF toColorRef(uint32_t p) { return RGB((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF); }
 
 HBITMAP newBitmap(int width, int height, int bitCount, bool bottomUp, uint32_t* bits, bool owns) {
     auto* b = new Win32Bitmap;
@@ -58,7 +57,44 @@ inline bool opaque8(const uint32_t* p) {
     return ((p[0] & p[1] & p[2] & p[3] & p[4] & p[5] & p[6] & p[7]) >> 24) == 255;
 }
 
+// Eight empty pixels: the transparent runs of a layer are skipped eight at a time.
+inline bool empty8(const uint32_t* p) {
+    return (p[0] | p[1] | p[2] | p[3] | p[4] | p[5] | p[6] | p[7]) == 0;
+}
+
+struct Generations {
+    std::mutex lock;
+    std::unordered_map<const void*, uint64_t> written;
+    uint64_t next = 1;
+    uint64_t flushed = 0;  // every generation is at least this
+};
+
+Generations& generations() {
+    static Generations* g = new Generations;
+    return *g;
+}
+
 }  // namespace
+
+void win32PixelsWritten(const void* bits) {
+    if (!bits) return;
+    Generations& g = generations();
+    std::lock_guard<std::mutex> guard(g.lock);
+    g.written[bits] = g.next++;
+}
+
+uint64_t win32PixelsGeneration(const void* bits) {
+    Generations& g = generations();
+    std::lock_guard<std::mutex> guard(g.lock);
+    auto it = g.written.find(bits);
+    return std::max(g.flushed, it == g.written.end() ? 0 : it->second);
+}
+
+void win32PixelsForget(const void* bits) {
+    Generations& g = generations();
+    std::lock_guard<std::mutex> guard(g.lock);
+    g.written.erase(bits);
+}
 
 Win32GdiObject* win32GdiLookup(HGDIOBJ h, Win32GdiKind kind) {
     Table& t = table();
@@ -103,7 +139,12 @@ bool win32GdiPixels(HDC hdc, Win32Pixels* out) {
 
 void win32GdiDrew(HDC hdc) {
     Win32Dc* dc = win32GdiDc(hdc);
-    if (dc && dc->window) win32PresentWindow(win32TopLevel(dc->window));
+    if (!dc) return;
+    if (dc->window) {
+        win32PresentWindow(win32TopLevel(dc->window));
+    } else if (Win32Bitmap* b = win32GdiBitmap(dc->bitmap)) {
+        win32PixelsWritten(b->bits);
+    }
 }
 
 extern "C" {
@@ -199,7 +240,17 @@ BOOL WINAPI DeleteObject(HGDIOBJ h) {
             return FALSE;
         t.objects.erase(it);
     }
+    if (o->kind == Win32GdiKind::Bitmap) win32PixelsForget(static_cast<Win32Bitmap*>(o)->bits);
     delete o;
+    return TRUE;
+}
+
+BOOL WINAPI GdiFlush(void) {
+    // Nothing is batched here; what a flush promises is that the program may now read or
+    // write the bits itself, so everything cached from pixel memory is let go.
+    Generations& g = generations();
+    std::lock_guard<std::mutex> guard(g.lock);
+    g.flushed = g.next++;
     return TRUE;
 }
 
@@ -228,22 +279,6 @@ HGDIOBJ WINAPI GetStockObject(int i) {
     o->stock = true;
     t.stock[i] = win32GdiInsert(o);
     return t.stock[i];
-}
-
-int WINAPI GetObjectW(HANDLE h, int c, LPVOID pv) {
-    Win32Bitmap* b = win32GdiBitmap(static_cast<HBITMAP>(h));
-    if (!b) return 0;
-    if (!pv) return sizeof(BITMAP);
-    if (c < static_cast<int>(sizeof(BITMAP))) return 0;
-    BITMAP* out = static_cast<BITMAP*>(pv);
-    out->bmType = 0;
-    out->bmWidth = b->width;
-    out->bmHeight = b->height;
-    out->bmWidthBytes = b->bitCount == 1 ? ((b->width + 15) / 16) * 2 : b->width * 4;
-    out->bmPlanes = 1;
-    out->bmBitsPixel = static_cast<WORD>(b->bitCount);
-    out->bmBits = b->ownsBits && b->bitCount == 32 ? nullptr : b->bits;
-    return sizeof(BITMAP);
 }
 
 HBITMAP WINAPI CreateDIBSection(HDC, const BITMAPINFO* bmi, UINT usage, VOID** bits, HANDLE section,
@@ -293,13 +328,6 @@ HBITMAP WINAPI CreateBitmap(int width, int height, UINT planes, UINT bitCount, c
         }
     }
     return newBitmap(width, height, static_cast<int>(bitCount), false, px, true);
-}
-
-HBITMAP WINAPI CreateCompatibleBitmap(HDC hdc, int cx, int cy) {
-    Win32Dc* dc = win32GdiDc(hdc);
-    if (!dc) return nullptr;
-    Win32Bitmap* b = dc->memory ? win32GdiBitmap(dc->bitmap) : nullptr;
-    return CreateBitmap(cx, cy, 1, b && b->bitCount == 1 ? 1 : 32, nullptr);
 }
 
 int WINAPI GetDIBits(HDC hdc, HBITMAP hbm, UINT start, UINT lines, LPVOID out, LPBITMAPINFO bmi,
@@ -386,10 +414,6 @@ BOOL WINAPI StretchBlt(HDC hdcDest, int xd, int yd, int wd, int hd, HDC hdcSrc, 
     return TRUE;
 }
 
-BOOL WINAPI BitBlt(HDC hdc, int x, int y, int cx, int cy, HDC src, int x1, int y1, DWORD rop) {
-    return StretchBlt(hdc, x, y, cx, cy, src, x1, y1, cx, cy, rop);
-}
-
 int WINAPI StretchDIBits(HDC hdc, int xd, int yd, int wd, int hd, int xs, int ys, int ws, int hs,
                          const VOID* bits, const BITMAPINFO* bmi, UINT usage, DWORD rop) {
     Win32Pixels dst;
@@ -459,7 +483,9 @@ BOOL WINAPI AlphaBlend(HDC hdcDest, int xd, int yd, int wd, int hd, HDC hdcSrc, 
             for (int i = i0; i < i1; ++i) {
                 const uint32_t s = srow[i];
                 const uint32_t sa = s >> 24;
-                if (sa == 255) {
+                if (s == 0) {
+                    while (i + 8 < i1 && empty8(srow + i + 1)) i += 8;
+                } else if (sa == 255) {
                     int end = i + 1;
                     while (end + 8 <= i1 && opaque8(srow + end)) end += 8;
                     while (end < i1 && (srow[end] >> 24) == 255) ++end;
@@ -525,14 +551,8 @@ COLORREF WINAPI SetPixel(HDC hdc, int x, int y, COLORREF color) {
     if (!win32GdiPixels(hdc, &p) || x < 0 || y < 0 || x >= p.width || y >= p.height)
         return CLR_INVALID;
     p.row(y)[x] = fromColorRef(color);
+    win32PixelsWritten(p.bits);
     return color & 0xFFFFFF;
-}
-
-COLORREF WINAPI GetPixel(HDC hdc, int x, int y) {
-    Win32Pixels p;
-    if (!win32GdiPixels(hdc, &p) || x < 0 || y < 0 || x >= p.width || y >= p.height)
-        return CLR_INVALID;
-    return toColorRef(p.row(y)[x]);
 }
 
 HBRUSH WINAPI CreateSolidBrush(COLORREF color) {

@@ -110,14 +110,40 @@ TEST(GdiBlit, KeyedDrawFollowsSourcePixelsThatChangeBetweenDraws) {
                   Ok);
     };
     const uint32_t red = 0xFFFF0000u, green = 0xFF00FF00u, black = 0xFF000000u;
+    auto expectShown = [&](const uint32_t* px, const char* how) {
+        draw();
+        for (int i = 0; i < 4; ++i)
+            EXPECT_EQ(target.bits[i], px[i] == black ? 0xFF0000FFu : px[i]) << how << " " << i;
+    };
+    // The program's own writes, after the flush that lets it touch the bits.
     const uint32_t frames[][4] = {
         {red, red, red, black}, {red, red, red, green}, {red, red, red, black}};
     for (const auto& px : frames) {
+        GdiFlush();
         for (int i = 0; i < 4; ++i) source.bits[i] = px[i];
-        draw();
-        for (int i = 0; i < 4; ++i)
-            EXPECT_EQ(target.bits[i], px[i] == black ? 0xFF0000FFu : px[i]) << i;
+        expectShown(px, "own write");
     }
+    // Writes through GDI into the DIB section (bits[0] is the lower left pixel). GDI leaves
+    // alpha at 0, so a pixel it sets is empty to GDI+; a DIB's own alpha is copied.
+    SetPixel(source.dc, 0, 1, RGB(0, 255, 0));
+    const uint32_t afterSetPixel[4] = {black, red, red, black};
+    expectShown(afterSetPixel, "SetPixel");
+    BITMAPINFO one = {};
+    one.bmiHeader = {sizeof(BITMAPINFOHEADER), 1, 1, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+    ASSERT_EQ(
+        StretchDIBits(source.dc, 1, 0, 1, 1, 0, 0, 1, 1, &green, &one, DIB_RGB_COLORS, SRCCOPY), 1);
+    const uint32_t afterStretch[4] = {black, red, red, green};
+    expectShown(afterStretch, "StretchDIBits");
+    // Writes through GDI+ into the bitmap made over it.
+    GpGraphics* onSource = nullptr;
+    ASSERT_EQ(GdipGetImageGraphicsContext(image, &onSource), Ok);
+    GpSolidFill* redFill = nullptr;
+    ASSERT_EQ(GdipCreateSolidFill(red, &redFill), Ok);
+    ASSERT_EQ(GdipFillRectangleI(onSource, redFill, 0, 0, 2, 2), Ok);
+    GdipDeleteBrush(redFill);
+    GdipDeleteGraphics(onSource);
+    const uint32_t afterGdiplus[4] = {red, red, red, red};
+    expectShown(afterGdiplus, "GDI+");
     GdipDisposeImageAttributes(keyed);
     GdipDeleteGraphics(g);
     GdipDisposeImage(canvas);

@@ -6,6 +6,7 @@
 #include <cairo-ft.h>
 #include <cairo-pdf.h>
 #include <cairo.h>
+#include <stdio.h>
 #include <stdlib.h>
 
 #include <mutex>
@@ -41,7 +42,94 @@ Win32PrintJob* jobOf(HDC hdc, Win32Dc** out = nullptr) {
 
 double pointScale(const Win32PrintJob* j) { return 72.0 / j->dpi; }
 
+// Device units: printer dots from the printable area's corner, as on a real printer.
+cairo_t* beginDeviceUnits(Win32PrintJob* j) {
+    cairo_t* cr = static_cast<cairo_t*>(j->cr);
+    cairo_save(cr);
+    cairo_scale(cr, pointScale(j), pointScale(j));
+    cairo_translate(cr, j->offsetX, j->offsetY);
+    return cr;
+}
+
+// The faces documents print with, apart from the desktop's: FreeType faces are not shared
+// between threads, and a PDF surface resizes the faces it embeds.
+struct PrintFonts {
+    std::mutex lock;
+    FT_Library library = nullptr;
+};
+
+PrintFonts& printFonts() {
+    static PrintFonts* f = [] {
+        auto* x = new PrintFonts;
+        if (FT_Init_FreeType(&x->library) != 0) x->library = nullptr;
+        return x;
+    }();
+    return *f;
+}
+
+struct PrintFace {
+    FT_Face face;
+    std::shared_ptr<void> keep;
+};
+const cairo_user_data_key_t kPrintFaceKey = {};
+
+void dropPrintFace(void* data) {
+    auto* p = static_cast<PrintFace*>(data);
+    {
+        std::lock_guard<std::mutex> guard(printFonts().lock);
+        FT_Done_Face(p->face);
+    }
+    delete p;
+}
+
+// The document's face for the DC's font, opened on first use; null when there is none.
+cairo_font_face_t* documentFont(HDC hdc, Win32PrintJob* j, int* pixels) {
+    Win32FontSource source;
+    if (!win32FontSource(hdc, &source)) return nullptr;
+    *pixels = source.pixels;
+    char memoryKey[32];
+    snprintf(memoryKey, sizeof memoryKey, "memory:%p", static_cast<const void*>(source.bytes));
+    const std::string key = source.bytes ? std::string(memoryKey) : source.file;
+    auto found = j->fonts.find(key);
+    if (found != j->fonts.end()) return static_cast<cairo_font_face_t*>(found->second);
+    PrintFonts& all = printFonts();
+    FT_Face face = nullptr;
+    {
+        std::lock_guard<std::mutex> guard(all.lock);
+        if (!all.library) return nullptr;
+        const FT_Error error = source.bytes
+                                   ? FT_New_Memory_Face(all.library, source.bytes,
+                                                        static_cast<FT_Long>(source.size), 0, &face)
+                                   : FT_New_Face(all.library, source.file.c_str(), 0, &face);
+        if (error != 0) return nullptr;
+    }
+    cairo_font_face_t* ft = cairo_ft_font_face_create_for_ft_face(face, 0);
+    auto* owned = new PrintFace{face, source.keep};
+    if (cairo_font_face_set_user_data(ft, &kPrintFaceKey, owned, dropPrintFace) !=
+        CAIRO_STATUS_SUCCESS) {
+        cairo_font_face_destroy(ft);
+        dropPrintFace(owned);
+        return nullptr;
+    }
+    j->fonts[key] = ft;
+    return ft;
+}
+
+void releaseDocument(Win32PrintJob* j) {
+    if (j->cr) cairo_destroy(static_cast<cairo_t*>(j->cr));
+    if (j->surface) {
+        cairo_surface_finish(static_cast<cairo_surface_t*>(j->surface));
+        cairo_surface_destroy(static_cast<cairo_surface_t*>(j->surface));
+    }
+    j->cr = j->surface = nullptr;
+    for (auto& f : j->fonts) cairo_font_face_destroy(static_cast<cairo_font_face_t*>(f.second));
+    j->fonts.clear();
+}
+
 }  // namespace
+
+// A printer DC deleted with its document open: the document is dropped, unfinished.
+Win32PrintJob::~Win32PrintJob() { releaseDocument(this); }
 
 HDC win32PrintCreateDc(bool landscape) {
     auto* dc = new Win32Dc;
@@ -71,9 +159,7 @@ bool win32PrintImage(Win32Dc* dc, int x, int y, int w, int h, const Win32Pixels&
                                        : 0xFFFFFF;
         }
     cairo_surface_mark_dirty(image);
-    cairo_t* cr = static_cast<cairo_t*>(j->cr);
-    cairo_save(cr);
-    cairo_scale(cr, pointScale(j), pointScale(j));
+    cairo_t* cr = beginDeviceUnits(j);
     cairo_translate(cr, x, y);
     cairo_scale(cr, static_cast<double>(w) / sw, static_cast<double>(h) / sh);
     cairo_set_source_surface(cr, image, 0, 0);
@@ -107,17 +193,9 @@ bool win32PrintText(HDC hdc, Win32Dc* dc, int x, int y, LPCWSTR text, int count)
                  static_cast<char>(0x80 | ((c >> 6) & 0x3F)), static_cast<char>(0x80 | (c & 0x3F))};
     }
     int height = 12;
-    std::shared_ptr<void> face = win32FontFace(hdc, &height);
-    cairo_t* cr = static_cast<cairo_t*>(j->cr);
-    cairo_save(cr);
-    cairo_scale(cr, pointScale(j), pointScale(j));
-    if (face) {
-        j->faces.push_back(face);
-        cairo_font_face_t* ft =
-            cairo_ft_font_face_create_for_ft_face(static_cast<FT_Face>(face.get()), 0);
-        cairo_set_font_face(cr, ft);
-        cairo_font_face_destroy(ft);
-    }
+    cairo_font_face_t* font = documentFont(hdc, j, &height);
+    cairo_t* cr = beginDeviceUnits(j);
+    if (font) cairo_set_font_face(cr, font);
     cairo_set_font_size(cr, height);
     cairo_set_source_rgb(cr, GetRValue(dc->textColor) / 255.0, GetGValue(dc->textColor) / 255.0,
                          GetBValue(dc->textColor) / 255.0);
@@ -216,27 +294,16 @@ int WINAPI EndPage(HDC hdc) {
     return 1;
 }
 
-namespace {
-int finish(HDC hdc, bool keep) {
+int WINAPI EndDoc(HDC hdc) {
     Win32PrintJob* j = jobOf(hdc);
     if (!j || !j->surface) return 0;
     if (j->inPage) EndPage(hdc);
-    cairo_destroy(static_cast<cairo_t*>(j->cr));
-    cairo_surface_finish(static_cast<cairo_surface_t*>(j->surface));
-    cairo_surface_destroy(static_cast<cairo_surface_t*>(j->surface));
-    j->cr = j->surface = nullptr;
-    j->faces.clear();
-    j->record.finished = keep;
-    if (!keep) remove(j->record.path.c_str());
+    releaseDocument(j);
     Jobs& all = jobs();
     std::lock_guard<std::mutex> guard(all.lock);
     all.done.push_back(j->record);
     return 1;
 }
-}  // namespace
-
-int WINAPI EndDoc(HDC hdc) { return finish(hdc, true); }
-int WINAPI AbortDoc(HDC hdc) { return finish(hdc, false); }
 
 }  // extern "C"
 

@@ -74,11 +74,14 @@ FT_Face faceOf(HFONT handle) {
     for (auto& r : all.registered)
         for (auto& m : r.second)
             if (!wanted.empty() && m->family == wanted) keep = m;
-    if (keep) {
-        FT_New_Memory_Face(all.library, keep->data.data(), static_cast<FT_Long>(keep->data.size()),
-                           0, &face);
+    if (keep && FT_New_Memory_Face(all.library, keep->data.data(),
+                                   static_cast<FT_Long>(keep->data.size()), 0, &face) == 0) {
+        f->memory = keep;
+    } else {
+        face = nullptr;
+        f->file = systemFace(f->log);
+        if (FT_New_Face(all.library, f->file.c_str(), 0, &face) != 0) face = nullptr;
     }
-    if (!face && FT_New_Face(all.library, systemFace(f->log), 0, &face) != 0) face = nullptr;
     if (!face) return nullptr;
     const LONG h = f->log.lfHeight;
     int pixels = h < 0 ? -h : h == 0 ? 12 : h;
@@ -90,6 +93,7 @@ FT_Face faceOf(HFONT handle) {
             FT_Set_Pixel_Sizes(face, 0,
                                static_cast<FT_UInt>(std::max<long>(1, pixels * pixels / cell)));
     }
+    f->pixels = static_cast<int>(face->size->metrics.y_ppem);
     // The memory font's bytes live as long as the face.
     f->face =
         std::shared_ptr<void>(face, [keep](void* p) { FT_Done_Face(static_cast<FT_Face>(p)); });
@@ -148,16 +152,25 @@ uint32_t codePointAt(LPCWSTR s, int n, int* i) {
 
 }  // namespace
 
-std::shared_ptr<void> win32FontFace(HDC hdc, int* pixels) {
+bool win32FontSource(HDC hdc, Win32FontSource* out) {
     HFONT h = fontOf(hdc);
-    FT_Face face = faceOf(h);
+    if (!faceOf(h)) return false;
     Win32Font* f = static_cast<Win32Font*>(win32GdiLookup(h, Win32GdiKind::Font));
     if (!f)
         f = static_cast<Win32Font*>(
             win32GdiLookup(GetStockObject(SYSTEM_FONT), Win32GdiKind::Font));
-    if (!face || !f) return nullptr;
-    if (pixels) *pixels = face->size->metrics.y_ppem;
-    return f->face;
+    if (!f || !out) return false;
+    *out = {};
+    if (f->memory) {
+        const MemoryFont* m = static_cast<const MemoryFont*>(f->memory.get());
+        out->keep = f->memory;
+        out->bytes = m->data.data();
+        out->size = m->data.size();
+    } else {
+        out->file = f->file;
+    }
+    out->pixels = f->pixels;
+    return true;
 }
 
 // Measures and, with a target, draws the text; the target gets the pixels in the text
@@ -284,12 +297,6 @@ BOOL WINAPI GetTextExtentPoint32W(HDC hdc, LPCWSTR text, int count, LPSIZE size)
         return FALSE;
     }
     return win32TextRun(hdc, text, count, size, nullptr, 0, 0, 0, 0, false) ? TRUE : FALSE;
-}
-
-BOOL WINAPI GetTextExtentPoint32A(HDC hdc, LPCSTR text, int count, LPSIZE size) {
-    if (count < 0 || (count > 0 && !text)) return FALSE;
-    const std::u16string wide = fromUtf8(text, count);
-    return GetTextExtentPoint32W(hdc, wide.c_str(), static_cast<int>(wide.size()), size);
 }
 
 BOOL WINAPI TextOutW(HDC hdc, int x, int y, LPCWSTR text, int count) {

@@ -3,6 +3,8 @@
 // GDI+ draws is what GDI reads and the other way round.
 #include <gdiplus.h>
 
+#include "win32_gdi.h"
+
 #include <cairo.h>
 #include <math.h>
 #include <stdlib.h>
@@ -14,14 +16,14 @@
 namespace Gdiplus {
 namespace {
 
-// A source region with image attributes applied, kept while the pixels it came from
-// stay the same: sprites are drawn with the same tint frame after frame.
+// A source region with image attributes applied, kept until the pixels it came from are
+// written: sprites are drawn with the same tint frame after frame.
 struct Adjusted {
     int x0, y0, x1, y1;
     ARGB low, high;
     bool key;
     uint32_t scale[4];
-    std::vector<uint32_t> source;  // the region as it was when adjusted
+    uint64_t generation;  // of the bitmap's pixels when adjusted
     std::vector<uint32_t> pixels;
     cairo_surface_t* surface = nullptr;
 };
@@ -95,6 +97,7 @@ cairo_t* begin(Graphics* g) {
 void end(Graphics* g) {
     cairo_restore(g->cr);
     cairo_surface_flush(g->target->surface);
+    win32PixelsWritten(g->target->pixels);
 }
 
 cairo_filter_t filterOf(Graphics* g) {
@@ -104,22 +107,6 @@ cairo_filter_t filterOf(Graphics* g) {
 
 const uint32_t* rowOf(const Bitmap* b, int y) {
     return b->pixels + static_cast<size_t>(b->bottomUp ? b->height - 1 - y : y) * b->width;
-}
-
-// The region's rows, top first: a cached adjustment holds while they compare equal.
-std::vector<uint32_t> regionCopy(const Bitmap* b, int x0, int y0, int x1, int y1) {
-    const size_t w = static_cast<size_t>(x1 - x0);
-    std::vector<uint32_t> out(w * (y1 - y0));
-    for (int y = y0; y < y1; ++y) memcpy(&out[(y - y0) * w], rowOf(b, y) + x0, w * 4);
-    return out;
-}
-
-bool regionEquals(const Bitmap* b, int x0, int y0, int x1, int y1,
-                  const std::vector<uint32_t>& copy) {
-    const size_t w = static_cast<size_t>(x1 - x0);
-    for (int y = y0; y < y1; ++y)
-        if (memcmp(&copy[(y - y0) * w], rowOf(b, y) + x0, w * 4) != 0) return false;
-    return true;
 }
 
 uint32_t argbAt(const Bitmap* b, int x, int y) { return rowOf(b, y)[x]; }
@@ -206,26 +193,26 @@ cairo_surface_t* adjustedSurface(Bitmap* b, int x0, int y0, int x1, int y1, cons
         for (int k = 0; k < 4; ++k)
             scale[k] = static_cast<uint32_t>(
                 lroundf(std::min(1.0f, std::max(0.0f, a->colors.m[k][k])) * 255));
+    const uint64_t generation = win32PixelsGeneration(b->pixels);
     for (Adjusted& e : b->cache)
         if (e.x0 == x0 && e.y0 == y0 && e.x1 == x1 && e.y1 == y1 && e.key == a->key &&
             e.low == a->low && e.high == a->high && memcmp(e.scale, scale, sizeof scale) == 0 &&
-            regionEquals(b, x0, y0, x1, y1, e.source))
+            e.generation == generation)
             return cairo_surface_reference(e.surface);
+    b->cache.erase(std::remove_if(b->cache.begin(), b->cache.end(),
+                                  [&](Adjusted& e) {
+                                      if (e.generation == generation) return false;
+                                      cairo_surface_destroy(e.surface);
+                                      return true;
+                                  }),
+                   b->cache.end());
     if (b->cache.size() >= 16) {
         cairo_surface_destroy(b->cache.front().surface);
         b->cache.erase(b->cache.begin());
     }
-    Adjusted e = {x0,
-                  y0,
-                  x1,
-                  y1,
-                  a->low,
-                  a->high,
-                  a->key,
-                  {scale[0], scale[1], scale[2], scale[3]},
-                  regionCopy(b, x0, y0, x1, y1),
-                  {},
-                  nullptr};
+    Adjusted e = {x0,         y0,      x1,     y1,
+                  a->low,     a->high, a->key, {scale[0], scale[1], scale[2], scale[3]},
+                  generation, {},      nullptr};
     e.pixels = adjusted(b, x0, y0, x1, y1, a);
     b->cache.push_back(std::move(e));
     Adjusted& added = b->cache.back();

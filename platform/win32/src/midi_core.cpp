@@ -96,6 +96,25 @@ bool win32MidiPortDead(Win32Midi& m, const Win32MidiPort* port) {
     return port->instrument && m.unplugged;
 }
 
+UINT win32MidiPortCount() {
+    Win32Midi& m = win32Midi();
+    std::lock_guard<std::mutex> g(m.lock);
+    return static_cast<UINT>(win32MidiPresentPorts(m).size());
+}
+
+MMRESULT win32MidiPortName(UINT_PTR id, WCHAR name[MAXPNAMELEN]) {
+    Win32Midi& m = win32Midi();
+    std::lock_guard<std::mutex> g(m.lock);
+    const auto ports = win32MidiPresentPorts(m);
+    if (id >= ports.size()) return MMSYSERR_BADDEVICEID;
+    const std::string& text = ports[id]->name;
+    size_t i = 0;
+    for (; i + 1 < MAXPNAMELEN && i < text.size(); ++i)
+        name[i] = static_cast<unsigned char>(text[i]);
+    name[i] = 0;
+    return MMSYSERR_NOERROR;
+}
+
 MMRESULT win32MidiCheckOpen(Win32Midi& m, UINT id, DWORD_PTR callback, DWORD fdwOpen,
                             const Win32MidiPort** port) {
     const DWORD kind = fdwOpen & CALLBACK_TYPEMASK;

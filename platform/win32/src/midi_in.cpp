@@ -10,31 +10,19 @@ Win32MidiIn* findIn(Win32Midi& m, HMIDIIN h) {
     return it == m.inputs.end() ? nullptr : &it->second;
 }
 
-void putName(WCHAR* dst, const std::string& name) {
-    size_t i = 0;
-    for (; i + 1 < MAXPNAMELEN && i < name.size(); ++i)
-        dst[i] = static_cast<unsigned char>(name[i]);
-    dst[i] = 0;
-}
-
 }  // namespace
 
-UINT WINAPI midiInGetNumDevs(void) {
-    Win32Midi& m = win32Midi();
-    std::lock_guard<std::mutex> g(m.lock);
-    return static_cast<UINT>(win32MidiPresentPorts(m).size());
-}
+UINT WINAPI midiInGetNumDevs(void) { return win32MidiPortCount(); }
 
 MMRESULT WINAPI midiInGetDevCapsW(UINT_PTR uDeviceID, LPMIDIINCAPSW pmic, UINT cbmic) {
-    Win32Midi& m = win32Midi();
-    std::lock_guard<std::mutex> g(m.lock);
-    const auto ports = win32MidiPresentPorts(m);
-    if (uDeviceID >= ports.size()) return MMSYSERR_BADDEVICEID;
+    WCHAR name[MAXPNAMELEN];
+    const MMRESULT found = win32MidiPortName(uDeviceID, name);
+    if (found != MMSYSERR_NOERROR) return found;
     if (!pmic || cbmic < sizeof(MIDIINCAPSW)) return MMSYSERR_INVALPARAM;
     memset(pmic, 0, sizeof *pmic);
     pmic->wMid = 0xFF;
     pmic->vDriverVersion = 0x0100;
-    putName(pmic->szPname, ports[uDeviceID]->name);
+    memcpy(pmic->szPname, name, sizeof name);
     return MMSYSERR_NOERROR;
 }
 

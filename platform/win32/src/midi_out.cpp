@@ -53,13 +53,6 @@ std::vector<std::vector<uint8_t>> splitStream(Win32MidiOut& out, const uint8_t* 
     return messages;
 }
 
-void putName(WCHAR* dst, const std::string& name) {
-    size_t i = 0;
-    for (; i + 1 < MAXPNAMELEN && i < name.size(); ++i)
-        dst[i] = static_cast<unsigned char>(name[i]);
-    dst[i] = 0;
-}
-
 // Reports one header done when it is still in flight.
 void reportDone(HMIDIOUT h, MIDIHDR* hdr) {
     Win32Midi& m = win32Midi();
@@ -78,24 +71,19 @@ void reportDone(HMIDIOUT h, MIDIHDR* hdr) {
 
 }  // namespace
 
-UINT WINAPI midiOutGetNumDevs(void) {
-    Win32Midi& m = win32Midi();
-    std::lock_guard<std::mutex> g(m.lock);
-    return static_cast<UINT>(win32MidiPresentPorts(m).size());
-}
+UINT WINAPI midiOutGetNumDevs(void) { return win32MidiPortCount(); }
 
 MMRESULT WINAPI midiOutGetDevCapsW(UINT_PTR uDeviceID, LPMIDIOUTCAPSW pmoc, UINT cbmoc) {
-    Win32Midi& m = win32Midi();
-    std::lock_guard<std::mutex> g(m.lock);
-    const auto ports = win32MidiPresentPorts(m);
-    if (uDeviceID >= ports.size()) return MMSYSERR_BADDEVICEID;
+    WCHAR name[MAXPNAMELEN];
+    const MMRESULT found = win32MidiPortName(uDeviceID, name);
+    if (found != MMSYSERR_NOERROR) return found;
     if (!pmoc || cbmoc < sizeof(MIDIOUTCAPSW)) return MMSYSERR_INVALPARAM;
     memset(pmoc, 0, sizeof *pmoc);
     pmoc->wMid = 0xFF;
     pmoc->vDriverVersion = 0x0100;
     pmoc->wTechnology = MOD_MIDI;
     pmoc->wChannelMask = 0xFFFF;
-    putName(pmoc->szPname, ports[uDeviceID]->name);
+    memcpy(pmoc->szPname, name, sizeof name);
     return MMSYSERR_NOERROR;
 }
 

@@ -33,7 +33,12 @@ struct Key {
 std::mutex storeLock;
 Key root;
 
-// Splits at '\'; empty parts (a doubled or trailing separator) make it malformed.
+// The platform's limits: key names of 255 units, trees 512 levels deep.
+constexpr size_t kMaxKeyName = 255;
+constexpr size_t kMaxKeyDepth = 512;
+
+// Splits at '\'; empty parts (a doubled or trailing separator) and paths past the limits
+// are malformed.
 bool splitPath(const std::u16string& path, std::vector<std::u16string>* parts) {
     parts->clear();
     if (path.empty()) return false;
@@ -41,7 +46,8 @@ bool splitPath(const std::u16string& path, std::vector<std::u16string>* parts) {
     for (;;) {
         size_t end = path.find(u'\\', start);
         std::u16string part = path.substr(start, end == std::u16string::npos ? end : end - start);
-        if (part.empty()) return false;
+        if (part.empty() || part.size() > kMaxKeyName || parts->size() == kMaxKeyDepth)
+            return false;
         parts->push_back(part);
         if (end == std::u16string::npos) return true;
         start = end + 1;
@@ -157,9 +163,12 @@ void loadLocked() {
     FILE* f = fopen(storeFile.c_str(), "r");
     if (!f) return;
     Key* current = nullptr;
-    char line[1 << 16];
-    while (fgets(line, sizeof line, f)) {
-        std::string_view l(line);
+    // Lines as long as the values they hold: a value may fill a megabyte.
+    char* line = nullptr;
+    size_t capacity = 0;
+    ssize_t length;
+    while ((length = getline(&line, &capacity, f)) >= 0) {
+        std::string_view l(line, static_cast<size_t>(length));
         while (!l.empty() && (l.back() == '\n' || l.back() == '\r')) l.remove_suffix(1);
         if (l.size() > 2 && l[0] == 'K' && l[1] == ' ') {
             std::u16string path;
@@ -179,6 +188,7 @@ void loadLocked() {
             current->values[folded] = std::make_pair(name, v);
         }
     }
+    free(line);
     fclose(f);
 }
 

@@ -112,4 +112,43 @@ TEST_F(RegistryTest, FileBackedStoreSurvivesAndSkipsDamage) {
     system(("rm -rf '" + dir + "'").c_str());
 }
 
+// A value the platform holds (up to a megabyte) is read back whole from the file, and a key
+// beyond the platform's limits (names of 255 units, 512 levels) is refused, not stored.
+TEST_F(RegistryTest, FileBackedStoreKeepsLargeValuesAndRefusesKeysPastTheLimits) {
+    const char* t = getenv("KZ_TEST_TMP");
+    std::string dir = std::string(t ? t : "/tmp") + "/reg_large_" + std::to_string(getpid());
+    system(("mkdir -p '" + dir + "'").c_str());
+    std::string file = dir + "/registry";
+    unlink(file.c_str());
+    win32SimRegistryUseFile(file.c_str());
+    const std::u16string key = u"HKEY_CURRENT_USER\\Software\\Large";
+    ASSERT_TRUE(win32reg::createKey(key));
+    win32reg::Value big;
+    big.type = REG_BINARY;
+    for (int i = 0; i < 100000; ++i) big.data.push_back(static_cast<uint8_t>(i * 7));
+    ASSERT_TRUE(win32reg::setValue(key, u"blob", big));
+    ASSERT_TRUE(win32reg::setValue(key, u"after", {REG_DWORD, {1, 2, 3, 4}}));
+
+    std::u16string name(255, u'n');
+    EXPECT_TRUE(win32reg::createKey(key + u"\\" + name));
+    EXPECT_FALSE(win32reg::createKey(key + u"\\" + name + u"n"));
+    std::u16string deep = u"HKEY_CURRENT_USER";
+    for (int level = 1; level < 512; ++level) deep += u"\\d";
+    EXPECT_TRUE(win32reg::createKey(deep));
+    EXPECT_FALSE(win32reg::createKey(deep + u"\\d"));
+
+    win32SimRegistryUseFile(file.c_str());  // reads the file afresh
+    win32reg::Value back;
+    ASSERT_TRUE(win32reg::getValue(key, u"blob", &back));
+    EXPECT_EQ(back.type, (uint32_t)REG_BINARY);
+    EXPECT_TRUE(back.data == big.data);
+    ASSERT_TRUE(win32reg::getValue(key, u"after", &back));
+    EXPECT_EQ(back.data, (std::vector<uint8_t>{1, 2, 3, 4}));
+    EXPECT_EQ(win32reg::valueNames(key), (std::vector<std::u16string>{u"blob", u"after"}));
+    EXPECT_TRUE(win32reg::keyExists(deep));
+    win32SimRegistryUseFile(nullptr);
+    win32reg::reset();
+    system(("rm -rf '" + dir + "'").c_str());
+}
+
 }  // namespace

@@ -54,15 +54,6 @@ void WINAPI GetLocalTime(LPSYSTEMTIME out) {
     fill(t, ts.tv_nsec / 1000000, out);
 }
 
-void WINAPI GetSystemTime(LPSYSTEMTIME out) {
-    if (!out) return;
-    timespec ts;
-    clock_gettime(CLOCK_REALTIME, &ts);
-    tm t;
-    gmtime_r(&ts.tv_sec, &t);
-    fill(t, ts.tv_nsec / 1000000, out);
-}
-
 HMODULE WINAPI GetModuleHandleW(LPCWSTR name) {
     if (!name) return WIN32_PROGRAM_MODULE;
     SetLastError(ERROR_MOD_NOT_FOUND);

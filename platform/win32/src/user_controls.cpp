@@ -321,9 +321,4 @@ BOOL WINAPI InitCommonControlsEx(const INITCOMMONCONTROLSEX* icc) {
     return TRUE;
 }
 
-void WINAPI InitCommonControls(void) {
-    gTrackbarsRegistered = true;
-    win32EnsureSystemClasses();
-}
-
 }  // extern "C"

@@ -126,8 +126,6 @@ HMENU WINAPI GetMenu(HWND hwnd) {
     return w ? w->menu : nullptr;
 }
 
-BOOL WINAPI DrawMenuBar(HWND hwnd) { return win32WindowState(hwnd) ? TRUE : FALSE; }
-
 UINT WINAPI GetMenuState(HMENU h, UINT id, UINT flags) {
     MenuItem* i = findItem(h, id, flags);
     if (!i) return static_cast<UINT>(-1);
@@ -170,8 +168,6 @@ HCURSOR WINAPI SetCursor(HCURSOR c) {
     d.cursorShape = c;
     return old;
 }
-
-HCURSOR WINAPI GetCursor(void) { return win32Desktop().cursorShape; }
 
 int WINAPI ShowCursor(BOOL show) {
     Win32Desktop& d = win32Desktop();

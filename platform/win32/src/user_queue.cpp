@@ -74,7 +74,7 @@ LRESULT hitTest(Win32WindowState* w, POINT p) {
 void queueInput(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, int vk = 0,
                 bool down = false) {
     Win32Desktop& d = win32Desktop();
-    d.input.push_back({hwnd, message, wParam, lParam, now(), d.cursor, vk, down});
+    d.input.push_back({{hwnd, message, wParam, lParam, now(), d.cursor}, vk, down});
 }
 
 void queueMouse(UINT message, WPARAM extra = 0) {
@@ -87,10 +87,11 @@ void queueMouse(UINT message, WPARAM extra = 0) {
 }
 
 // Called as a message leaves the input queue: key state, cursor and click activation.
-void takeInput(const Win32InputMessage& m) {
+void takeInput(const Win32InputMessage& input) {
     Win32Desktop& d = win32Desktop();
-    if (m.keyVk) setKey(d.keys, m.keyVk, m.keyDown);
-    if (m.sideVk) setKey(d.keys, m.sideVk, m.sideDown);
+    if (input.keyVk) setKey(d.keys, input.keyVk, input.keyDown);
+    if (input.sideVk) setKey(d.keys, input.sideVk, input.sideDown);
+    const MSG& m = input.msg;
     if (m.message >= WM_MOUSEFIRST && m.message <= WM_MOUSELAST && m.message != WM_MOUSEWHEEL &&
         d.capture != m.hwnd) {
         Win32WindowState* w = state(m.hwnd);
@@ -161,6 +162,7 @@ BOOL WINAPI PeekMessageW(LPMSG msg, HWND hwnd, UINT min, UINT max, UINT flags) {
         SetLastError(ERROR_INVALID_WINDOW_HANDLE);
         return FALSE;
     }
+    win32SessionEndPoll();
     win32X11Pump();  // the display's input joins the queue first
     Win32Desktop& d = win32Desktop();
     const Filter f = {hwnd, min, max};
@@ -171,9 +173,9 @@ BOOL WINAPI PeekMessageW(LPMSG msg, HWND hwnd, UINT min, UINT max, UINT flags) {
         return TRUE;
     }
     for (auto it = d.input.begin(); it != d.input.end(); ++it) {
-        if (!inRange(f, it->message) || !windowMatches(f, it->hwnd)) continue;
+        if (!inRange(f, it->msg.message) || !windowMatches(f, it->msg.hwnd)) continue;
         const Win32InputMessage m = *it;
-        *msg = {m.hwnd, m.message, m.wParam, m.lParam, m.time, m.pt};
+        *msg = m.msg;
         if (remove) {
             d.input.erase(it);
             takeInput(m);
@@ -262,11 +264,6 @@ LRESULT WINAPI SendMessageW(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPara
     return win32Send(hwnd, message, wParam, lParam);
 }
 
-LRESULT WINAPI CallWindowProcW(WNDPROC proc, HWND hwnd, UINT message, WPARAM wParam,
-                               LPARAM lParam) {
-    return proc ? proc(hwnd, message, wParam, lParam) : 0;
-}
-
 void WINAPI PostQuitMessage(int code) {
     win32Desktop().quit = true;
     win32Desktop().quitCode = code;
@@ -293,6 +290,7 @@ LRESULT WINAPI DefWindowProcW(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPa
         return 0;
     }
     case WM_CLOSE: DestroyWindow(hwnd); return 0;
+    case WM_QUERYENDSESSION: return TRUE;
     case WM_SYSKEYDOWN:
         if (wParam == VK_F4 && (lParam & (1 << 29))) SendMessageW(hwnd, WM_SYSCOMMAND, SC_CLOSE, 0);
         return 0;
@@ -415,13 +413,6 @@ HMONITOR WINAPI MonitorFromPoint(POINT pt, DWORD flags) {
     return nullptr;
 }
 
-HMONITOR WINAPI MonitorFromWindow(HWND hwnd, DWORD flags) {
-    RECT r;
-    if (!GetWindowRect(hwnd, &r))
-        return flags == MONITOR_DEFAULTTONULL ? nullptr : reinterpret_cast<HMONITOR>(1);
-    return MonitorFromPoint({(r.left + r.right) / 2, (r.top + r.bottom) / 2}, flags);
-}
-
 BOOL WINAPI GetMonitorInfoW(HMONITOR monitor, LPMONITORINFO info) {
     const auto& ms = win32Desktop().monitors;
     const size_t i = reinterpret_cast<uintptr_t>(monitor);
@@ -528,8 +519,8 @@ void win32SimKey(int vk, bool down) {
     if (alt) lp |= 1 << 29;
     if (wasDown) lp |= 1 << 30;
     if (!down) lp |= (1u << 30) | (1u << 31);
-    Win32InputMessage m = {target,  message,    static_cast<WPARAM>(generic), lp, now(), d.cursor,
-                           generic, genericDown};
+    Win32InputMessage m = {
+        {target, message, static_cast<WPARAM>(generic), lp, now(), d.cursor}, generic, genericDown};
     if (vk != generic) {
         m.sideVk = vk;
         m.sideDown = down;
@@ -540,7 +531,7 @@ void win32SimKey(int vk, bool down) {
 void win32SimKeyExtended(int vk, bool down) {
     win32SimKey(vk, down);
     Win32Desktop& d = win32Desktop();
-    if (!d.input.empty()) d.input.back().lParam |= 1 << 24;
+    if (!d.input.empty()) d.input.back().msg.lParam |= 1 << 24;
 }
 
 void win32SimSetSidedModifiers(bool reported) { win32Desktop().sidedModifiers = reported; }

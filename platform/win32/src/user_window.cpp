@@ -222,17 +222,6 @@ ATOM WINAPI RegisterClassW(const WNDCLASSW* c) {
         {c->lpszClassName, 0, c->style, c->lpfnWndProc, c->hCursor, c->hbrBackground, c->hIcon});
 }
 
-BOOL WINAPI UnregisterClassW(LPCWSTR name, HINSTANCE) {
-    Win32Class* c = name ? findClass(name) : nullptr;
-    if (!c) {
-        SetLastError(ERROR_CLASS_DOES_NOT_EXIST);
-        return FALSE;
-    }
-    auto& v = win32Desktop().classes;
-    v.erase(v.begin() + (c - v.data()));
-    return TRUE;
-}
-
 HWND WINAPI CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR title, DWORD style, int x,
                             int y, int width, int height, HWND parent, HMENU menu, HINSTANCE inst,
                             LPVOID param) {
@@ -277,7 +266,10 @@ HWND WINAPI CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR title, DWO
     info.ui = w;
     HWND hwnd = win32WindowRegister(info);
     w->hwnd = hwnd;
-    if (isTopLevel(w)) zorderTop(w);
+    if (isTopLevel(w)) {
+        zorderTop(w);
+        win32SessionEndArm();
+    }
 
     CREATESTRUCTW cs = {
         param, inst,      menu,   parent, height, width, y, x, static_cast<LONG>(style),
@@ -340,7 +332,7 @@ BOOL WINAPI DestroyWindow(HWND hwnd) {
     zorderRemove(hwnd);
     win32QueueDropWindow(hwnd);
     for (auto it = d.input.begin(); it != d.input.end();)
-        it = it->hwnd == hwnd ? d.input.erase(it) : it + 1;
+        it = it->msg.hwnd == hwnd ? d.input.erase(it) : it + 1;
     win32X11Forget(hwnd);
     win32WindowUnregister(hwnd);
     delete w;
@@ -630,9 +622,6 @@ LONG_PTR WINAPI GetWindowLongPtrW(HWND hwnd, int index) {
     }
 }
 
-LONG WINAPI SetWindowLongW(HWND hwnd, int index, LONG value) {
-    return static_cast<LONG>(SetWindowLongPtrW(hwnd, index, value));
-}
 LONG WINAPI GetWindowLongW(HWND hwnd, int index) {
     return static_cast<LONG>(GetWindowLongPtrW(hwnd, index));
 }
@@ -684,13 +673,6 @@ BOOL WINAPI ValidateRect(HWND hwnd, const RECT*) {
     if (!w) return hwnd ? FALSE : TRUE;
     w->invalid = false;
     return TRUE;
-}
-
-BOOL WINAPI GetUpdateRect(HWND hwnd, LPRECT r, BOOL) {
-    Win32WindowState* w = state(hwnd);
-    if (!w) return FALSE;
-    if (r) *r = w->invalid ? clientRectOf(w) : RECT{0, 0, 0, 0};
-    return w->invalid ? TRUE : FALSE;
 }
 
 HDC WINAPI BeginPaint(HWND hwnd, LPPAINTSTRUCT ps) {

@@ -74,12 +74,7 @@ enum Win32ControlKind {
 };
 
 struct Win32InputMessage {
-    HWND hwnd;
-    UINT message;
-    WPARAM wParam;
-    LPARAM lParam;
-    DWORD time;
-    POINT pt;
+    MSG msg;
     int keyVk;  // key whose state changes when the message is taken, or 0
     bool keyDown;
     int sideVk = 0;  // the sided key (VK_LSHIFT...) that changes with it, or 0
@@ -176,3 +171,10 @@ bool win32X11Shows(HWND hwnd);
 bool win32X11MessageBox(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type, int* answer);
 // The virtual key of an X keysym (extended: the platform marks the key extended); 0 when unmapped.
 int win32X11KeyToVk(unsigned long keysym, bool* extended);
+
+// The end of the session (session_end.cpp). Arm: the first top-level window was made, on the
+// thread that gets the end-session messages. Poll: a message retrieval on any thread; on that
+// thread, after SIGINT or SIGTERM, the top-level windows are asked and told, and then the
+// process ends.
+void win32SessionEndArm();
+void win32SessionEndPoll();

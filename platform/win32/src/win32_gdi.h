@@ -42,6 +42,11 @@ struct Win32Font : Win32GdiObject {
     Win32Font() : Win32GdiObject(Win32GdiKind::Font) {}
     LOGFONTW log = {};
     std::shared_ptr<void> face;  // the FreeType face at the font's size, made on first use
+    // Where the face came from (a registered memory font, else a file) and its pixel size,
+    // for a printer that opens a face of its own.
+    std::shared_ptr<void> memory;
+    std::string file;
+    int pixels = 0;
 };
 
 struct Win32PrintJob;  // printer documents (gdi_print.cpp)
@@ -82,3 +87,11 @@ void win32GdiDrew(HDC hdc);
 // gets the text colour, on the background colour when opaque.
 bool win32TextRun(HDC hdc, LPCWSTR text, int count, SIZE* size, const Win32Pixels* target, int x,
                   int y, COLORREF color, COLORREF background, bool opaque);
+
+// Pixel memory that GDI bitmaps and the GDI+ bitmaps made over them share. Every write
+// through GDI or GDI+ gives the memory a new generation, and GdiFlush (which a program
+// calls before it touches a DIB section's bits itself) renews them all, so that what is
+// cached from the pixels knows when it is stale without looking at them.
+void win32PixelsWritten(const void* bits);
+uint64_t win32PixelsGeneration(const void* bits);
+void win32PixelsForget(const void* bits);

@@ -63,6 +63,11 @@ void win32MidiPost(std::function<void()> task);
 // The present ports of one direction (both directions list the same pairs).
 std::vector<const Win32MidiPort*> win32MidiPresentPorts(Win32Midi& m);
 bool win32MidiPortDead(Win32Midi& m, const Win32MidiPort* port);
+// The number of present ports, the same for input and output.
+UINT win32MidiPortCount();
+// The present port's name as a capabilities record holds it (MAXPNAMELEN units);
+// MMSYSERR_BADDEVICEID past the present ports.
+MMRESULT win32MidiPortName(UINT_PTR id, WCHAR name[MAXPNAMELEN]);
 // The checks an open of either direction makes before it takes the port.
 MMRESULT win32MidiCheckOpen(Win32Midi& m, UINT id, DWORD_PTR callback, DWORD fdwOpen,
                             const Win32MidiPort** port);

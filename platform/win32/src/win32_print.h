@@ -6,7 +6,11 @@
 
 #include <win32_sim.h>
 
+#include <map>
+#include <string>
+
 struct Win32PrintJob {
+    ~Win32PrintJob();
     bool landscape = false;
     int dpi = 300;
     int physicalWidth = 0, physicalHeight = 0, offsetX = 0, offsetY = 0;
@@ -14,11 +18,20 @@ struct Win32PrintJob {
     void* cr = nullptr;
     bool inPage = false;
     Win32SimPrintJob record;
-    std::vector<std::shared_ptr<void>> faces;  // the PDF needs its fonts until it is finished
+    // The document's own font faces by source: the PDF sizes and reads them as it writes,
+    // so they are never the faces the screen text uses.
+    std::map<std::string, void*> fonts;
 };
 
-// The FreeType face of the DC's font (kept alive by the result) and its pixel size.
-std::shared_ptr<void> win32FontFace(HDC hdc, int* pixels);
+// Where the DC's font face comes from; false when no face can be had.
+struct Win32FontSource {
+    std::shared_ptr<void> keep;  // holds the memory font's bytes
+    const unsigned char* bytes = nullptr;
+    size_t size = 0;
+    std::string file;  // when not a memory font
+    int pixels = 0;    // the font's pixel size
+};
+bool win32FontSource(HDC hdc, Win32FontSource* out);
 
 bool win32PrintText(HDC hdc, Win32Dc* dc, int x, int y, LPCWSTR text, int count);
 bool win32PrintImage(Win32Dc* dc, int x, int y, int w, int h, const Win32Pixels& source, int sx,

@@ -1,4 +1,4 @@
-#include "kxwm_test_support.h"
+#include "kxwm_test_rig.h"
 
 #include <fileapi.h>
 #include <ioapiset.h>

@@ -1,4 +1,4 @@
-#include "asio_rig.h"
+#include "asio_test_rig.h"
 
 #include <wdm_sim.h>
 #include <win32_registry_store.h>
@@ -22,6 +22,8 @@ struct AsioRig::Impl {
 
 AsioRig::AsioRig() : impl_(std::make_unique<Impl>()) {
     win32SimUseVirtualClock(true, 1000);
+    // Into memory first: a program started by hand must not wipe the user's store.
+    win32SimRegistryUseFile(nullptr);
     win32reg::reset();
     NTSTATUS st;
     impl_->driver = wdmSimLoadDriver(DriverEntry, u"Kxwm1127", &st);

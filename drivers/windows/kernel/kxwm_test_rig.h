@@ -27,6 +27,8 @@ class KxwmFixture : public ::testing::Test {
 protected:
     void SetUp() override {
         win32SimUseVirtualClock(true, 1000);
+        // Into memory first: a test program started by hand must not wipe the user's store.
+        win32SimRegistryUseFile(nullptr);
         win32reg::reset();
         poolBefore_ = wdmSimPoolOutstanding();
         NTSTATUS st;

@@ -1,5 +1,5 @@
-// Shared by the link's tests and benchmarks: a data-set message as the
-// instrument expects it, and a port that sends nowhere.
+// Test-only: shared by the link's tests and benchmarks: a data-set message as
+// the instrument expects it, and a port that sends nowhere.
 #pragma once
 
 #include "kz_ids.h"

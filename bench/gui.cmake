@@ -1,0 +1,6 @@
+kz_add_bench(gui_bench SOURCES ${CMAKE_CURRENT_LIST_DIR}/gui_bench.cpp LIBS kz_guitest)
+target_compile_definitions(gui_bench PRIVATE KZ_BIN_DIR="${CMAKE_BINARY_DIR}/bin")
+find_package(PkgConfig REQUIRED)
+pkg_check_modules(KZ_GUI_BENCH_CAIRO REQUIRED IMPORTED_TARGET cairo)
+target_link_libraries(gui_bench PRIVATE PkgConfig::KZ_GUI_BENCH_CAIRO)
+add_dependencies(gui_bench kz_pack)
