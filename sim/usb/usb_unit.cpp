@@ -71,6 +71,7 @@ bool SimUsbUnit::bulkOut(const uint8_t* data, uint32_t length) {
         uint32_t packet;
         memcpy(&packet, data + i, 4);
         midiFromHost.push_back(packet);
+        if (midiEcho) midiToHost_.push_back(packet);
         if (onMidiFromHost) onMidiFromHost(packet);
     }
     return true;

@@ -109,6 +109,8 @@ public:
     uint32_t inStartDelay = 0, outStartDelay = 0;
     std::vector<IsoOutTransfer> outTransfers;  // recorded with outPackets
     bool bulkOutFails = false;
+    bool midiEcho = false;     // packets from the host come straight back
+    bool stallBulkIn = false;  // the bulk IN endpoint answers with a stall
     std::vector<uint32_t> midiFromHost;
     std::function<void(uint32_t packet)> onMidiFromHost;  // the instrument's end
     std::vector<VendorRequest> vendorRequests;

@@ -15,6 +15,7 @@ const int kStringUnsavedList = 60;
 const int kStringQuestion = 61;
 const int kStringNoList = 63;
 const int kStringReadOnly = 67;
+const int kStringCannotWrite = 69;
 const int kStringBadName = 70;
 
 WCHAR drive[kPathUnits], dir[kPathUnits], name[kPathUnits], ext[kPathUnits];
@@ -53,14 +54,18 @@ bool refuseReadOnly(LPCWSTR path, LPCWSTR extension, int fromWindow) {
 }
 
 // The ".k3a" save shared by the save command and the new-list question: the
-// read-only and open checks come first, so a failed save changes nothing.
+// read-only and open checks come first, and a write that fails is told, so that
+// the list keeps its modified mark and its name.
 int writeK3a(sAlist* doc, LPCWSTR chosen, int fromWindow) {
     WCHAR path[kPathUnits];
     if (!buildPath(chosen, TEXT(".k3a"), TEXT("k3a"), fromWindow, path)) return -2;
     if (refuseReadOnly(path, TEXT("k3a"), fromWindow)) return -2;
     rukNode* node = rukNodeOpenFile(TEXT("wb"), path);
-    if (!node) return -2;
-    alistWriteFile(doc, rukNodeFile(node));
+    if (!node || alistWriteFile(doc, rukNodeFile(node)) != 0) {
+        rukNodeCloseFile(node);
+        box(fromWindow, getString(kStringCannotWrite), 0);
+        return -2;
+    }
     appAddRecentFile(path);
     naviRefresh();
     appNotifyActionListFile();

@@ -30,6 +30,7 @@ struct AlistCommandTest : ::testing::Test {
         alistSetCurrent(alistNew());
     }
     void TearDown() override {
+        alistContextReset();
         while (rukFileNodes.head) rukNodeFree((rukNode*)rukFileNodes.head, &rukFileNodes);
         system(("rm -rf '" + host + "'").c_str());
     }
@@ -71,6 +72,34 @@ TEST_F(AlistCommandTest, FailedSavesChangeNothing) {
     EXPECT_EQ(std::u16string(userSettings.recentFiles[0]), u"");
     EXPECT_EQ(alistCurrentDoc, doc);
     EXPECT_EQ(doc->modified, 1);
+}
+
+TEST_F(AlistCommandTest, SavedListReadsBackAndAFailedWriteIsNoSave) {
+    sAlist* doc = alistCurrentDoc;
+    AlistI* g = alistNewGroup(doc, kCatCommon, 237, nullptr, nullptr);
+    AlistI* p = alistNewChild(g, kAlistPart, 237, nullptr, nullptr, kCatCommon, 0, -1);
+    alistNewChild(p, kAlistStep, 237, nullptr, nullptr, kCatCommon, 90, 12);
+    ASSERT_EQ(appSaveActionListAs((win + u"take").c_str(), 0), 0);
+    EXPECT_EQ(doc->modified, 0);
+    EXPECT_EQ(std::u16string(doc->fileName), u"take");
+    baseFolder[0] = 0;
+    rukNode* node = rukNodeOpenFile(u"rb", (win + u"take.k3a").c_str());
+    ASSERT_NE(node, nullptr);
+    sAlist* back = alistReadFile(rukNodeFile(node));
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(std::u16string(back->fileName), u"take");
+    AlistI* step = alistFirst(alistFirst(alistFirst(back->items)->children)->children);
+    EXPECT_EQ(alistFirstValue(step)->value, 12);
+    EXPECT_EQ(alistNewestValue(step)->value, 90);
+    alistFree(back);
+
+    doc->modified = 1;
+    userSettings.recentFiles[0][0] = 0;
+    ASSERT_EQ(symlink("/dev/full", (host + "/full.k3a").c_str()), 0);  // no room on the device
+    EXPECT_EQ(appSaveActionListAs((win + u"full").c_str(), 1), -2);
+    EXPECT_EQ(doc->modified, 1);
+    EXPECT_EQ(std::u16string(doc->fileName), u"take");
+    EXPECT_EQ(std::u16string(userSettings.recentFiles[0]), u"");
 }
 
 TEST_F(AlistCommandTest, NewListAsksOnlyWhenModified) {

@@ -1,24 +1,28 @@
 #include "alist_pending.h"
 
-#include "mem.h"
-
-sAlist* alistCurrentDoc = nullptr;
-
-sAlist* alistNew() {
-    sAlist* doc = (sAlist*)memCalloc(sizeof(sAlist), "sAlist");
-    if (doc) wcscpy(doc->fileName, TEXT("Untitle"));
-    return doc;
-}
+#include "alist_recorder.h"
 
 void alistSetCurrent(sAlist* doc) {
     if (!doc) return;
-    if (alistCurrentDoc && alistCurrentDoc != doc) memFree(alistCurrentDoc);
-    alistCurrentDoc = doc;
+    alistRecStop();  // the recorder must not write into the document being freed
+    if (alistCtx.current && alistCtx.current != doc) alistFree(alistCtx.current);
+    alistCtx.current = doc;
 }
 
-int alistWriteFile(sAlist*, rukFile*) { return 0; }
 int alistWriteText(rukFile*, sAlist*) { return 0; }
 void alistRefresh() {}
+int alistReplay(int, sAlist* doc, AlistI* target, int, int) {
+    if (!doc) return -1;
+    doc->current = target;
+    return target ? 0 : 1;
+}
+void alistInvalidateAll() {}
+void alistListRefresh() {}
+void alistToolbarEnable(int) {}
+void alistRecButtonRelease() {}
+void alistRecStopButtons() {}
+void alistRedrawAreas() {}
+void appEnableSynthMenuGroupA(int) {}
 void naviRefresh() {}
 void appNotifyActionListFile() {}
 void appQueueActionListLoad(LPCWSTR) {}

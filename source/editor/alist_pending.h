@@ -1,31 +1,35 @@
-// Pending parts: what the action-list file commands call of the action list, which is not
-// built yet, as placeholders under the names its parts give. Each goes when its part lands.
+// Pending parts: what the action-list file commands call of the action list that is
+// not built yet, as placeholders under the names its parts give. Each goes when its
+// part lands.
 #pragma once
 
 #include <windows.h>
 
-#include "app_state.h"
+#include "alist_doc.h"
+#include "alist_file.h"
 #include "ruk_file.h"
 
-// The document, with only the fields the file commands read.
-struct sAlist {
-    WCHAR path[kPathUnits];
-    WCHAR fileName[kPathUnits];
-    int modified;
-};
-
-// The current action list, or null.
-extern sAlist* alistCurrentDoc;
-
-// A new empty document ("Untitle"), or null.
-sAlist* alistNew();
-// Makes the document current and frees the previous one.
+// Makes the document current and frees the previous one with everything it owns.
 void alistSetCurrent(sAlist* doc);
-// Writes the document to the open file (".k3a"); the placeholder writes nothing. 0.
-int alistWriteFile(sAlist* doc, rukFile* file);
 // Writes the document as text; the placeholder writes nothing. 0.
 int alistWriteText(rukFile* file, sAlist* doc);
 void alistRefresh();
+
+// Replay and navigation: replays the document up to the target and makes it current.
+int alistReplay(int queue, sAlist* doc, AlistI* target, int force, int resetCursors);
+// Marks every area of the action-list screen dirty and refreshes.
+void alistInvalidateAll();
+
+// Action-list screen, what the recorder asks of it: the list area and the view
+// refreshed; the toolbar blocks NEW to PLAY enabled or disabled; the REC button
+// released; PLAY marked and PLAY and REC released; every area's redraw callback run.
+void alistListRefresh();
+void alistToolbarEnable(int enable);
+void alistRecButtonRelease();
+void alistRecStopButtons();
+void alistRedrawAreas();
+// Synthesizer window: its menu group A, which recording disables.
+void appEnableSynthMenuGroupA(int enable);
 void naviRefresh();
 void appNotifyActionListFile();
 void appQueueActionListLoad(LPCWSTR path);

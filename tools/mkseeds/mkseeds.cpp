@@ -4,9 +4,13 @@
 // system's own writers: patch/ (the pack's default patch and the patch file written
 // from it), settings/ (the defaults file and one with names, folders and recent files),
 // receive/ (a whole dump as the instrument sends it and its short answers) and
-// registry/ (the installation folder value: its type byte, then its data).
+// registry/ (the installation folder value: its type byte, then its data) and alist/
+// (action-list files: an empty one, one with groups, folded changes, a comment and a
+// note log).
+#include "alist_file.h"
 #include "link_glue.h"
 #include "link_manager.h"
+#include "mem.h"
 #include "patch_file.h"
 #include "ruk_file.h"
 #include "sysex.h"
@@ -16,6 +20,7 @@
 
 #include <stdio.h>
 #include <stdlib.h>
+#include <string.h>
 
 #include <filesystem>
 #include <fstream>
@@ -121,18 +126,58 @@ void registrySeeds(const fs::path& out) {
     writeFile(out / "installdir", b);
 }
 
+void writeList(sAlist* doc, const fs::path& path) {
+    rukFile file{};
+    file.stream = fopen(path.c_str(), "wb");
+    if (!file.stream || alistWriteFile(doc, &file) != 0) fail("cannot write " + path.string());
+    fclose(file.stream);
+    alistFree(doc);
+}
+
+void alistSeeds(const fs::path& out) {
+    writeList(alistNew(), out / "empty.k3a");
+    sAlist* doc = alistNew();
+    if (!doc) fail("no memory");
+    for (int k = 0; k < kParamCells; ++k) doc->image.cells[k] = k % 128;
+    AlistI* g = alistNewGroup(doc, kCatTone1, 247, nullptr, nullptr);
+    AlistI* p = alistNewChild(g, kAlistPart, 247, nullptr, nullptr, kCatTone1, 0, -1);
+    AlistI* sel = alistNewChild(p, kAlistStep, 247, nullptr, nullptr, kCatTone1, 1, 0);
+    AlistI* wave = alistNewChild(p, kAlistStep, 263, nullptr, nullptr, kCatTone1, 6, 2);
+    alistAppendValue(wave, 3);
+    AlVal* v = alistNewestValue(sel);
+    for (int k = 0; k < 2; ++k) {
+        v->sub[k] = (AItoge*)memCalloc(sizeof(AItoge), "AItoge");
+        *v->sub[k] = {kCatTone1 + 1 + k, 249 + 2 * k, 1};
+        v->subCount = k + 1;
+    }
+    const char16_t comment[] = u"first line\nsecond line";
+    memcpy(wave->comment, comment, sizeof comment);
+    g = alistNewGroup(doc, kCatDistortion, 309, nullptr, nullptr);
+    p = alistNewChild(g, kAlistPart, 309, nullptr, nullptr, kCatDistortion, 0, -1);
+    alistNewChild(p, kAlistStep, 309, nullptr, nullptr, kCatDistortion, 2, 0);
+    alistNewChild(p, kAlistStep, 452, nullptr, nullptr, kCatDistortion, 40, -1);
+    for (int k = 0; k < 4; ++k) {
+        AlNote* n = (AlNote*)memCalloc(sizeof(AlNote), "AlNote");
+        *n = {nullptr, nullptr, 250 * k, 1 + k % 2, 60 + k / 2, 100};
+        rukListAddTail(n, &doc->notes);
+    }
+    doc->leadIn = 1500;
+    writeList(doc, out / "session.k3a");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     if (argc != 3) fail("usage: mkseeds <pack.bin> <folder>");
     const fs::path out = argv[2];
-    for (const char* kind : {"patch", "settings", "receive", "registry"})
+    for (const char* kind : {"patch", "settings", "receive", "registry", "alist"})
         fs::create_directories(out / kind);
     Bytes pack = readFile(argv[1]);
     patchSeeds(pack, out / "patch");
     settingsSeeds(out / "settings");
     receiveSeeds(out / "receive");
     registrySeeds(out / "registry");
+    alistSeeds(out / "alist");
     writeFile(out / "written", {});
     return 0;
 }

@@ -1,0 +1,471 @@
+// The plug-in loaded by the test audio server, with simulated units plugged in and out.
+#include <gtest/gtest.h>
+#include <math.h>
+
+#include <algorithm>
+#include <chrono>
+#include <thread>
+
+#include "ca_host_sim.h"
+#include "ca_device.h"
+#include "ca_plugin.h"
+#include "cf_sim.h"
+#include "iokitlib_sim.h"
+#include "iousbhost_sim.h"
+
+extern "C" void* CA_Create(CFAllocatorRef, CFUUIDRef);
+
+namespace {
+
+constexpr AudioObjectID kPlugIn = kAudioObjectPlugInObject;
+
+// Waits (in real time, up to ten seconds) until the condition holds.
+template <class F>
+bool eventually(F&& cond) {
+    for (int k = 0; k < 10000 && !cond(); ++k) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        cfsim::drain();
+    }
+    return cond();
+}
+
+struct Unit {
+    explicit Unit(uint32_t location) : ctl(u"bus"), unit(simusb::Speed::High, &ctl) {
+        how.vendorId = kKxVendorId;
+        how.locationId = location;
+    }
+    // A unit still plugged when a test stops early is pulled before it goes away.
+    ~Unit() {
+        if (id) iousbhost::unplug(id);
+    }
+    simusb::SimUsbController ctl;
+    simusb::SimUsbUnit unit;
+    iousbhost::UnitPlug how;
+    uint64_t id = 0;
+};
+
+class PlugIn : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        cfsim::useVirtualClock(true);
+        host = new cahost::TestHost;
+        ASSERT_TRUE(host->load(CA_Create)) << host->error();
+    }
+    static void TearDownTestSuite() { host->waitConfigChanges(); }
+
+    std::vector<AudioObjectID> devices() {
+        return host->getIDs(kPlugIn, kAudioPlugInPropertyDeviceList);
+    }
+
+    // The plug-in's own waits move the virtual clock while it opens or closes a unit, so the
+    // test waits in real time for what it expects.
+    AudioObjectID plug(Unit& u) {
+        const size_t before = devices().size();
+        u.id = iousbhost::plug(&u.unit, u.how);
+        eventually([&] { return devices().size() > before; });
+        const auto d = devices();
+        return d.size() > before ? d.back() : 0;
+    }
+
+    void unplug(Unit& u) {
+        const size_t before = devices().size();
+        iousbhost::unplug(u.id);
+        eventually([&] { return devices().size() < before; });
+        settle();
+    }
+
+    // Lets the work thread finish a teardown it has started.
+    static void settle() {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        cfsim::drain();
+    }
+
+    static cahost::TestHost* host;
+};
+cahost::TestHost* PlugIn::host = nullptr;
+
+CFDictionaryRef settings(std::initializer_list<std::pair<const char*, SInt32>> values) {
+    CFMutableDictionaryRef d = CFDictionaryCreateMutable(nullptr, 0, &kCFTypeDictionaryKeyCallBacks,
+                                                         &kCFTypeDictionaryValueCallBacks);
+    for (auto& kv : values) {
+        CFStringRef k = CFStringCreateWithCString(nullptr, kv.first, kCFStringEncodingUTF8);
+        CFNumberRef n = CFNumberCreate(nullptr, kCFNumberSInt32Type, &kv.second);
+        CFDictionarySetValue(d, k, n);
+        CFRelease(k);
+        CFRelease(n);
+    }
+    return d;
+}
+
+}  // namespace
+
+TEST_F(PlugIn, EntryPointsCheckTheirArguments) {
+    AudioServerPlugInDriverRef drv = host->driver();
+    const AudioObjectPropertyAddress name = {kAudioObjectPropertyName, 'glob', 0};
+    EXPECT_FALSE((*drv)->HasProperty(drv, 0, 0, &name));
+    EXPECT_FALSE((*drv)->HasProperty(drv, 9999, 0, &name));
+    UInt32 size = 0;
+    EXPECT_EQ(host->size(0, kAudioObjectPropertyClass, &size), kAudioHardwareBadObjectError);
+    EXPECT_EQ((*drv)->StartIO(drv, kPlugIn, 0), kAudioHardwareBadObjectError);  // not a device
+    EXPECT_EQ((*drv)->CreateDevice(drv, nullptr, nullptr, nullptr),
+              kAudioHardwareUnsupportedOperationError);
+    // A property the plug-in lacks, and one it has but may not set.
+    UInt32 v = 0;
+    EXPECT_EQ(host->set(kPlugIn, 'zzzz', 4, &v), kAudioHardwareUnknownPropertyError);
+    EXPECT_EQ(host->set(kPlugIn, kAudioPlugInPropertyDeviceList, 4, &v),
+              kAudioHardwareUnsupportedOperationError);
+    EXPECT_EQ(host->getU32(kPlugIn, kAudioObjectPropertyClass), UInt32(kAudioPlugInClassID));
+    EXPECT_EQ(host->getString(kPlugIn, kAudioObjectPropertyManufacturer), "Apple Inc.");
+    AudioServerPlugInCustomPropertyInfo info[2] = {};
+    EXPECT_EQ(host->get(kPlugIn, kAudioObjectPropertyCustomPropertyInfoList, 8, info, &size),
+              kAudioHardwareNoError);
+    EXPECT_EQ(size, 0u);
+    EXPECT_EQ(host->get(kPlugIn, kAudioObjectPropertyCustomPropertyInfoList, 12, info, &size),
+              kAudioHardwareNoError);
+    EXPECT_EQ(info[0].mSelector, UInt32(kKxSettingsSelector));
+
+    // Interfaces other than the two it has are refused and leave the count alone.
+    void* out = nullptr;
+    const CFUUIDBytes other = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16};
+    const ULONG count = (*drv)->AddRef(drv);
+    EXPECT_EQ((*drv)->QueryInterface(drv, other, &out), E_NOINTERFACE);
+    EXPECT_EQ((*drv)->Release(drv), count - 1);
+    // Releasing past zero stays at zero.
+    ULONG n = count - 1;
+    while (n > 0) n = (*drv)->Release(drv);
+    EXPECT_EQ((*drv)->Release(drv), 0u);
+    EXPECT_EQ((*drv)->AddRef(drv), 1u);
+}
+
+TEST_F(PlugIn, SettingsPropertyIsCheckedStoredAndApplied) {
+    CFPropertyListRef got = reinterpret_cast<CFPropertyListRef>(1);
+    UInt32 size = 0;
+    EXPECT_EQ(host->get(kPlugIn, kKxSettingsSelector, 8, &got, &size), kAudioHardwareNoError);
+    EXPECT_EQ(got, nullptr);  // nothing stored yet
+    EXPECT_EQ(size, 8u);
+    EXPECT_EQ(host->get(kPlugIn, kKxSettingsSelector, 4, &got, &size),
+              kAudioHardwareBadPropertySizeError);
+
+    CFDictionaryRef d =
+        settings({{kKxKeyBufLevel, 12}, {kKxKeyMarginIn, 500}, {kKxKeyAdjustIn, -5000}});
+    EXPECT_EQ(host->set(kPlugIn, kKxSettingsSelector, 4, &d), kAudioHardwareBadPropertySizeError);
+    CFDictionaryRef none = nullptr;
+    EXPECT_EQ(host->set(kPlugIn, kKxSettingsSelector, 8, &none),
+              kAudioHardwareIllegalOperationError);
+    // Not a dictionary of numbers: refused, nothing stored.
+    CFStringRef notDict = CFSTR("level 4");
+    EXPECT_EQ(host->set(kPlugIn, kKxSettingsSelector, 8, &notDict),
+              kAudioHardwareIllegalOperationError);
+    CFMutableDictionaryRef bad = CFDictionaryCreateMutable(
+        nullptr, 0, &kCFTypeDictionaryKeyCallBacks, &kCFTypeDictionaryValueCallBacks);
+    CFDictionarySetValue(bad, CFSTR(kKxKeyBufLevel), CFSTR("8"));
+    EXPECT_EQ(host->set(kPlugIn, kKxSettingsSelector, 8, &bad),
+              kAudioHardwareIllegalOperationError);
+    CFRelease(bad);
+    EXPECT_EQ(host->stored(kKxModelUID), nullptr);
+
+    host->clearNotifications();
+    EXPECT_EQ(host->set(kPlugIn, kKxSettingsSelector, 8, &d), kAudioHardwareNoError);
+    CFRelease(d);
+    ASSERT_EQ(host->notifications().size(), 1u);
+    EXPECT_EQ(host->notifications()[0].addresses[0].mSelector, UInt32(kKxSettingsSelector));
+    EXPECT_EQ(host->get(kPlugIn, kKxSettingsSelector, 8, &got, &size), kAudioHardwareNoError);
+    ASSERT_NE(got, nullptr);
+    SInt32 level = 0;
+    CFNumberGetValue(static_cast<CFNumberRef>(CFDictionaryGetValue(
+                         static_cast<CFDictionaryRef>(got), CFSTR(kKxKeyBufLevel))),
+                     kCFNumberSInt32Type, &level);
+    EXPECT_EQ(level, 12);  // stored as written
+    CFRelease(got);
+
+    // A refused write still succeeds and changes nothing.
+    host->setRefuseWrites(true);
+    CFDictionaryRef other = settings({{kKxKeyBufLevel, 0}});
+    host->clearNotifications();
+    EXPECT_EQ(host->set(kPlugIn, kKxSettingsSelector, 8, &other), kAudioHardwareNoError);
+    EXPECT_TRUE(host->notifications().empty());
+    CFRelease(other);
+    host->setRefuseWrites(false);
+
+    // A unit opened now runs with level 8, margin 98 and adjustment -999.
+    Unit u(0x14100000);
+    const AudioObjectID dev = plug(u);
+    ASSERT_NE(dev, 0u);
+    // 48000? no: the unit starts at its first rate, 44100.
+    EXPECT_EQ(host->getU32(dev, kAudioDevicePropertySafetyOffset, kAudioObjectPropertyScopeInput),
+              441u * 15000 / 10000);
+    EXPECT_EQ(host->getU32(dev, kAudioDevicePropertyLatency, kAudioObjectPropertyScopeInput),
+              (98000u + 1000) * 441 / 10000 + 258 + 999);
+    unplug(u);
+    host->clearStorage();
+}
+
+TEST_F(PlugIn, DeviceAppearsWithItsPropertiesAndFollowsUnplugAndReplug) {
+    cfsim::drain();
+    const size_t cfBefore = cfsim::liveObjects();
+    const size_t handlesBefore = iokitlib::liveHandles();
+    cfsim::resetBadReleases();
+    iokitlib::resetBadReleases();
+
+    Unit a(0xFA130000), b(0x14200000);
+    host->clearNotifications();
+    const AudioObjectID first = plug(a);
+    ASSERT_NE(first, 0u);
+    const auto notes = host->notifications();
+    ASSERT_FALSE(notes.empty());
+    EXPECT_EQ(notes[0].addresses.size(), 2u);
+    EXPECT_EQ(host->getString(first, kAudioDevicePropertyDeviceUID),
+              "velmoraco_KXUSB0111Dev_Device:fa130000");
+    EXPECT_EQ(host->getString(first, kAudioObjectPropertyName), "KZ-03 44.1kHz");
+    EXPECT_EQ(host->getString(first, kAudioObjectPropertyManufacturer), "Velmora");
+    EXPECT_EQ(host->getString(first, kAudioDevicePropertyModelUID), kKxModelUID);
+    EXPECT_EQ(host->getU32(first, kAudioDevicePropertyDeviceIsAlive), 1u);
+    EXPECT_EQ(host->getU32(first, kAudioDevicePropertyDeviceIsRunning), 0u);
+    EXPECT_EQ(host->getU32(first, kAudioDevicePropertyZeroTimeStampPeriod), 9702u);
+    EXPECT_EQ(
+        host->getU32(first, kAudioDevicePropertySafetyOffset, kAudioObjectPropertyScopeOutput),
+        176u);
+    EXPECT_EQ(host->getU32(first, kAudioDevicePropertyLatency, kAudioObjectPropertyScopeInput),
+              390u);
+    EXPECT_EQ(host->getU32(first, kAudioDevicePropertyLatency, kAudioObjectPropertyScopeOutput),
+              4u);
+    EXPECT_FALSE(host->has(first, kAudioDevicePropertyLatency));  // scoped only
+    EXPECT_EQ(host->getIDs(first, kAudioObjectPropertyOwnedObjects).size(), 4u);
+    EXPECT_EQ(host->getIDs(first, kAudioObjectPropertyOwnedObjects, kAudioObjectPropertyScopeOutput)
+                  .size(),
+              3u);
+    EXPECT_EQ(host->getIDs(first, kAudioDevicePropertyStreams).size(), 2u);
+    EXPECT_EQ(host->getIDs(first, kAudioObjectPropertyControlList).size(), 2u);
+    UInt32 size = 0;
+    ASSERT_EQ(host->size(first, kAudioDevicePropertyAvailableNominalSampleRates, &size),
+              kAudioHardwareNoError);
+    EXPECT_EQ(size, 6u * 16);
+    std::vector<AudioValueRange> rates(6);
+    EXPECT_EQ(host->get(first, kAudioDevicePropertyAvailableNominalSampleRates, size, rates.data(),
+                        &size),
+              kAudioHardwareNoError);
+    EXPECT_EQ(rates[5].mMinimum, 192000.0);
+    char layout[52];
+    EXPECT_EQ(host->get(first, kAudioDevicePropertyPreferredChannelLayout, 51, layout, &size,
+                        kAudioObjectPropertyScopeOutput),
+              kAudioHardwareBadPropertySizeError);
+    EXPECT_EQ(host->get(first, kAudioDevicePropertyPreferredChannelLayout, 52, layout, &size,
+                        kAudioObjectPropertyScopeOutput),
+              kAudioHardwareNoError);
+    EXPECT_EQ(size, 52u);
+    // 'uidd' finds the device by its UID and nothing for a stranger's.
+    CFStringRef uid = CFStringCreateWithCString(nullptr, "velmoraco_KXUSB0111Dev_Device:fa130000",
+                                                kCFStringEncodingUTF8);
+    AudioObjectID found = 0;
+    EXPECT_EQ(host->get(kPlugIn, kAudioPlugInPropertyTranslateUIDToDevice, 4, &found, &size,
+                        kAudioObjectPropertyScopeGlobal, sizeof uid, &uid),
+              kAudioHardwareNoError);
+    EXPECT_EQ(found, first);
+    CFRelease(uid);
+    uid = CFSTR("velmoraco_KXUSB0111Dev_Device:00000001");
+    EXPECT_EQ(host->get(kPlugIn, kAudioPlugInPropertyTranslateUIDToDevice, 4, &found, &size,
+                        kAudioObjectPropertyScopeGlobal, sizeof uid, &uid),
+              kAudioHardwareNoError);
+    EXPECT_EQ(found, 0u);
+
+    // A second unit gets its number in its name; the first keeps its plain name.
+    const AudioObjectID second = plug(b);
+    ASSERT_NE(second, 0u);
+    EXPECT_EQ(host->getString(second, kAudioObjectPropertyName), "KZ-03 44.1kHz (2)");
+    EXPECT_EQ(host->getString(first, kAudioObjectPropertyName), "KZ-03 44.1kHz");
+
+    // The same unit published again is not added twice.
+    Unit again(0xFA130000);
+    again.id = iousbhost::plug(&again.unit, again.how);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    cfsim::drain();
+    EXPECT_EQ(devices().size(), 2u);
+    iousbhost::unplug(again.id);
+    settle();
+
+    unplug(a);
+    ASSERT_EQ(devices(), std::vector<AudioObjectID>{second});
+    EXPECT_EQ(host->getU32(first, kAudioObjectPropertyClass), 0xFFFFFFFFu);  // gone
+    // Re-plugging takes the freed number 0 again, under a new object.
+    Unit a2(0xFA130000);
+    const AudioObjectID back = plug(a2);
+    ASSERT_NE(back, 0u);
+    EXPECT_NE(back, first);
+    EXPECT_EQ(host->getString(back, kAudioObjectPropertyName), "KZ-03 44.1kHz");
+    unplug(a2);
+    unplug(b);
+    EXPECT_TRUE(devices().empty());
+    cfsim::drain();
+    EXPECT_TRUE(host->sizeViolations().empty());
+    EXPECT_EQ(cfsim::badReleases(), 0u);
+    EXPECT_EQ(iokitlib::badReleases(), 0u);
+    EXPECT_EQ(cfsim::liveObjects(), cfBefore);
+    EXPECT_EQ(iokitlib::liveHandles(), handlesBefore);
+}
+
+TEST_F(PlugIn, StreamsAtEveryRate) {
+    Unit u(0x14300000);
+    u.unit.signal = [](uint64_t index, int channel) {
+        return int32_t(((index * 7 + channel) % 100000) - 50000);
+    };
+    const AudioObjectID dev = plug(u);
+    ASSERT_NE(dev, 0u);
+    for (UInt32 rate : {44100u, 48000u, 96000u, 192000u}) {
+        SCOPED_TRACE(rate);
+        const Float64 r = rate;
+        if (host->getF64(dev, kAudioDevicePropertyNominalSampleRate) != r) {
+            ASSERT_EQ(host->set(dev, kAudioDevicePropertyNominalSampleRate, 8, &r),
+                      kAudioHardwareNoError);
+            for (int k = 0;
+                 k < 100 && host->getF64(dev, kAudioDevicePropertyNominalSampleRate) != r; ++k) {
+                cfsim::drain();
+                host->waitConfigChanges();
+            }
+        }
+        ASSERT_EQ(host->getF64(dev, kAudioDevicePropertyNominalSampleRate), r);
+        u.unit.outPackets.clear();
+        u.unit.outTransfers.clear();
+        ASSERT_EQ(host->startIO(dev), kAudioHardwareNoError);
+        EXPECT_EQ(host->getU32(dev, kAudioDevicePropertyDeviceIsRunning), 1u);
+        // The host writes a ramp on the left channel and reads what the unit sends.
+        std::vector<float> heard;
+        auto writer = [](const cahost::TestHost::Cycle& c, float* out, UInt32 frames) {
+            for (UInt32 k = 0; k < frames; ++k) {
+                out[2 * k] = float(fmod(c.outputSampleTime + k, 1000.0) / 2000.0);
+                out[2 * k + 1] = -0.25f;
+            }
+        };
+        auto reader = [&](const cahost::TestHost::Cycle&, const float* in, UInt32 frames) {
+            heard.insert(heard.end(), in, in + frames * 2);
+        };
+        ASSERT_EQ(host->runCycles(dev, 200, 512, writer, reader), kAudioHardwareNoError);
+        host->stopIO(dev);
+        EXPECT_EQ(host->getU32(dev, kAudioDevicePropertyDeviceIsRunning), 0u);
+
+        // Zero time stamps step by the ring period at the rate.
+        const auto stamps = host->zeroStamps();
+        ASSERT_GE(stamps.size(), 2u);
+        const auto& s0 = stamps[stamps.size() - 2];
+        const auto& s1 = stamps.back();
+        EXPECT_EQ(s1.sampleTime - s0.sampleTime, Float64(rate * 220 / 1000));
+        const double seconds = double(s1.hostTime - s0.hostTime) / 1e9;
+        EXPECT_NEAR((s1.sampleTime - s0.sampleTime) / seconds, r, r * 0.002);
+
+        // What the host wrote reached the unit: right channel constant, left a ramp.
+        size_t right = 0, ramp = 0;
+        int32_t prev = 0;
+        bool havePrev = false;
+        for (const auto& p : u.unit.outPackets)
+            for (size_t k = 0; k + 1 < p.slots.size(); k += 2) {
+                if (p.slots[k + 1] == int32_t(-0.25 * 2147483648.0)) ++right;
+                if (havePrev && p.slots[k] > prev) ++ramp;
+                prev = p.slots[k];
+                havePrev = true;
+            }
+        EXPECT_GT(right, size_t(200 * 512 / 4));
+        EXPECT_GT(ramp, size_t(200 * 512 / 8));
+
+        // One transfer carries 32 bus frames of one millisecond each, queued back to back.
+        ASSERT_GT(u.unit.outTransfers.size(), 6u);
+        size_t backToBack = 0;
+        for (size_t k = 0; k < u.unit.outTransfers.size(); ++k) {
+            const auto& t = u.unit.outTransfers[k];
+            EXPECT_EQ(t.packets, 32u);
+            EXPECT_NEAR(double(t.bytes), 32.0 * rate / 1000 * 8, 8.0);
+            if (k && t.startFrame == u.unit.outTransfers[k - 1].startFrame + 32) ++backToBack;
+        }
+        EXPECT_GT(backToBack, u.unit.outTransfers.size() * 3 / 4);
+
+        // What the unit sent reached the host: the signal's steps of 7 on the left channel.
+        size_t steps = 0;
+        for (size_t k = 2; k + 1 < heard.size(); k += 2) {
+            const double d = (double(heard[k]) - double(heard[k - 2])) * 2147483648.0 / 256.0;
+            if (fabs(d - 7) < 0.5) ++steps;
+        }
+        EXPECT_GT(steps, heard.size() / 4);
+    }
+    unplug(u);
+}
+
+TEST_F(PlugIn, SleepAndWakeStopAndResumeStreaming) {
+    Unit u(0x14400000);
+    const AudioObjectID dev = plug(u);
+    ASSERT_NE(dev, 0u);
+    ASSERT_EQ(host->startIO(dev), kAudioHardwareNoError);
+    ASSERT_EQ(host->runCycles(dev, 20, 512, nullptr, nullptr), kAudioHardwareNoError);
+    iokitlib::clearPowerAcknowledgements();
+    iokitlib::sendPowerMessage(kIOMessageCanSystemSleep, 1);
+    iokitlib::sendPowerMessage(kIOMessageSystemWillSleep, 2);
+    EXPECT_TRUE(eventually([] { return iokitlib::powerAcknowledgements().size() == 2; }));
+    EXPECT_EQ(iokitlib::powerAcknowledgements(), (std::vector<intptr_t>{1, 2}));
+    u.unit.outPackets.clear();
+    cfsim::advanceMs(200);
+    EXPECT_TRUE(u.unit.outPackets.empty());  // nothing streams while asleep
+    host->clearNotifications();
+    const size_t requests = host->configRequests().size();
+    iokitlib::sendPowerMessage(kIOMessageSystemHasPoweredOn, 0);
+    // The host is asked to resync.
+    EXPECT_TRUE(eventually([&] { return host->configRequests().size() > requests; }));
+    host->waitConfigChanges();
+    cfsim::advanceMs(300);
+    EXPECT_FALSE(u.unit.outPackets.empty());
+    EXPECT_EQ(host->runCycles(dev, 20, 512, nullptr, nullptr), kAudioHardwareNoError);
+    host->stopIO(dev);
+    unplug(u);
+}
+
+TEST_F(PlugIn, UnplugWhileRunningGivesSilenceAndNoCrash) {
+    Unit u(0x14500000);
+    u.unit.signal = [](uint64_t, int) { return 1000; };
+    const AudioObjectID dev = plug(u);
+    ASSERT_NE(dev, 0u);
+    ASSERT_EQ(host->startIO(dev), kAudioHardwareNoError);
+    ASSERT_EQ(host->runCycles(dev, 10, 512, nullptr, nullptr), kAudioHardwareNoError);
+    unplug(u);
+    EXPECT_TRUE(devices().empty());
+    EXPECT_EQ(host->startIO(dev), kAudioHardwareBadObjectError);
+    cfsim::drain();
+}
+
+TEST_F(PlugIn, VolumeAndMuteShapeTheOutput) {
+    Unit u(0x14600000);
+    const AudioObjectID dev = plug(u);
+    ASSERT_NE(dev, 0u);
+    const auto controls = host->getIDs(dev, kAudioObjectPropertyControlList);
+    ASSERT_EQ(controls.size(), 2u);
+    const AudioObjectID volume = controls[0], mute = controls[1];
+    EXPECT_EQ(host->getU32(volume, kAudioObjectPropertyClass), UInt32(kAudioVolumeControlClassID));
+    EXPECT_EQ(host->getU32(volume, kAudioControlPropertyScope),
+              UInt32(kAudioObjectPropertyScopeOutput));
+    EXPECT_EQ(host->getU32(mute, kAudioObjectPropertyBaseClass),
+              UInt32(kAudioBooleanControlClassID));
+    Float32 db = -6.0206f;
+    ASSERT_EQ(host->set(volume, kAudioLevelControlPropertyDecibelValue, 4, &db),
+              kAudioHardwareNoError);
+    Float32 scalar = 0;
+    UInt32 n = 0;
+    ASSERT_EQ(host->get(volume, kAudioLevelControlPropertyScalarValue, 4, &scalar, &n),
+              kAudioHardwareNoError);
+    EXPECT_NEAR(scalar, 0.5f, 0.001f);
+    EXPECT_EQ(host->set(volume, kAudioLevelControlPropertyScalarValue, 2, &scalar),
+              kAudioHardwareBadPropertySizeError);
+
+    auto half = [](const cahost::TestHost::Cycle&, float* out, UInt32 frames) {
+        for (UInt32 k = 0; k < frames * 2; ++k) out[k] = 0.5f;
+    };
+    auto lastSlot = [&] {
+        return u.unit.outPackets.empty() || u.unit.outPackets.back().slots.empty()
+                   ? -1
+                   : u.unit.outPackets.back().slots.back();
+    };
+    ASSERT_EQ(host->startIO(dev), kAudioHardwareNoError);
+    ASSERT_EQ(host->runCycles(dev, 60, 512, half, nullptr), kAudioHardwareNoError);
+    EXPECT_NEAR(double(lastSlot()), 0.25 * 2147483648.0, 2.0);
+    const UInt32 on = 1;
+    ASSERT_EQ(host->set(mute, kAudioBooleanControlPropertyValue, 4, &on), kAudioHardwareNoError);
+    EXPECT_EQ(host->getU32(mute, kAudioBooleanControlPropertyValue), 1u);
+    ASSERT_EQ(host->runCycles(dev, 60, 512, half, nullptr), kAudioHardwareNoError);
+    EXPECT_EQ(lastSlot(), 0);
+    host->stopIO(dev);
+    unplug(u);
+}

@@ -1,0 +1,18 @@
+// System power notifications.
+#pragma once
+
+#include <IOKit/IOKitLib.h>
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+io_connect_t IORegisterForSystemPower(void* refcon, IONotificationPortRef* thePortRef,
+                                      IOServiceInterestCallback callback, io_object_t* notifier);
+IOReturn IODeregisterForSystemPower(io_object_t* notifier);
+IOReturn IOAllowPowerChange(io_connect_t kernelPort, intptr_t notificationID);
+IOReturn IOCancelPowerChange(io_connect_t kernelPort, intptr_t notificationID);
+
+#ifdef __cplusplus
+}
+#endif
