@@ -4,7 +4,8 @@ set -euo pipefail
 
 packages=(cmake ninja-build g++ clang libclang-rt-dev googletest libgtest-dev libgmock-dev
           libbenchmark-dev fonts-dejavu-core libcairo2-dev libfreetype-dev libpng-dev libx11-dev pkgconf
-          xvfb xauth poppler-utils)
+          xvfb xauth poppler-utils x11-utils imagemagick g++-mingw-w64-i686-win32
+          g++-mingw-w64-x86-64-win32)
 
 missing=()
 for p in "${packages[@]}"; do
@@ -12,10 +13,23 @@ for p in "${packages[@]}"; do
     missing+=("$p")
   fi
 done
-[ ${#missing[@]} -eq 0 ] && exit 0
 
 sudo=""
 if [ "$(id -u)" -ne 0 ]; then sudo="sudo"; fi
-echo "Installing: ${missing[*]}"
-$sudo apt-get update
-DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y --no-install-recommends "${missing[@]}"
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "Installing: ${missing[*]}"
+  $sudo apt-get update
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y --no-install-recommends "${missing[@]}"
+fi
+
+# Wine starts the Windows programs in the test command; its 32-bit half needs the i386
+# architecture. Where it cannot be had, the test command says so and goes on.
+if ! dpkg-query -W -f='${Status}' wine32:i386 2>/dev/null | grep -q 'install ok installed' ||
+   ! dpkg-query -W -f='${Status}' wine64 2>/dev/null | grep -q 'install ok installed'; then
+  echo "Installing: wine wine32:i386 wine64"
+  if ! { $sudo dpkg --add-architecture i386 && $sudo apt-get update &&
+         DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y --no-install-recommends \
+           wine wine32:i386 wine64; }; then
+    echo "Wine could not be installed: the Windows programs will not be started"
+  fi
+fi

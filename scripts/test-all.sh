@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Sets up, builds both trees (g++; clang with AddressSanitizer and UndefinedBehaviorSanitizer),
-# checks the layer boundary and runs every test of both trees, the X11 ones on a virtual
-# display. Both trees are built and tested even when the first one fails, so that a failure
+# runs every test of both trees (the X11 ones on a virtual display), cross-builds the Windows
+# deliverables, checks their imports and starts them under Wine, and checks the layer
+# boundary. Both trees are built and tested even when the first one fails, so that a failure
 # report is complete. Ends with one summary of both; the last line is "N passed, N failed,
 # N skipped", and the exit status is non-zero when anything failed.
 set -uo pipefail
@@ -84,9 +85,26 @@ run_tree() {
 run_tree build normal
 run_tree build-asan sanitize
 
+echo "=== Windows deliverables: mingw-w64 cross build and their imports"
+if ! bash "$top/scripts/build-windows.sh" "$top/build"; then
+  failures+=("the Windows cross build failed (see above)")
+  failed=$((failed + 1))
+elif ! bash "$top/scripts/check-windows-imports.sh" "$top"; then
+  failures+=("a Windows deliverable is missing or imports a module that is not Windows' own (see above)")
+  failed=$((failed + 1))
+else
+  echo "=== Windows programs under Wine"
+  if ! bash "$top/scripts/run-wine.sh" "$top"; then
+    failures+=("a Windows program or ASIO server failed under Wine (see above)")
+    failed=$((failed + 1))
+  fi
+fi
+
 echo "=== layer boundary"
 trees=()
-for t in build build-asan; do [ -f "$top/$t/compile_commands.json" ] && trees+=("$top/$t"); done
+for t in build build-asan build-win32 build-win64; do
+  [ -f "$top/$t/compile_commands.json" ] && trees+=("$top/$t")
+done
 if ! bash "$top/scripts/check-layers.sh" "${trees[@]}"; then
   failures+=("the layer check failed (see above)")
   failed=$((failed + 1))

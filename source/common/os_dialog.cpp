@@ -2,6 +2,7 @@
 
 #include "lang_strings.h"
 
+#include <stdio.h>
 #include <string.h>
 
 void* osDialogData = nullptr;

@@ -5,6 +5,7 @@
 #include "os_event.h"
 #include "os_window.h"
 
+#include <stdio.h>
 #include <time.h>
 
 #include <algorithm>

@@ -6,6 +6,7 @@
 #include "os_event.h"
 #include "os_font.h"
 
+#include <shlobj.h>
 #include <locale.h>
 #include <stdlib.h>
 #include <string.h>

@@ -4,6 +4,8 @@
 
 #include "sysex.h"
 
+#include <initializer_list>
+
 CtavDeviceI* currentMidiOut = nullptr;
 int linkSendFailed = 0;
 

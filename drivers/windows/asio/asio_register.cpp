@@ -77,7 +77,7 @@ bool registeredServer(std::string* out) {
     return true;
 }
 
-std::string folder(UINT (*get)(LPSTR, UINT)) {
+std::string folder(UINT(WINAPI* get)(LPSTR, UINT)) {
     char text[MAX_PATH + 1] = {};
     const UINT n = get(text, MAX_PATH);
     if (n == 0 || n >= MAX_PATH) return {};

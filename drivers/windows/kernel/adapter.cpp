@@ -124,7 +124,7 @@ int installSubdevice(SubdeviceFactory* factory, PDEVICE_OBJECT device, PIRP irp,
         factory->afterCreate(miniport);
         st = port->Init(device, irp, miniport, adapter, resources);
         miniport->Release();
-        if (NT_SUCCESS(st)) st = PcRegisterSubdevice(device, name, port);
+        if (NT_SUCCESS(st)) st = PcRegisterSubdevice(device, const_cast<PWSTR>(name), port);
     }
     if (!NT_SUCCESS(st)) {
         if (factory->portInterface) {

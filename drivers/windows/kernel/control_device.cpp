@@ -228,7 +228,10 @@ NTSTATUS stop(const ControlRequest& q) {
 
 NTSTATUS getLatencies(const ControlRequest& q) {
     KxwmLatencyRecord r{};
-    kxwmLatencies(q.rate(), currentSettings(), &r.inputLatency, &r.outputLatency);
+    LONG input = 0, output = 0;
+    kxwmLatencies(q.rate(), currentSettings(), &input, &output);
+    r.inputLatency = input;
+    r.outputLatency = output;
     q.answer(r);
     return STATUS_SUCCESS;
 }

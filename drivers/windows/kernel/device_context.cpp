@@ -54,7 +54,7 @@ DeviceContext* contextCreate(PDRIVER_OBJECT driver, PDEVICE_OBJECT pdo, PDEVICE_
     ctx->sampleRate = 48000;
     KeInitializeEvent(&ctx->controlMutex, SynchronizationEvent, TRUE);
     KeInitializeEvent(&ctx->threadStop, SynchronizationEvent, FALSE);
-    KeInitializeTimerEx(&ctx->timer, NotificationEvent);
+    KeInitializeTimerEx(&ctx->timer, NotificationTimer);
     KeInitializeDpc(&ctx->timerDpc, serviceTimerDpc, ctx);
     ctx->usb.lower = pdo;
     queuedInitialise(&ctx->queued, ctx);

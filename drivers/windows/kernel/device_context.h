@@ -60,7 +60,7 @@ struct DeviceContext {
     WCHAR linkName[260];
     ULONG sampleRate;
     ULONG topologyValue;
-    UsbDevice usb;
+    KxwmUsbDevice usb;
     MidiTransport midi;
     IsochEngine engine;
     AsioDirectStream direct;

@@ -5,6 +5,7 @@
 #include "settings.h"
 
 #include <string.h>
+#include <usbdlib.h>
 
 namespace {
 

@@ -513,7 +513,9 @@ NTSTATUS midiOutLong(const MidiRequest& q) {
         RingSink sink(q.t);
         UsbMidiPacketizer packetizer(&sink, 0);
         const UCHAR* cursor = bytes;
-        state = packetizer.feedBuffer(state, &cursor, &r.left);
+        ULONG left = r.left;
+        state = packetizer.feedBuffer(state, &cursor, &left);
+        r.left = left;
         r.bytes += static_cast<ULONGLONG>(cursor - bytes);
         MmUnlockPages(mdl);
         IoFreeMdl(mdl);

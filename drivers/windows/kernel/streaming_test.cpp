@@ -284,7 +284,7 @@ TEST_F(KxwmStreaming, ARestartBeginsTheGroupsHalfAgain) {
 TEST_F(KxwmStreaming, ModeTwoStreamsWithoutHoldingThePipes) {
     size_t u = plugAndStart();
     IsochEngine& e = context(u)->engine;
-    UsbDevice& usb = context(u)->usb;
+    KxwmUsbDevice& usb = context(u)->usb;
     struct Case {
         LONG command;
         ULONG mode;

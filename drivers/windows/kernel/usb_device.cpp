@@ -3,10 +3,12 @@
 #include "kxwm_defs.h"
 
 #include <string.h>
+#include <usbbusif.h>
+#include <usbdlib.h>
 
 namespace {
 
-NTSTATUS callSync(UsbDevice* usb, ULONG code, PVOID arg1, PVOID arg2) {
+NTSTATUS callSync(KxwmUsbDevice* usb, ULONG code, PVOID arg1, PVOID arg2) {
     KEVENT done;
     IO_STATUS_BLOCK iosb{};
     KeInitializeEvent(&done, NotificationEvent, FALSE);
@@ -33,13 +35,13 @@ void takePipe(UsbPipe* pipe, const USBD_PIPE_INFORMATION& info) {
 
 }  // namespace
 
-NTSTATUS usbSubmitSync(UsbDevice* usb, PURB urb) {
+NTSTATUS usbSubmitSync(KxwmUsbDevice* usb, PURB urb) {
     const NTSTATUS st = callSync(usb, IOCTL_INTERNAL_USB_SUBMIT_URB, urb, NULL);
     if (NT_SUCCESS(st) && !USBD_SUCCESS(urb->UrbHeader.Status)) return STATUS_UNSUCCESSFUL;
     return st;
 }
 
-NTSTATUS usbSubmitAsync(UsbDevice* usb, PIRP irp, PURB urb, PIO_COMPLETION_ROUTINE done,
+NTSTATUS usbSubmitAsync(KxwmUsbDevice* usb, PIRP irp, PURB urb, PIO_COMPLETION_ROUTINE done,
                         PVOID context) {
     PIO_STACK_LOCATION sp = IoGetNextIrpStackLocation(irp);
     sp->MajorFunction = IRP_MJ_INTERNAL_DEVICE_CONTROL;
@@ -49,7 +51,7 @@ NTSTATUS usbSubmitAsync(UsbDevice* usb, PIRP irp, PURB urb, PIO_COMPLETION_ROUTI
     return IoCallDriver(usb->lower, irp);
 }
 
-bool usbQueryHighSpeed(UsbDevice* usb) {
+bool usbQueryHighSpeed(KxwmUsbDevice* usb) {
     bool highSpeed = false;
     USB_BUS_INTERFACE_USBDI_V1 bus{};
     {
@@ -65,7 +67,7 @@ bool usbQueryHighSpeed(UsbDevice* usb) {
         sp->Parameters.QueryInterface.InterfaceType = &USB_BUS_INTERFACE_USBDI_GUID;
         sp->Parameters.QueryInterface.Size = sizeof(bus);
         sp->Parameters.QueryInterface.Version = USB_BUSIF_USBDI_VERSION_1;
-        sp->Parameters.QueryInterface.Interface = &bus;
+        sp->Parameters.QueryInterface.Interface = reinterpret_cast<PINTERFACE>(&bus);
         NTSTATUS st = IoCallDriver(usb->lower, irp);
         if (st == STATUS_PENDING) {
             KeWaitForSingleObject(&done, Executive, KernelMode, FALSE, NULL);
@@ -80,7 +82,7 @@ bool usbQueryHighSpeed(UsbDevice* usb) {
     return highSpeed;
 }
 
-NTSTATUS usbConfigure(UsbDevice* usb) {
+NTSTATUS usbConfigure(KxwmUsbDevice* usb) {
     usb->configured = false;
     usb->highSpeed = false;
     usb->isoOut = usb->isoIn = usb->bulkOut = usb->bulkIn = UsbPipe{};
@@ -132,7 +134,7 @@ NTSTATUS usbConfigure(UsbDevice* usb) {
 }
 
 namespace {
-NTSTATUS pipeRequest(UsbDevice* usb, UsbPipe* pipe, USHORT function) {
+NTSTATUS pipeRequest(KxwmUsbDevice* usb, UsbPipe* pipe, USHORT function) {
     if (!pipe->present) return STATUS_INVALID_PARAMETER;
     URB urb;
     memset(&urb, 0, sizeof(urb));
@@ -143,10 +145,10 @@ NTSTATUS pipeRequest(UsbDevice* usb, UsbPipe* pipe, USHORT function) {
 }
 }  // namespace
 
-NTSTATUS usbResetPipe(UsbDevice* usb, UsbPipe* pipe) {
+NTSTATUS usbResetPipe(KxwmUsbDevice* usb, UsbPipe* pipe) {
     return pipeRequest(usb, pipe, URB_FUNCTION_SYNC_RESET_PIPE_AND_CLEAR_STALL);
 }
-NTSTATUS usbAbortPipe(UsbDevice* usb, UsbPipe* pipe) {
+NTSTATUS usbAbortPipe(KxwmUsbDevice* usb, UsbPipe* pipe) {
     return pipeRequest(usb, pipe, URB_FUNCTION_ABORT_PIPE);
 }
 
@@ -160,7 +162,7 @@ void usbReleasePipe(UsbPipe* pipe) {
     }
 }
 
-ULONG usbFrameNumber(UsbDevice* usb) {
+ULONG usbFrameNumber(KxwmUsbDevice* usb) {
     URB urb;
     memset(&urb, 0, sizeof(urb));
     urb.UrbHeader.Length = sizeof(struct _URB_GET_CURRENT_FRAME_NUMBER);
@@ -168,7 +170,7 @@ ULONG usbFrameNumber(UsbDevice* usb) {
     return NT_SUCCESS(usbSubmitSync(usb, &urb)) ? urb.UrbGetCurrentFrameNumber.FrameNumber : 0;
 }
 
-NTSTATUS usbVendorRequest(UsbDevice* usb, USHORT value) {
+NTSTATUS usbVendorRequest(KxwmUsbDevice* usb, USHORT value) {
     URB urb;
     memset(&urb, 0, sizeof(urb));
     urb.UrbHeader.Length = sizeof(struct _URB_CONTROL_VENDOR_OR_CLASS_REQUEST);
@@ -180,7 +182,7 @@ NTSTATUS usbVendorRequest(UsbDevice* usb, USHORT value) {
     return usbSubmitSync(usb, &urb);
 }
 
-NTSTATUS usbControllerName(UsbDevice* usb, PUSB_HUB_NAME name, ULONG length) {
+NTSTATUS usbControllerName(KxwmUsbDevice* usb, PUSB_HUB_NAME name, ULONG length) {
     return callSync(usb, IOCTL_INTERNAL_USB_GET_CONTROLLER_NAME, name,
                     reinterpret_cast<PVOID>(static_cast<ULONG_PTR>(length)));
 }

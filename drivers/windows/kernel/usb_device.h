@@ -1,6 +1,9 @@
 // The USB device layer: synchronous URBs, configuration, pipes and bus queries.
 #pragma once
 
+// The USB headers build on the kernel's own, which come first.
+#include <wdm.h>
+
 #include <usbdi.h>
 
 struct UsbPipe {
@@ -11,28 +14,28 @@ struct UsbPipe {
     LONG references;  // users that keep the pipe selected while they stream
 };
 
-struct UsbDevice {
+struct KxwmUsbDevice {
     PDEVICE_OBJECT lower;  // the bus's device object under ours
     bool configured;
     bool highSpeed;
     UsbPipe isoOut, isoIn, bulkOut, bulkIn;
 };
 
-NTSTATUS usbSubmitSync(UsbDevice* usb, PURB urb);
+NTSTATUS usbSubmitSync(KxwmUsbDevice* usb, PURB urb);
 // Sends the URB on a driver-owned IRP; the completion routine runs on success, error
 // and cancel. Returns the status of IoCallDriver.
-NTSTATUS usbSubmitAsync(UsbDevice* usb, PIRP irp, PURB urb, PIO_COMPLETION_ROUTINE done,
+NTSTATUS usbSubmitAsync(KxwmUsbDevice* usb, PIRP irp, PURB urb, PIO_COMPLETION_ROUTINE done,
                         PVOID context);
 // Asks the bus for the speed and selects the configuration: at high speed with the audio
 // and MIDI interfaces, at full speed with none (the device is then not configured).
-NTSTATUS usbConfigure(UsbDevice* usb);
+NTSTATUS usbConfigure(KxwmUsbDevice* usb);
 // Asks the bus driver whether the device runs at high speed.
-bool usbQueryHighSpeed(UsbDevice* usb);
-NTSTATUS usbResetPipe(UsbDevice* usb, UsbPipe* pipe);
-NTSTATUS usbAbortPipe(UsbDevice* usb, UsbPipe* pipe);
+bool usbQueryHighSpeed(KxwmUsbDevice* usb);
+NTSTATUS usbResetPipe(KxwmUsbDevice* usb, UsbPipe* pipe);
+NTSTATUS usbAbortPipe(KxwmUsbDevice* usb, UsbPipe* pipe);
 void usbReferencePipe(UsbPipe* pipe);
 void usbReleasePipe(UsbPipe* pipe);  // never below 0
-ULONG usbFrameNumber(UsbDevice* usb);
-NTSTATUS usbVendorRequest(UsbDevice* usb, USHORT value);
+ULONG usbFrameNumber(KxwmUsbDevice* usb);
+NTSTATUS usbVendorRequest(KxwmUsbDevice* usb, USHORT value);
 // The host controller's name into `name` (zeroed by the caller) of `length` bytes.
-NTSTATUS usbControllerName(UsbDevice* usb, PUSB_HUB_NAME name, ULONG length);
+NTSTATUS usbControllerName(KxwmUsbDevice* usb, PUSB_HUB_NAME name, ULONG length);

@@ -1,5 +1,6 @@
 #include "panel_device.h"
 
+#include <stdio.h>
 #include <string.h>
 
 namespace {

@@ -10,8 +10,10 @@
 
 #define afx_msg
 #define AFX_MSG_CALL
-#define AFXAPI
-#define PASCAL
+#define AFXAPI WINAPI
+#ifndef PASCAL
+#define PASCAL WINAPI
+#endif
 #ifndef AFX_IDS_APP_TITLE
 #define AFX_IDS_APP_TITLE 0xE000
 #endif

@@ -104,7 +104,7 @@ public:
     friend CString operator+(TCHAR a, const CString& b);
 
 private:
-    std::u16string text_;
+    std::basic_string<TCHAR> text_;
 };
 
 typedef CString CStringW;

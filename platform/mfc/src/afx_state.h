@@ -4,8 +4,13 @@
 #include <afxwin.h>
 
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
+
+// Text of TCHAR, as CString keeps it.
+using AfxString = std::basic_string<TCHAR>;
+using AfxStringView = std::basic_string_view<TCHAR>;
 
 // One message being handled, innermost last.
 struct AfxRouteFrame {
@@ -28,7 +33,13 @@ struct AfxModuleState {
     HINSTANCE instance = nullptr;
     HINSTANCE resources = nullptr;
     CWinApp* app = nullptr;
-    std::vector<std::u16string> arguments;  // argument 0 is the program
+    std::vector<AfxString> arguments;  // argument 0 is the program
+};
+
+// The application object's parts the library's own sources reach.
+struct AfxAppAccess {
+    static void start(CWinApp* app);
+    static void forgetNames(CWinApp* app);
 };
 
 AfxThreadState& afxThreadState();
@@ -40,4 +51,4 @@ void afxDropDeadWindows();
 // The whole text of the window, without a window object in between.
 void afxGetWindowText(HWND hWnd, CString& rString);
 // The program's file name without folder and extension.
-std::u16string afxExeName();
+AfxString afxExeName();

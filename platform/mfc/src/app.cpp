@@ -1,8 +1,6 @@
 // The application object, its start and end, message boxes and the command line.
 #include "afx_state.h"
 
-#include <mfc_sim.h>
-
 #include <string.h>
 
 IMPLEMENT_DYNAMIC(CWinThread, CCmdTarget)
@@ -12,7 +10,7 @@ namespace {
 
 LPTSTR duplicate(LPCTSTR text) {
     if (!text) return nullptr;
-    const size_t n = std::u16string_view(text).size();
+    const size_t n = AfxStringView(text).size();
     LPTSTR copy = new TCHAR[n + 1];
     std::copy(text, text + n + 1, copy);
     return copy;
@@ -25,24 +23,22 @@ void release(LPCTSTR& text) {
 
 }  // namespace
 
-struct AfxAppAccess {
-    static void start(CWinApp* app) { app->SetCurrentHandles(); }
-    static void forgetNames(CWinApp* app) {
-        release(app->m_pszAppName);
-        release(app->m_pszExeName);
-        release(app->m_pszProfileName);
-        release(app->m_pszRegistryKey);
-    }
-};
+void AfxAppAccess::start(CWinApp* app) { app->SetCurrentHandles(); }
+void AfxAppAccess::forgetNames(CWinApp* app) {
+    release(app->m_pszAppName);
+    release(app->m_pszExeName);
+    release(app->m_pszProfileName);
+    release(app->m_pszRegistryKey);
+}
 
-std::u16string afxExeName() {
+AfxString afxExeName() {
     WCHAR path[MAX_PATH + 1] = {};
     const DWORD n = GetModuleFileNameW(nullptr, path, MAX_PATH);
-    std::u16string name(path, n < MAX_PATH ? n : MAX_PATH);
-    const size_t slash = name.find_last_of(u"\\/");
-    if (slash != std::u16string::npos) name.erase(0, slash + 1);
-    const size_t dot = name.rfind(u'.');
-    if (dot != std::u16string::npos && dot > 0) name.erase(dot);
+    AfxString name(path, n < MAX_PATH ? n : MAX_PATH);
+    const size_t slash = name.find_last_of(TEXT("\\/"));
+    if (slash != AfxString::npos) name.erase(0, slash + 1);
+    const size_t dot = name.rfind(TEXT('.'));
+    if (dot != AfxString::npos && dot > 0) name.erase(dot);
     return name;
 }
 
@@ -93,7 +89,7 @@ CWinApp::~CWinApp() {
 
 void CWinApp::SetCurrentHandles() {
     m_hInstance = AfxGetInstanceHandle();
-    const std::u16string exe = afxExeName();
+    const AfxString exe = afxExeName();
     release(m_pszExeName);
     m_pszExeName = duplicate(exe.c_str());
     if (!m_pszAppName) {
@@ -106,7 +102,7 @@ void CWinApp::SetCurrentHandles() {
         else
             m_pszAppName = duplicate(exe.c_str());
     }
-    if (!m_pszProfileName) m_pszProfileName = duplicate((exe + u".INI").c_str());
+    if (!m_pszProfileName) m_pszProfileName = duplicate((exe + TEXT(".INI")).c_str());
 }
 
 BOOL CWinApp::InitInstance() { return TRUE; }
@@ -174,7 +170,7 @@ void AFXAPI AfxSetResourceHandle(HINSTANCE instance) { afxModuleState().resource
 
 int AFXAPI AfxMessageBox(LPCTSTR lpszText, UINT nType, UINT nIDHelp) {
     if (CWinApp* app = AfxGetApp()) return app->DoMessageBox(lpszText, nType, nIDHelp);
-    const std::u16string caption = afxExeName();
+    const AfxString caption = afxExeName();
     return ::MessageBoxW(::GetActiveWindow(), lpszText, caption.c_str(), nType);
 }
 
@@ -217,30 +213,3 @@ int AFXAPI AfxWinMain(HINSTANCE hInstance, HINSTANCE hPrevInstance, LPTSTR lpCmd
     AfxWinTerm();
     return code;
 }
-
-// ---- Test control ---------------------------------------------------------------------
-void mfcSimSetCommandLine(const std::vector<std::u16string>& arguments) {
-    afxModuleState().arguments = arguments;
-}
-
-std::vector<std::u16string> mfcSimCommandLine() { return afxModuleState().arguments; }
-
-void mfcSimReset() {
-    AfxModuleState& m = afxModuleState();
-    m.arguments.clear();
-    m.instance = m.resources = nullptr;
-    AfxThreadState& ts = afxThreadState();
-    for (auto& p : ts.permanent) p.second->m_hWnd = nullptr;
-    ts.permanent.clear();
-    afxFreeTemporaries();
-    if (m.app) {
-        // As after AfxWinInit with an empty command line, names taken from today's resources.
-        static TCHAR emptyLine[1] = {0};
-        AfxAppAccess::forgetNames(m.app);
-        m.app->m_pMainWnd = nullptr;
-        AfxWinInit(nullptr, nullptr, emptyLine, SW_SHOWNORMAL);
-    }
-}
-
-size_t mfcSimTemporaryCount() { return afxThreadState().temporary.size(); }
-size_t mfcSimAttachedCount() { return afxThreadState().permanent.size(); }

@@ -91,11 +91,11 @@ void CCommandLineInfo::ParseLast(BOOL bLast) {
 
 void CWinApp::ParseCommandLine(CCommandLineInfo& rCmdInfo) {
     // A copy: a parser may well start another program's state over.
-    const std::vector<std::u16string> args = afxModuleState().arguments;
+    const std::vector<AfxString> args = afxModuleState().arguments;
     for (size_t i = 1; i < args.size(); ++i) {
         const TCHAR* param = args[i].c_str();
         BOOL flag = FALSE;
-        if (param[0] == u'-' || param[0] == u'/') {
+        if (param[0] == TEXT('-') || param[0] == TEXT('/')) {
             flag = TRUE;
             ++param;
         }

@@ -231,16 +231,16 @@ bool parseNumber(const CString& text, bool isSigned, long long lo, long long hi,
     t.Trim();
     int i = 0;
     bool negative = false;
-    if (i < t.GetLength() && (t[i] == u'-' || t[i] == u'+')) {
-        if (t[i] == u'-' && !isSigned) return false;
-        negative = t[i] == u'-';
+    if (i < t.GetLength() && (t[i] == TEXT('-') || t[i] == TEXT('+'))) {
+        if (t[i] == TEXT('-') && !isSigned) return false;
+        negative = t[i] == TEXT('-');
         ++i;
     }
     if (i >= t.GetLength()) return false;
     long long v = 0;
     for (; i < t.GetLength(); ++i) {
-        if (t[i] < u'0' || t[i] > u'9') return false;
-        v = v * 10 + (t[i] - u'0');
+        if (t[i] < TEXT('0') || t[i] > TEXT('9')) return false;
+        v = v * 10 + (t[i] - TEXT('0'));
         if (v > 0x100000000LL) return false;  // beyond every range asked for
     }
     if (negative) v = -v;
@@ -285,7 +285,7 @@ void AFXAPI DDX_Text(CDataExchange* pDX, int nIDC, UINT& value) {
         value = static_cast<UINT>(v);
     } else {
         CString text;
-        text.Format(TEXT("%u"), value);
+        text.Format(TEXT("%TEXT("), value);
         ::SetWindowTextW(h, text);
     }
 }
@@ -293,7 +293,7 @@ void AFXAPI DDX_Text(CDataExchange* pDX, int nIDC, UINT& value) {
 void AFXAPI DDV_MinMaxInt(CDataExchange* pDX, int value, int minVal, int maxVal) {
     if (!pDX->m_bSaveAndValidate || (value >= minVal && value <= maxVal)) return;
     CString prompt;
-    prompt.Format(TEXT("Please enter an integer between %d and %d."), minVal, maxVal);
+    prompt.Format(TEXT(")Please enter an integer between %d and %d."), minVal, maxVal);
     AfxMessageBox(prompt, MB_ICONEXCLAMATION, AFX_IDP_PARSE_INT_RANGE);
     pDX->Fail();
 }

@@ -5,26 +5,26 @@
 namespace {
 
 // The command line after the program's name, quoted as the platform's parser reads it.
-std::u16string tailOf(const std::vector<std::u16string>& args) {
-    std::u16string tail;
+AfxString tailOf(const std::vector<AfxString>& args) {
+    AfxString tail;
     for (size_t i = 1; i < args.size(); ++i) {
-        if (i > 1) tail += u' ';
-        const std::u16string& a = args[i];
-        if (!a.empty() && a.find_first_of(u" \t\"") == std::u16string::npos) {
+        if (i > 1) tail += TEXT(' ');
+        const AfxString& a = args[i];
+        if (!a.empty() && a.find_first_of(TEXT(" \t\"")) == AfxString::npos) {
             tail += a;
             continue;
         }
         // Backslashes stand for themselves unless a quote follows: then they are doubled,
         // and so are those before the closing quote.
-        tail += u'"';
+        tail += TEXT('"');
         size_t slashes = 0;
-        for (char16_t c : a) {
-            if (c == u'"') tail.append(slashes + 1, u'\\');
-            slashes = c == u'\\' ? slashes + 1 : 0;
+        for (TCHAR c : a) {
+            if (c == TEXT('"')) tail.append(slashes + 1, TEXT('\\'));
+            slashes = c == TEXT('\\') ? slashes + 1 : 0;
             tail += c;
         }
-        tail.append(slashes, u'\\');
-        tail += u'"';
+        tail.append(slashes, TEXT('\\'));
+        tail += TEXT('"');
     }
     return tail;
 }
@@ -32,10 +32,10 @@ std::u16string tailOf(const std::vector<std::u16string>& args) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::vector<std::u16string> args;
+    std::vector<AfxString> args;
     for (int i = 0; i < argc; ++i) args.emplace_back(static_cast<LPCTSTR>(CString(argv[i])));
     afxModuleState().arguments = args;
-    static std::u16string tail;
+    static AfxString tail;
     tail = tailOf(args);
     return AfxWinMain(GetModuleHandleW(nullptr), nullptr, tail.data(), SW_SHOWDEFAULT);
 }

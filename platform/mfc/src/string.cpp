@@ -1,4 +1,4 @@
-// CString over std::u16string.
+// CString over a string of TCHAR.
 #include "afx_state.h"
 
 #include <limits.h>
@@ -10,82 +10,80 @@ namespace {
 
 // Simple case mapping of the letters the program's languages use: ASCII, Latin-1,
 // Latin Extended-A and the full-width Latin letters.
-char16_t upperOf(char16_t c) {
-    if (c >= u'a' && c <= u'z') return static_cast<char16_t>(c - 32);
-    if ((c >= 0xE0 && c <= 0xFE && c != 0xF7)) return static_cast<char16_t>(c - 32);
+TCHAR upperOf(TCHAR c) {
+    if (c >= TEXT('a') && c <= TEXT('z')) return static_cast<TCHAR>(c - 32);
+    if ((c >= 0xE0 && c <= 0xFE && c != 0xF7)) return static_cast<TCHAR>(c - 32);
     if (c == 0xFF) return 0x178;
     if (c >= 0x100 && c <= 0x17F && c != 0x130 && c != 0x131 && c != 0x138 && c != 0x149 &&
         c != 0x17F) {
         const bool oddPairs = (c >= 0x139 && c <= 0x148) || (c >= 0x179 && c <= 0x17E);
-        if (oddPairs ? (c % 2 == 0) : (c % 2 == 1)) return static_cast<char16_t>(c - 1);
+        if (oddPairs ? (c % 2 == 0) : (c % 2 == 1)) return static_cast<TCHAR>(c - 1);
     }
-    if (c >= 0xFF41 && c <= 0xFF5A) return static_cast<char16_t>(c - 32);
+    if (c >= 0xFF41 && c <= 0xFF5A) return static_cast<TCHAR>(c - 32);
     return c;
 }
 
-char16_t lowerOf(char16_t c) {
-    if (c >= u'A' && c <= u'Z') return static_cast<char16_t>(c + 32);
-    if ((c >= 0xC0 && c <= 0xDE && c != 0xD7)) return static_cast<char16_t>(c + 32);
+TCHAR lowerOf(TCHAR c) {
+    if (c >= TEXT('A') && c <= TEXT('Z')) return static_cast<TCHAR>(c + 32);
+    if ((c >= 0xC0 && c <= 0xDE && c != 0xD7)) return static_cast<TCHAR>(c + 32);
     if (c == 0x178) return 0xFF;
     if (c >= 0x100 && c <= 0x17F && c != 0x130 && c != 0x131 && c != 0x138 && c != 0x149 &&
         c != 0x17F) {
         const bool oddPairs = (c >= 0x139 && c <= 0x148) || (c >= 0x179 && c <= 0x17E);
-        if (oddPairs ? (c % 2 == 1) : (c % 2 == 0)) return static_cast<char16_t>(c + 1);
+        if (oddPairs ? (c % 2 == 1) : (c % 2 == 0)) return static_cast<TCHAR>(c + 1);
     }
-    if (c >= 0xFF21 && c <= 0xFF3A) return static_cast<char16_t>(c + 32);
+    if (c >= 0xFF21 && c <= 0xFF3A) return static_cast<TCHAR>(c + 32);
     return c;
 }
 
-std::u16string_view viewOf(LPCTSTR text) {
-    return text ? std::u16string_view(text) : std::u16string_view();
-}
+AfxStringView viewOf(LPCTSTR text) { return text ? AfxStringView(text) : AfxStringView(); }
 
 bool isResourceId(LPCTSTR text) { return text && IS_INTRESOURCE(text); }
 
 // Multibyte (UTF-8) text through the code-page call, which turns each damaged byte into
 // U+FFFD rather than failing the whole text.
-std::u16string fromUtf8(const char* s, size_t n) {
+AfxString fromUtf8(const char* s, size_t n) {
     const int bytes = static_cast<int>(std::min<size_t>(n, INT_MAX));
     if (!s || bytes == 0) return {};
     const int units = MultiByteToWideChar(CP_UTF8, 0, s, bytes, nullptr, 0);
     if (units <= 0) return {};
-    std::u16string out(static_cast<size_t>(units), u'\0');
+    AfxString out(static_cast<size_t>(units), TEXT('\0'));
     MultiByteToWideChar(CP_UTF8, 0, s, bytes, out.data(), units);
     return out;
 }
 
 // The platform's wide printf reads %s and %c as TCHAR text; the stand-in's swprintf
 // follows the C standard (narrow unless l), so the format is rewritten to say it.
-std::u16string windowsFormat(std::u16string_view f) {
-    std::u16string out;
+AfxString windowsFormat(AfxStringView f) {
+    AfxString out;
     out.reserve(f.size() + 8);
     for (size_t i = 0; i < f.size(); ++i) {
         out.push_back(f[i]);
-        if (f[i] != u'%') continue;
-        if (i + 1 < f.size() && f[i + 1] == u'%') {
+        if (f[i] != TEXT('%')) continue;
+        if (i + 1 < f.size() && f[i + 1] == TEXT('%')) {
             out.push_back(f[++i]);
             continue;
         }
         ++i;
         while (i < f.size() &&
-               std::u16string_view(u"-+ #0123456789.*").find(f[i]) != std::u16string_view::npos)
+               AfxStringView(TEXT("-+ #0123456789.*")).find(f[i]) != AfxStringView::npos)
             out.push_back(f[i++]);
         bool sized = false;
         while (i < f.size() &&
-               std::u16string_view(u"hlwLIzjt36").find(f[i]) != std::u16string_view::npos) {
+               AfxStringView(TEXT("hlwLIzjt36")).find(f[i]) != AfxStringView::npos) {
             sized = true;
             out.push_back(f[i++]);
         }
         if (i >= f.size()) break;
-        const char16_t conv = f[i];
-        if (!sized && (conv == u's' || conv == u'c')) {
-            out.push_back(u'l');
+        const TCHAR conv = f[i];
+        if (!sized && (conv == TEXT('s') || conv == TEXT('c'))) {
+            out.push_back(TEXT('l'));
             out.push_back(conv);
-        } else if (!sized && (conv == u'S' || conv == u'C')) {
-            out.push_back(u'h');
-            out.push_back(conv == u'S' ? u's' : u'c');
-        } else if (conv == u'S' || conv == u'C') {
-            out.push_back(conv == u'S' ? u's' : u'c');
+        } else if (!sized && (conv == TEXT('S') || conv == TEXT('C'))) {
+            out.push_back(TEXT('h'));
+            out.push_back(conv == TEXT('S') ? TEXT('s') : TEXT('c'));
+        } else if (conv == TEXT('S') || conv == TEXT('C')) {
+            out.push_back(conv == TEXT('S') ? TEXT('s') : TEXT('c'));
         } else {
             out.push_back(conv);
         }
@@ -93,10 +91,10 @@ std::u16string windowsFormat(std::u16string_view f) {
     return out;
 }
 
-bool formatInto(std::u16string* out, LPCTSTR format, va_list args) {
+bool formatInto(AfxString* out, LPCTSTR format, va_list args) {
     if (!format) return false;
-    const std::u16string f = windowsFormat(format);
-    std::u16string buffer(256, u'\0');
+    const AfxString f = windowsFormat(format);
+    AfxString buffer(256, TEXT('\0'));
     for (;;) {
         va_list copy;
         va_copy(copy, args);
@@ -109,7 +107,7 @@ bool formatInto(std::u16string* out, LPCTSTR format, va_list args) {
         }
         // -1 is both "too small" and "bad format"; past a megabyte it is the format.
         if (buffer.size() >= (1u << 20)) return false;
-        buffer.assign(buffer.size() * 4, u'\0');
+        buffer.assign(buffer.size() * 4, TEXT('\0'));
     }
 }
 
@@ -149,7 +147,7 @@ CString& CString::operator=(LPCTSTR text) {
 }
 
 CString& CString::operator=(const char* text) {
-    text_ = text ? fromUtf8(text, strlen(text)) : std::u16string();
+    text_ = text ? fromUtf8(text, strlen(text)) : AfxString();
     return *this;
 }
 
@@ -164,7 +162,7 @@ CString& CString::operator+=(const CString& other) {
 }
 
 CString& CString::operator+=(LPCTSTR text) {
-    text_.append(std::u16string(viewOf(text)));
+    text_.append(AfxString(viewOf(text)));
     return *this;
 }
 
@@ -182,15 +180,15 @@ void CString::SetAt(int index, TCHAR ch) {
 }
 
 int CString::Compare(LPCTSTR text) const {
-    const int c = std::u16string_view(text_).compare(viewOf(text));
+    const int c = AfxStringView(text_).compare(viewOf(text));
     return c < 0 ? -1 : c > 0 ? 1 : 0;
 }
 
 int CString::CompareNoCase(LPCTSTR text) const {
-    const std::u16string_view b = viewOf(text);
+    const AfxStringView b = viewOf(text);
     for (size_t i = 0;; ++i) {
-        const char16_t x = i < text_.size() ? lowerOf(text_[i]) : 0;
-        const char16_t y = i < b.size() ? lowerOf(b[i]) : 0;
+        const TCHAR x = i < text_.size() ? lowerOf(text_[i]) : 0;
+        const TCHAR y = i < b.size() ? lowerOf(b[i]) : 0;
         if (x != y) return x < y ? -1 : 1;
         if (x == 0) return 0;
     }
@@ -216,52 +214,52 @@ CString CString::Mid(int first, int count) const {
 
 CString CString::SpanIncluding(LPCTSTR charSet) const {
     const size_t n = text_.find_first_not_of(viewOf(charSet));
-    return Left(n == std::u16string::npos ? GetLength() : static_cast<int>(n));
+    return Left(n == AfxString::npos ? GetLength() : static_cast<int>(n));
 }
 
 int CString::Find(TCHAR ch, int start) const {
     if (start < 0 || start >= GetLength()) return -1;
     const size_t at = text_.find(ch, static_cast<size_t>(start));
-    return at == std::u16string::npos ? -1 : static_cast<int>(at);
+    return at == AfxString::npos ? -1 : static_cast<int>(at);
 }
 
 int CString::Find(LPCTSTR sub, int start) const {
     if (!sub || start < 0 || start > GetLength()) return -1;
     const size_t at = text_.find(viewOf(sub), static_cast<size_t>(start));
-    return at == std::u16string::npos ? -1 : static_cast<int>(at);
+    return at == AfxString::npos ? -1 : static_cast<int>(at);
 }
 
 int CString::ReverseFind(TCHAR ch) const {
     const size_t at = text_.rfind(ch);
-    return at == std::u16string::npos ? -1 : static_cast<int>(at);
+    return at == AfxString::npos ? -1 : static_cast<int>(at);
 }
 
 int CString::FindOneOf(LPCTSTR charSet) const {
     const size_t at = text_.find_first_of(viewOf(charSet));
-    return at == std::u16string::npos || !charSet ? -1 : static_cast<int>(at);
+    return at == AfxString::npos || !charSet ? -1 : static_cast<int>(at);
 }
 
 int CString::Replace(LPCTSTR oldText, LPCTSTR newText) {
-    const std::u16string from(viewOf(oldText));
-    const std::u16string to(viewOf(newText));  // copies: either may point into this string
+    const AfxString from(viewOf(oldText));
+    const AfxString to(viewOf(newText));  // copies: either may point into this string
     if (from.empty()) return 0;
     int count = 0;
-    std::u16string out;
+    AfxString out;
     size_t pos = 0;
-    for (size_t at; (at = text_.find(from, pos)) != std::u16string::npos;
+    for (size_t at; (at = text_.find(from, pos)) != AfxString::npos;
          pos = at + from.size(), ++count) {
         out.append(text_, pos, at - pos);
         out += to;
     }
     if (count == 0) return 0;
-    out.append(text_, pos, std::u16string::npos);
+    out.append(text_, pos, AfxString::npos);
     text_ = std::move(out);
     return count;
 }
 
 int CString::Replace(TCHAR oldChar, TCHAR newChar) {
     int count = 0;
-    for (char16_t& c : text_)
+    for (TCHAR& c : text_)
         if (c == oldChar) {
             c = newChar;
             ++count;
@@ -277,7 +275,7 @@ int CString::Remove(TCHAR ch) {
 
 int CString::Insert(int index, LPCTSTR text) {
     index = std::clamp(index, 0, GetLength());
-    text_.insert(static_cast<size_t>(index), std::u16string(viewOf(text)));
+    text_.insert(static_cast<size_t>(index), AfxString(viewOf(text)));
     return GetLength();
 }
 
@@ -295,12 +293,12 @@ int CString::Delete(int index, int count) {
 }
 
 CString& CString::MakeUpper() {
-    for (char16_t& c : text_) c = upperOf(c);
+    for (TCHAR& c : text_) c = upperOf(c);
     return *this;
 }
 
 CString& CString::MakeLower() {
-    for (char16_t& c : text_) c = lowerOf(c);
+    for (TCHAR& c : text_) c = lowerOf(c);
     return *this;
 }
 
@@ -310,19 +308,19 @@ CString& CString::MakeReverse() {
 }
 
 CString& CString::Trim() { return TrimRight().TrimLeft(); }
-CString& CString::TrimLeft() { return TrimLeft(u" \t\r\n\v\f"); }
-CString& CString::TrimRight() { return TrimRight(u" \t\r\n\v\f"); }
+CString& CString::TrimLeft() { return TrimLeft(TEXT(" \t\r\n\v\f")); }
+CString& CString::TrimRight() { return TrimRight(TEXT(" \t\r\n\v\f")); }
 CString& CString::Trim(LPCTSTR chars) { return TrimRight(chars).TrimLeft(chars); }
 
 CString& CString::TrimLeft(LPCTSTR chars) {
     const size_t n = text_.find_first_not_of(viewOf(chars));
-    text_.erase(0, n == std::u16string::npos ? text_.size() : n);
+    text_.erase(0, n == AfxString::npos ? text_.size() : n);
     return *this;
 }
 
 CString& CString::TrimRight(LPCTSTR chars) {
     const size_t n = text_.find_last_not_of(viewOf(chars));
-    text_.resize(n == std::u16string::npos ? 0 : n + 1);
+    text_.resize(n == AfxString::npos ? 0 : n + 1);
     return *this;
 }
 
@@ -334,8 +332,8 @@ void CString::Format(LPCTSTR format, ...) {
 }
 
 void CString::FormatV(LPCTSTR format, va_list args) {
-    std::u16string out;
-    text_ = formatInto(&out, format, args) ? std::move(out) : std::u16string();
+    AfxString out;
+    text_ = formatInto(&out, format, args) ? std::move(out) : AfxString();
 }
 
 void CString::AppendFormat(LPCTSTR format, ...) {
@@ -346,14 +344,14 @@ void CString::AppendFormat(LPCTSTR format, ...) {
 }
 
 void CString::AppendFormatV(LPCTSTR format, va_list args) {
-    std::u16string out;
+    AfxString out;
     if (formatInto(&out, format, args)) text_ += out;
 }
 
 BOOL CString::LoadString(UINT id) { return LoadString(AfxGetResourceHandle(), id); }
 
 BOOL CString::LoadString(HINSTANCE instance, UINT id) {
-    std::u16string buffer(256, u'\0');
+    AfxString buffer(256, TEXT('\0'));
     for (;;) {
         const int n = ::LoadStringW(instance, id, buffer.data(), static_cast<int>(buffer.size()));
         if (n <= 0) return FALSE;
@@ -363,7 +361,7 @@ BOOL CString::LoadString(HINSTANCE instance, UINT id) {
             text_ = std::move(buffer);
             return TRUE;
         }
-        buffer.assign(buffer.size() * 4, u'\0');
+        buffer.assign(buffer.size() * 4, TEXT('\0'));
     }
 }
 
@@ -382,8 +380,7 @@ LPTSTR CString::GetBufferSetLength(int length) {
 void CString::ReleaseBuffer(int newLength) {
     // The caller wrote into data(); what it wrote past the old size is inside the string.
     const size_t cap = text_.size();
-    size_t n =
-        newLength < 0 ? std::u16string_view(text_.c_str()).size() : static_cast<size_t>(newLength);
+    size_t n = newLength < 0 ? AfxStringView(text_.c_str()).size() : static_cast<size_t>(newLength);
     text_.resize(std::min(n, cap));
 }
 

@@ -69,6 +69,7 @@ typedef struct _DISPATCHER_HEADER {
 } DISPATCHER_HEADER;
 
 typedef enum _EVENT_TYPE { NotificationEvent, SynchronizationEvent } EVENT_TYPE;
+typedef enum _TIMER_TYPE { NotificationTimer, SynchronizationTimer } TIMER_TYPE;
 typedef struct _KEVENT {
     DISPATCHER_HEADER Header;
 } KEVENT, *PKEVENT, *PRKEVENT;
@@ -130,7 +131,7 @@ typedef struct _KTIMER {
     LONG Period;
 } KTIMER, *PKTIMER, *PRKTIMER;
 void KeInitializeTimer(PKTIMER Timer);
-void KeInitializeTimerEx(PKTIMER Timer, int Type);
+void KeInitializeTimerEx(PKTIMER Timer, TIMER_TYPE Type);
 BOOLEAN KeSetTimer(PKTIMER Timer, LARGE_INTEGER DueTime, PKDPC Dpc);
 // Period in ms; 0 = one shot.
 BOOLEAN KeSetTimerEx(PKTIMER Timer, LARGE_INTEGER DueTime, LONG Period, PKDPC Dpc);
@@ -384,6 +385,18 @@ typedef struct _DEVICE_CAPABILITIES {
 #define SL_INVOKE_ON_SUCCESS 0x40
 #define SL_INVOKE_ON_ERROR 0x80
 
+typedef void INTERFACE_REFERENCE(PVOID Context);
+typedef INTERFACE_REFERENCE* PINTERFACE_REFERENCE;
+typedef INTERFACE_REFERENCE* PINTERFACE_DEREFERENCE;
+// The head every queried interface record starts with.
+typedef struct _INTERFACE {
+    USHORT Size;
+    USHORT Version;
+    PVOID Context;
+    PINTERFACE_REFERENCE InterfaceReference;
+    PINTERFACE_DEREFERENCE InterfaceDereference;
+} INTERFACE, *PINTERFACE;
+
 typedef struct _IO_STACK_LOCATION {
     UCHAR MajorFunction;
     UCHAR MinorFunction;
@@ -407,7 +420,7 @@ typedef struct _IO_STACK_LOCATION {
             const GUID* InterfaceType;
             USHORT Size;
             USHORT Version;
-            PVOID Interface;
+            PINTERFACE Interface;
             PVOID InterfaceSpecificData;
         } QueryInterface;
         struct {

@@ -471,8 +471,8 @@ void KeInitializeDpc(PRKDPC d, PKDEFERRED_ROUTINE r, PVOID c) {
     d->DeferredRoutine = r;
     d->DeferredContext = c;
 }
-void KeInitializeTimer(PKTIMER t) { KeInitializeTimerEx(t, NotificationEvent); }
-void KeInitializeTimerEx(PKTIMER t, int type) {
+void KeInitializeTimer(PKTIMER t) { KeInitializeTimerEx(t, NotificationTimer); }
+void KeInitializeTimerEx(PKTIMER t, TIMER_TYPE type) {
     memset(t, 0, sizeof(*t));
     t->Header.Type = static_cast<UCHAR>(type);
 }

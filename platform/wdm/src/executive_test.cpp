@@ -75,7 +75,7 @@ TEST(WdmExecutive, RepeatingTimerRunsItsDpcOnTheVirtualClock) {
     KTIMER timer;
     KDPC dpc;
     TimerCount count;
-    KeInitializeTimerEx(&timer, NotificationEvent);
+    KeInitializeTimerEx(&timer, NotificationTimer);
     KeInitializeDpc(&dpc, onTimer, &count);
     LARGE_INTEGER due;
     due.QuadPart = -8000;

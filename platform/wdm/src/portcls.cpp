@@ -429,7 +429,7 @@ NTSTATUS PcNewPort(PPORT* OutPort, REFCLSID ClassId) {
     return STATUS_SUCCESS;
 }
 
-NTSTATUS PcRegisterSubdevice(PDEVICE_OBJECT DeviceObject, PCWSTR Name, PUNKNOWN Unknown) {
+NTSTATUS PcRegisterSubdevice(PDEVICE_OBJECT DeviceObject, PWSTR Name, PUNKNOWN Unknown) {
     PcDevice* d = pcOf(DeviceObject);
     if (!d || !Name || !Unknown) return STATUS_INVALID_PARAMETER;
     if (d->subdevices.size() >= d->maxObjects) return STATUS_INSUFFICIENT_RESOURCES;

@@ -363,8 +363,8 @@ NTSTATUS busDispatch(PDEVICE_OBJECT dev, PIRP irp) {
             sp->Parameters.QueryInterface.InterfaceType &&
             *sp->Parameters.QueryInterface.InterfaceType == USB_BUS_INTERFACE_USBDI_GUID &&
             sp->Parameters.QueryInterface.Size >= sizeof(USB_BUS_INTERFACE_USBDI_V1)) {
-            auto* bi =
-                static_cast<PUSB_BUS_INTERFACE_USBDI_V1>(sp->Parameters.QueryInterface.Interface);
+            auto* bi = reinterpret_cast<PUSB_BUS_INTERFACE_USBDI_V1>(
+                sp->Parameters.QueryInterface.Interface);
             memset(bi, 0, sizeof(*bi));
             bi->Size = sizeof(*bi);
             bi->Version = USB_BUSIF_USBDI_VERSION_1;

@@ -1,0 +1,45 @@
+# The editor, "editor.exe" (32-bit), with its pack and string tables beside it.
+# The wave viewer ("ORVA WAVE VIEWER.exe") joins here when it is built.
+if(NOT KZ_WIN_BITS EQUAL 32)
+  return()
+endif()
+
+set(fixfont_data ${CMAKE_CURRENT_BINARY_DIR}/fix_font_data.cpp)
+find_file(KZ_FIXFONT_SOURCE DejaVuSansMono.ttf
+          PATHS /usr/share/fonts/truetype/dejavu /usr/share/fonts/TTF NO_DEFAULT_PATH
+          NO_CMAKE_FIND_ROOT_PATH)
+add_custom_command(OUTPUT ${fixfont_data}
+  COMMAND ${KZ_HOST_TREE}/tools/mkfixfont/mkfixfont ${KZ_FIXFONT_SOURCE} ${fixfont_data}
+  DEPENDS ${KZ_HOST_TREE}/tools/mkfixfont/mkfixfont ${KZ_FIXFONT_SOURCE}
+  COMMENT "Rendering the fixed fonts")
+
+set(editor_libs)
+foreach(folder common link gui wave editor)
+  kz_win_sources(srcs source/${folder} EXCLUDE main.cpp mem_new.cpp)
+  add_library(win_${folder} STATIC ${srcs})
+  target_include_directories(win_${folder} PUBLIC ${KZ_SRC}/source/${folder})
+  target_link_libraries(win_${folder} PUBLIC ${editor_libs})
+  list(PREPEND editor_libs win_${folder})
+endforeach()
+target_sources(win_common PRIVATE ${fixfont_data})
+# The link and the editor call each other's parts; the linker sees them as one group.
+target_link_libraries(win_common PUBLIC win_link win_gui win_wave)
+
+add_executable(editor WIN32 ${KZ_SRC}/source/editor/main.cpp ${KZ_SRC}/source/common/mem_new.cpp
+               ${KZ_SRC}/source/editor/editor.rc)
+target_link_libraries(editor PRIVATE ${editor_libs} gdiplus msimg32 winmm comdlg32 comctl32
+                      shell32 ole32 advapi32 gdi32 user32 ${KZ_WIN_STATIC})
+target_include_directories(editor PRIVATE ${KZ_SRC}/source/editor)
+
+# The pack and the string tables are data, the same for every build: the host tree's, laid
+# out beside the program where it looks for them.
+set(data)
+foreach(file resource/pack.bin language/STRING_TABLE_en.zar language/STRING_TABLE_ja.zar)
+  add_custom_command(OUTPUT ${KZ_WIN_BIN}/${file}
+    COMMAND ${CMAKE_COMMAND} -E copy ${KZ_HOST_TREE}/bin/${file} ${KZ_WIN_BIN}/${file}
+    DEPENDS ${KZ_HOST_TREE}/bin/${file}
+    COMMENT "Laying out ${file}")
+  list(APPEND data ${KZ_WIN_BIN}/${file})
+endforeach()
+add_custom_target(editor_data ALL DEPENDS ${data})
+add_dependencies(editor editor_data)
