@@ -12,6 +12,7 @@
 
 #include "lang_strings.h"
 #include "mem.h"
+#include "os_sound.h"
 #include "os_system.h"
 #include "os_window.h"
 #include "queues.h"
@@ -316,6 +317,14 @@ void synthWindowOpen() {
         }
         s.win = appCreateWindow(TEXT("ORVA SYNTHESIZER TIMBRELUX"), h, x, y, w, 640, 480, maxW,
                                 maxH, kContextDisplayList, kMenuSynth, kClassSynth, 0);
+        if (s.win && !userSettings.defaultPlacement) {
+            // The saved rectangle is the outer one, the window is made by its client
+            // size: take the frame off again, so that every start keeps the same size.
+            CosRect outer;
+            s.win->window->getWindowRect(&outer);
+            s.win->window->setClientSize(w - (outer.width() - w), h - (outer.height() - h));
+            s.win->window->moveTo(x, y);
+        }
         if (s.win) {
             s.openedMs = appGetTicks();
             appSystem->setCurrentWindow(s.win->window);
@@ -586,4 +595,16 @@ void loadingWindowLoop() {
 
 void appLoadQueuedActionList() {
     // The queued load waits for the action-list reader; nothing is queued until it lands.
+}
+
+CosSoundI* appPlayStartupSound() {
+    appSetBaseFolder();
+    WCHAR path[1024];
+    if (baseFolder[0])
+        swprintf(path, 1024, TEXT("%ls/resource/ORVA_StartUp.wav"), baseFolder);
+    else
+        wcscpy(path, TEXT("resource/ORVA_StartUp.wav"));
+    CosSoundWin32* sound = new CosSoundWin32;
+    sound->play(path, 0);
+    return sound;
 }

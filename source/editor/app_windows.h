@@ -155,3 +155,6 @@ void appRefreshActionList();
 // The comment dialog closed (OS event kind 58).
 void appCommentDialogClosed();
 void appLoadQueuedActionList();
+class CosSoundI;
+// Starts the start-up sound once without waiting; the caller owns the sound object.
+CosSoundI* appPlayStartupSound();

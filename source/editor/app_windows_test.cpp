@@ -8,6 +8,7 @@
 #include "mem.h"
 #include "os_event.h"
 #include "os_language.h"
+#include "os_sound.h"
 #include "os_system.h"
 #include "os_window.h"
 
@@ -355,6 +356,29 @@ TEST_F(AppWindowsTest, WindowsOpenWithTheirClassesAndPlaces) {
     EXPECT_NE(appWindows.setting.win, nullptr);
 }
 
+TEST_F(AppWindowsTest, TheSynthesizerWindowComesBackWhereItWasLeft) {
+    synthWindowOpen();
+    sWin* s = appWindows.synth.win;
+    ASSERT_NE(s, nullptr);
+    s->window->moveTo(120, 80);
+    s->window->setClientSize(800, 600);
+    synthWindowLoop();
+    EXPECT_EQ(userSettings.defaultPlacement, 0);
+    CosRect before;
+    s->window->getWindowRect(&before);
+    EXPECT_EQ(userSettings.windowRect[0], before.left);
+    EXPECT_EQ(userSettings.windowRect[3], before.bottom);
+
+    synthWindowClose();
+    synthWindowOpen();
+    CosRect after;
+    appWindows.synth.win->window->getWindowRect(&after);
+    EXPECT_EQ(after.left, before.left);
+    EXPECT_EQ(after.top, before.top);
+    EXPECT_EQ(after.width(), before.width());
+    EXPECT_EQ(after.height(), before.height());
+}
+
 TEST_F(AppWindowsTest, TitleHandsOverWhenItsAnimationEnds) {
     titleWindowOpen();
     titleWindowLoop();
@@ -376,6 +400,16 @@ TEST_F(AppWindowsTest, NavigatorStaysWhileTheInstrumentSends) {
     naviWindowLoop();
     EXPECT_EQ(appWindows.navi.win, nullptr);
     EXPECT_EQ(appRequests.naviCloseRequest, 0);
+}
+
+TEST_F(AppWindowsTest, StartupSoundComesFromTheProgramFolder) {
+    CosSoundI* sound = appPlayStartupSound();
+    ASSERT_NE(sound, nullptr);
+    auto calls = win32SimSoundCalls();
+    ASSERT_FALSE(calls.empty());
+    EXPECT_EQ(calls.back().sound, std::u16string(baseFolder) + u"/resource/ORVA_StartUp.wav");
+    EXPECT_EQ(calls.back().flags & SND_LOOP, 0u);
+    delete sound;
 }
 
 // The end of the program, seen from a handler that runs as it exits.
