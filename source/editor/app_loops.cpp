@@ -442,9 +442,13 @@ void alistWindowLoop() {
         if (!appComment.commentBusy && !skipButton) feedScreen(s, id, arg, ch);
         alistDispatchCommands();
         if (appComment.commentRequest) {
-            if (appComment.commentItem)
-                memcpy(appComment.data.comment, appComment.commentItem,
-                       sizeof appComment.data.comment);
+            LPCWSTR comment =
+                appComment.commentItem ? alistItemComment(appComment.commentItem) : nullptr;
+            appComment.data.comment[0] = 0;
+            if (comment) {
+                wcsncpy(appComment.data.comment, comment, kDialogNameUnits - 1);
+                appComment.data.comment[kDialogNameUnits - 1] = 0;
+            }
             appComment.commentRequest = 0;
             if (s.win->window->dialogBox(2, &appComment.data)) appComment.commentBusy = 0;
         }

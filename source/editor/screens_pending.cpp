@@ -17,6 +17,7 @@ int titleAnimationEnded(uint64_t openedMs) {
 }
 
 void alistInvalidateAll() {}
+LPCWSTR alistItemComment(void*) { return nullptr; }
 void alistItemSetComment(void*, LPCWSTR) {}
 char* alistPrintableText() { return nullptr; }
 

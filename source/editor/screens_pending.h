@@ -21,7 +21,8 @@ CwemUI* loadingScreenNew();
 int titleAnimationEnded(uint64_t openedMs);
 // Action-list screen: redraws every area.
 void alistInvalidateAll();
-// Action-list document: sets an item's comment and marks its list modified.
+// Action-list document: an item's comment, and setting it (which marks its list modified).
+LPCWSTR alistItemComment(void* item);
 void alistItemSetComment(void* item, LPCWSTR comment);
 // Text export: the current list as text for printing, null when there is none.
 char* alistPrintableText();
