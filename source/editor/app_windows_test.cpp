@@ -5,6 +5,7 @@
 #include "user_settings.h"
 
 #include "app_state.h"
+#include "lang_strings.h"
 #include "mem.h"
 #include "os_event.h"
 #include "os_language.h"
@@ -17,6 +18,8 @@
 
 #include <stdio.h>
 #include <stdlib.h>
+
+#include <algorithm>
 
 #include <string>
 #include <vector>
@@ -400,6 +403,58 @@ TEST_F(AppWindowsTest, NavigatorStaysWhileTheInstrumentSends) {
     naviWindowLoop();
     EXPECT_EQ(appWindows.navi.win, nullptr);
     EXPECT_EQ(appRequests.naviCloseRequest, 0);
+}
+
+TEST_F(AppWindowsTest, RequestsAreCarriedOutByTheLoops) {
+    synthWindowOpen();
+    sWin* synth = appWindows.synth.win;
+    synth->window->setClientSize(700, 500);
+    alistWindowOpen();
+    synthWindowLoop();
+    alistWindowLoop();
+
+    // An abandoned transfer is told once, over the synthesizer window.
+    transferTimedOut = 1;
+    win32SimScriptMessageBox(IDOK);
+    synthWindowLoop();
+    EXPECT_EQ(transferTimedOut, 0);
+    EXPECT_EQ(win32SimLastMessageBox().owner, os(synth)->hwnd);
+    EXPECT_EQ(win32SimLastMessageBox().text, std::u16string(getString(53)));
+
+    // Nothing to print as text: said over the action-list window.
+    evQuePush(appWindows.synth.queue, 1012, 1, 0);
+    synthWindowLoop();
+    win32SimScriptMessageBox(IDOK);
+    alistWindowLoop();
+    EXPECT_EQ(appRequests.alistPrintTextRequest, 0);
+    EXPECT_EQ(win32SimLastMessageBox().owner, os(appWindows.alist.win)->hwnd);
+    EXPECT_EQ(win32SimLastMessageBox().text, std::u16string(getString(63)));
+
+    // The synthesizer window prints at its design size, then returns to its own.
+    win32SimClearPrintJobs();
+    win32SimScriptPrintDialog(true);
+    evQuePush(appWindows.synth.queue, 1010, 1, 0);
+    synthWindowLoop();
+    auto jobs = win32SimPrintJobs();
+    ASSERT_EQ(jobs.size(), 1u);
+    ASSERT_FALSE(jobs[0].pages.empty());
+    ASSERT_FALSE(jobs[0].pages[0].images.empty());
+    // The printer may turn the picture to fit the page.
+    const auto& image = jobs[0].pages[0].images[0];
+    EXPECT_EQ(std::max(image.sourceWidth, image.sourceHeight), 1011);
+    EXPECT_EQ(std::min(image.sourceWidth, image.sourceHeight), 837);
+    EXPECT_EQ(os(synth)->fixedViewWidth, 0);
+    EXPECT_EQ(appRequests.synthPrintRequest, 0);
+
+    // The action list's close tells the synthesizer screen through command 10.
+    commandQueue->count = 0;
+    win32SimCloseBox(os(appWindows.alist.win)->hwnd);
+    alistWindowLoop();
+    EXPECT_EQ(appWindows.alist.win, nullptr);
+    WemQueCmd cmd = {};
+    ASSERT_EQ(wemQuePop(commandQueue, &cmd), 1);
+    EXPECT_EQ(cmd.id, 10);
+    EXPECT_EQ(cmd.a, 0);
 }
 
 TEST_F(AppWindowsTest, StartupSoundComesFromTheProgramFolder) {
