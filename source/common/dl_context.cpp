@@ -290,9 +290,14 @@ void osGDIViewSpace(int windowSpace) {
 
 // --- Contexts and textures -----------------------------------------------------------------
 
+namespace {
+int liveContexts = 0;
+}  // namespace
+
 DlContext* osGDICreateContext(HDC windowDc, CosWinWin32* window) {
     DlContext* c = static_cast<DlContext*>(dlRecordAlloc(sizeof(DlContext)));
     if (!c) return nullptr;
+    ++liveContexts;
     memset(c, 0, sizeof *c);
     c->windowDc = windowDc;
     c->window = window;
@@ -345,6 +350,9 @@ void osGDIDestroyContext(DlContext* c) {
     if (c->backDc) DeleteDC(c->backDc);
     if (dlCurrentContext == c) dlCurrentContext = nullptr;
     dlRecordFree(c);
+    // The renderer's scratch arrays serve every window; they go with the last one, so
+    // that the exit's leak report stays empty.
+    if (--liveContexts == 0) osGDIReleaseArrays();
 }
 
 void osGDIGenTexture(DlTexture** texture) {

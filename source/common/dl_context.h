@@ -169,6 +169,8 @@ void osGDIViewSpace(int windowSpace);
 
 // Renders the current context's list into its back buffer, shows it and frees the nodes.
 void osGDIEnd();
+// Frees the renderer's vertex and texture-coordinate arrays; the next frame makes them again.
+void osGDIReleaseArrays();
 
 void osMatrixIdentity(float* m);
 // T[4i+j] = sum over k of M[4i+k] * MV[4k+j].

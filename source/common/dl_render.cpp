@@ -361,6 +361,14 @@ bool ensureArrays() {
 
 }  // namespace
 
+void osGDIReleaseArrays() {
+    if (vertices) memFree(vertices);
+    if (texCoords) memFree(texCoords);
+    vertices = nullptr;
+    texCoords = nullptr;
+    usedVertices = usedTexCoords = 0;
+}
+
 void osGDIEnd() {
     DlContext* c = dlCurrentContext;
     if (!c) return;

@@ -1,78 +1,208 @@
 #include "app_windows.h"
 
+#include "app_main.h"
+
+#include "lang_strings.h"
 #include "mem.h"
 #include "os_system.h"
+#include "os_window.h"
+#include "wem_screen.h"
 
-// The windows have no OS window or screen yet: the title window is only its
-// event queue, so that the main loop idles in its message pump as it will with
-// real windows, and every other window stays closed.
+#include <string.h>
 
-EvQue* titleQueue = nullptr;
-int titleDone = 0;
+AppWindows appWindows;
+AppRequests appRequests;
+AppComment appComment;
 
 namespace {
-const uint16_t kEventClose = 23;
+
+void pushToOwnQueue(sWin* record, uint32_t, uint16_t id, uint16_t arg, uint16_t ch) {
+    AppWindowSlot* slot = appWindowSlotOf(record);
+    if (slot && slot->queue) evQuePush(slot->queue, id, arg, (uint8_t)ch);
 }
 
-void synthWindowOpen() {}
-void synthWindowClose() {}
-void synthWindowLoop() {}
-void synthWindowSetTracking() {}
+}  // namespace
 
-void alistWindowClose() {}
-void alistWindowLoop() {}
-void systemWindowClose() {}
-void systemWindowLoop() {}
-void naviWindowClose() {}
-void naviWindowLoop() {}
-void settingWindowClose() {}
-void settingWindowLoop() {}
-void loadingWindowClose() {}
-void loadingWindowLoop() {}
-
-void titleWindowOpen() {
-    if (!titleQueue) titleQueue = (EvQue*)memCalloc(sizeof(EvQue), "EvQue");
+AppWindowSlot* appWindowSlotOf(const sWin* record) {
+    if (!record) return nullptr;
+    for (AppWindowSlot* s :
+         {&appWindows.synth, &appWindows.alist, &appWindows.navi, &appWindows.setting,
+          &appWindows.system, &appWindows.title, &appWindows.loading})
+        if (s->win == record) return s;
+    return nullptr;
 }
 
-void titleWindowClose() {
-    if (titleQueue) memFree(titleQueue);
-    titleQueue = nullptr;
-}
-
-void titleWindowLoop() {
-    for (;;) {
-        if (!titleQueue) return;
-        if (titleQueue->count == 0 && appSystem) appSystem->pumpMessages(0);
-        uint16_t arg;
-        uint8_t ch;
-        uint16_t id = evQuePop(titleQueue, &arg, &ch);
-        if (id == kEventClose || titleDone) {
-            synthWindowOpen();
-            titleWindowClose();
-            titleDone = 0;
-            return;
+void appWindowsReset() {
+    for (AppWindowSlot* s :
+         {&appWindows.synth, &appWindows.alist, &appWindows.navi, &appWindows.setting,
+          &appWindows.system, &appWindows.title, &appWindows.loading}) {
+        if (s->screen) {
+            s->screen->close();
+            delete s->screen;
         }
-        if (id == 0) return;
+        if (s->queue) memFree(s->queue);
+        appDestroyWindow(s->win);
+        *s = {};
     }
+    appRequests = {};
+    appComment = {};
 }
 
-void appLoadQueuedActionList() {}
-
-int synthRefreshRequest = 0;
-int synthTitleRequest = 0;
-int synthReloadRequest = 0;
-
-sWin* appDialogParent() { return nullptr; }
-sWin* appMessageParent() { return nullptr; }
-
-int appWindowMessageBox(sWin*, LPCWSTR, int) { return 0; }
-int appWindowOpenFileDialog(sWin*, LPWSTR buffer, int capacity, const char*, LPCWSTR) {
-    if (buffer && capacity > 0) buffer[0] = 0;
-    return 0;
+sWin* appCreateWindow(LPCWSTR title, int height, int x, int y, int width, int minWidth,
+                      int minHeight, int maxWidth, int maxHeight, int contextType, int menuType,
+                      int classIndex, int popup) {
+    if (!appSystem) return nullptr;
+    sWin* record = (sWin*)memCalloc(sizeof(sWin), "sWin");
+    if (!record) return nullptr;
+    CosWinI* window =
+        appSystem->createWindow(title, x, y, width, height, minWidth, minHeight, maxWidth,
+                                maxHeight, 0, contextType, 0, menuType, classIndex, popup);
+    if (!window) {
+        memFree(record);
+        return nullptr;
+    }
+    record->window = window;
+    window->setUserData((intptr_t)record);
+    if (title) {
+        wcsncpy(record->title, title, kWinTitleUnits - 1);
+        record->title[kWinTitleUnits - 1] = 0;
+    }
+    record->clientX = x;
+    record->clientY = y;
+    record->clientW = width;
+    record->clientH = height;
+    record->cursorX = x + width / 2;
+    record->cursorY = y + height / 2;
+    record->tracking = 1;
+    record->sink = pushToOwnQueue;
+    return record;
 }
-int appWindowSaveFileDialog(sWin*, LPWSTR buffer, int capacity, LPCWSTR, const char*, const char*,
-                            LPCWSTR) {
-    if (buffer && capacity > 0) buffer[0] = 0;
-    return 0;
+
+void appDestroyWindow(sWin* record) {
+    if (!record) return;
+    if (record->window && appSystem) {
+        record->window->setUserData(0);
+        appSystem->destroyWindow(record->window);
+    }
+    memFree(record);
 }
-int appWindowFolderDialog(sWin*, LPWSTR, int, LPCWSTR) { return 0; }
+
+void appSetWindowTitle(LPCWSTR documentName, sWin* record) {
+    if (!record || !record->window) return;
+    if (!documentName) {
+        record->window->setTitle(record->title);
+        return;
+    }
+    WCHAR caption[kWinTitleUnits + kPathUnits + 4];
+    swprintf(caption, sizeof caption / sizeof caption[0], TEXT("%ls - %ls"), record->title,
+             documentName);
+    record->window->setTitle(caption);
+}
+
+sWin* appMessageParent() {
+    if (appWindows.navi.win) return appWindows.navi.win;
+    if (appWindows.alist.win) return appWindows.alist.win;
+    return appWindows.synth.win;
+}
+
+sWin* appDialogParent() { return appWindows.navi.win ? appWindows.navi.win : appWindows.synth.win; }
+
+int appMessageBox(int stringIndex, int boxType) {
+    if (!appWindows.alist.win) return 0;
+    sWin* over = appWindows.navi.win ? appWindows.navi.win : appWindows.alist.win;
+    return appWindowMessageBox(over, getString(stringIndex), boxType);
+}
+
+int appWindowMessageBox(sWin* window, LPCWSTR text, int type) {
+    if (!window || !window->window) return 0;
+    return window->window->messageBox(nullptr, text, type);
+}
+
+int appWindowOpenFileDialog(sWin* window, LPWSTR buffer, int capacity, const char* extension,
+                            LPCWSTR startFolder) {
+    if (!window || !window->window) {
+        if (buffer && capacity > 0) buffer[0] = 0;
+        return 0;
+    }
+    return window->window->openFileDialog(buffer, capacity, extension, startFolder);
+}
+
+int appWindowSaveFileDialog(sWin* window, LPWSTR buffer, int capacity, LPCWSTR defaultName,
+                            const char* extension, const char* extension2, LPCWSTR startFolder) {
+    if (!window || !window->window) {
+        if (buffer && capacity > 0) buffer[0] = 0;
+        return 0;
+    }
+    return window->window->saveFileDialog(buffer, capacity, defaultName, extension, extension2,
+                                          startFolder);
+}
+
+int appWindowFolderDialog(sWin* window, LPWSTR buffer, int capacity, LPCWSTR startFolder) {
+    if (!window || !window->window) return 0;
+    return window->window->folderDialog(buffer, capacity, startFolder);
+}
+
+namespace {
+
+struct SynthMetrics {
+    int frame = 0, caption = 0, menu = 0;
+};
+
+SynthMetrics synthMetrics() {
+    SynthMetrics m;
+    CosWinI* w = appWindows.synth.win ? appWindows.synth.win->window : nullptr;
+    if (w) {
+        w->getFrameWidth(&m.frame);
+        w->getCaptionHeight(&m.caption);
+        w->getMenuHeight(&m.menu);
+    }
+    return m;
+}
+
+void centreOnScreen(int w, int h, int screenW, int screenH, int* x, int* y) {
+    *x = (screenW - w) / 2;
+    *y = (screenH - h) / 2;
+}
+
+}  // namespace
+
+void appPlaceRightOfSynth(int* x, int* y) {
+    const sWin* s = appWindows.synth.win;
+    if (!s) {
+        *x = *y = 0;
+        return;
+    }
+    SynthMetrics m = synthMetrics();
+    *x = s->frameX + s->clientW + 2 * m.frame;
+    *y = s->frameY + m.menu;
+}
+
+void appPlaceCentredOnSynth(int w, int h, int screenW, int screenH, int* x, int* y) {
+    const sWin* s = appWindows.synth.win;
+    if (!s) {
+        centreOnScreen(w, h, screenW, screenH, x, y);
+        return;
+    }
+    SynthMetrics m = synthMetrics();
+    const int cx = s->frameX + (s->clientW + 2 * m.frame) / 2;
+    const int cy = s->frameY + (m.menu + m.caption + s->clientH) / 2;
+    *x = cx - w / 2;
+    *y = cy - h / 2;
+    if (*x + w > screenW) *x = screenW - w;
+    if (*x < 0) *x = 0;
+}
+
+void appPlaceNearSynthEdge(int w, int h, int screenW, int screenH, int* x, int* y) {
+    const sWin* s = appWindows.synth.win;
+    if (!s) {
+        centreOnScreen(w, h, screenW, screenH, x, y);
+        return;
+    }
+    SynthMetrics m = synthMetrics();
+    // The synthesizer screen's horizontal scroll offset stays 0 until that screen exists.
+    const int scrollX = 0;
+    *y = s->frameY + m.caption + m.menu + 38;
+    *x = s->frameX + scrollX + 923 - m.frame - w;
+    if (*x + w > s->frameX + s->clientW) *x = s->frameX + s->clientW - w;
+    if (*x + w > screenW) *x = screenW - w;
+}

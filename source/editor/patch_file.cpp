@@ -74,15 +74,15 @@ int appLoadSettingFile(LPCWSTR path) {
         return -2;
     }
     sendPatchImage(&paramImageCurrent, 0);
-    synthRefreshRequest = 1;
+    appRequests.synthRefreshRequest = 1;
     rukPathSplit(splitDrive, splitDir, splitName, splitExt, path);
     rukStripExtension(TEXT(".k3e"));
     appSetDocumentTitle();
     patchModified = 0;
-    synthTitleRequest = 1;
+    appRequests.synthTitleRequest = 1;
     appSetBaseFolder();
     rukNodeCloseFile(node);
-    synthReloadRequest = 1;
+    appRequests.synthReloadRequest = 1;
     return 0;
 }
 
@@ -139,7 +139,7 @@ int appSaveSettingFileAs(LPCWSTR chosen) {
     settingFileWrite(&paramImageCurrent, rukNodeFile(node)->stream);
     appSetDocumentTitle();
     patchModified = 0;
-    synthTitleRequest = 1;
+    appRequests.synthTitleRequest = 1;
     appSetBaseFolder();
     rukNodeCloseFile(node);
     return 0;
