@@ -8,6 +8,7 @@
 #include "os_window.h"
 #include "wem_screen.h"
 
+#include <stdio.h>
 #include <string.h>
 
 AppWindows appWindows;
