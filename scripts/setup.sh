@@ -4,7 +4,7 @@ set -euo pipefail
 
 packages=(cmake ninja-build g++ clang libclang-rt-dev googletest libgtest-dev libgmock-dev
           libbenchmark-dev fonts-dejavu-core libcairo2-dev libfreetype-dev libpng-dev libx11-dev pkgconf
-          xvfb xauth poppler-utils)
+          xvfb xauth poppler-utils weasyprint fonts-vlgothic)
 
 missing=()
 for p in "${packages[@]}"; do

@@ -15,6 +15,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <deque>
 #include <functional>
@@ -168,6 +169,15 @@ TEST_P(WindowPeerTest, AWindowOfAnotherProcessIsFoundReadShownAndPostedTo) {
     EXPECT_EQ(std::u16string(text), u"Peer");
     EXPECT_EQ(GetWindowTextLengthW(h), 11);
     EXPECT_TRUE(IsIconic(h));
+    // EnumWindows reaches it too, after the windows of this process.
+    std::vector<HWND> listed;
+    EnumWindows(
+        [](HWND w, LPARAM p) {
+            reinterpret_cast<std::vector<HWND>*>(p)->push_back(w);
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&listed));
+    EXPECT_NE(std::find(listed.begin(), listed.end(), h), listed.end());
 
     // What only its own process may do is refused as the platform refuses it.
     EXPECT_FALSE(DestroyWindow(h));

@@ -162,6 +162,12 @@ HWND win32ForeignFind(LPCWSTR className, LPCWSTR title) {
     return nullptr;
 }
 
+std::vector<HWND> win32ForeignAll() {
+    std::vector<HWND> all;
+    for (const Win32ForeignEntry& e : everyForeignWindow()) all.push_back(proxyFor(e));
+    return all;
+}
+
 bool win32ForeignInfo(HWND hwnd, Win32ForeignEntry* out) {
     Proxy p;
     if (!hwnd || !proxyOf(hwnd, &p)) return false;

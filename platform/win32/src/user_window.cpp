@@ -792,11 +792,16 @@ BOOL WINAPI EnumWindows(WNDENUMPROC proc, LPARAM param) {
         if (!w || w->destroying) continue;
         if (!proc(h, param)) return FALSE;
     }
+    // Below ours, the windows of the desktop's other programs.
+    for (HWND h : win32ForeignAll())
+        if (!proc(h, param)) return FALSE;
     return TRUE;
 }
 
 BOOL WINAPI BringWindowToTop(HWND hwnd) {
     Win32WindowState* w = state(hwnd);
+    if (!w && win32ForeignIs(hwnd))
+        return win32ForeignRequest(hwnd, kForeignForeground, 0, 0, 0) ? TRUE : FALSE;
     if (!w) {
         SetLastError(ERROR_INVALID_WINDOW_HANDLE);
         return FALSE;

@@ -29,6 +29,8 @@ enum Win32ForeignRequest : uint32_t { kForeignPost = 1, kForeignShow = 2, kForei
 bool win32ForeignIs(HWND hwnd);
 // The first window of another process matching the class and title (as FindWindowW).
 HWND win32ForeignFind(LPCWSTR className, LPCWSTR title);
+// Every window of other processes, topmost first as each process has them.
+std::vector<HWND> win32ForeignAll();
 // The window's published state; false when it is gone (or the handle is not foreign).
 bool win32ForeignInfo(HWND hwnd, Win32ForeignEntry* out);
 // Hands the request to the window's process; false with the last error set.
