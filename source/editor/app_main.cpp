@@ -67,6 +67,28 @@ void releaseInstanceMutex() {
     exit(1);
 }
 
+// The running editor's synthesizer window (its title may name a patch after a dash), else
+// its title window.
+HWND findRunningEditor() {
+    static const WCHAR kTitle[] = TEXT("ORVA SYNTHESIZER TIMBRELUX");
+    const size_t n = wcslen(kTitle);
+    if (HWND synth = FindWindowW(kOsWindowClassNames[1], nullptr)) {
+        WCHAR text[128 + 64];
+        const int got = GetWindowTextW(synth, text, (int)(sizeof text / sizeof text[0]));
+        if (got >= (int)n && wcsncmp(text, kTitle, n) == 0 && (text[n] == 0 || text[n] == ' '))
+            return synth;
+    }
+    return FindWindowW(kOsWindowClassNames[0], kTitle);
+}
+
+// A second start shows the editor that runs instead of a second one.
+void bringRunningEditorForward() {
+    HWND other = findRunningEditor();
+    if (!other) return;
+    ShowWindow(other, IsIconic(other) ? SW_RESTORE : SW_SHOW);
+    SetForegroundWindow(other);
+}
+
 void bulkTransferEnded() {
     appFlags &= ~(kAppTransferFinished | kAppBulkTransfer);
     if (appSystem) appSystem->flushEvents();
@@ -256,6 +278,7 @@ int appMain(int argc, char** argv) {
         return 0;
     }
     if (WaitForSingleObject(instanceMutex, 0) == WAIT_TIMEOUT) {
+        bringRunningEditorForward();
         releaseInstanceMutex();
         memLockDelete();
         return 0;

@@ -36,12 +36,20 @@ void waveWindowDestroy() {
     waveMainWindow = nullptr;
 }
 
-int waveViewerIsOpen() {
-    return FindWindowW(kOsWindowClassNames[kOsWaveWindowClass], nullptr) ? 1 : 0;
+namespace {
+
+// The class alone is no proof: any program may register it. The viewer's window also
+// carries its title.
+HWND findWaveViewer() {
+    return FindWindowW(kOsWindowClassNames[kOsWaveWindowClass], TEXT("ORVA WAVE VIEWER"));
 }
 
+}  // namespace
+
+int waveViewerIsOpen() { return findWaveViewer() ? 1 : 0; }
+
 BOOL waveViewerClose() {
-    HWND wave = FindWindowW(kOsWindowClassNames[kOsWaveWindowClass], nullptr);
+    HWND wave = findWaveViewer();
     if (!wave) return FALSE;
     return PostMessageW(wave, WM_CLOSE, 0, 0);
 }

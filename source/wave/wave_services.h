@@ -6,7 +6,7 @@
 
 void waveWindowLoop();
 void waveWindowDestroy();
-// 1 when a top-level window of the wave viewer's class exists.
+// 1 when the wave viewer's window (its class and its title) exists.
 int waveViewerIsOpen();
 // Posts WM_CLOSE to the wave viewer's window; 0 without one.
 BOOL waveViewerClose();

@@ -4,6 +4,7 @@
 #include <windef.h>
 
 #define SE_ERR_FNF 2
+#define SE_ERR_OOM 8
 #define SE_ERR_NOASSOC 31
 
 extern "C" {

@@ -1,9 +1,20 @@
-// ShellExecuteW records each call for the test-control API; nothing is started yet.
+// ShellExecuteW records each call for the test-control API. Outside a test program, "open"
+// of a document or folder hands it to the desktop's opener, xdg-open, when it is installed.
 // GetLocalTime and GetModuleHandleW live here too, as small kernel32 companions.
+#include "win32_path.h"
 #include "win32_resources.h"
 #include <windows.h>
 #include <win32_sim.h>
 
+#include <ctype.h>
+#include <errno.h>
+#include <stdlib.h>
+#include <string.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <mutex>
 #include <time.h>
 
@@ -20,6 +31,53 @@ Calls& calls() {
 }
 
 std::u16string text(LPCWSTR s) { return s ? std::u16string(s) : std::u16string(); }
+
+// xdg-open found on PATH; empty when it is not installed.
+std::string findOpener() {
+    const char* path = getenv("PATH");
+    std::string dirs = path ? path : "/usr/bin:/bin";
+    size_t start = 0;
+    while (start <= dirs.size()) {
+        const size_t end = std::min(dirs.find(':', start), dirs.size());
+        const std::string candidate = dirs.substr(start, end - start) + "/xdg-open";
+        if (end > start && access(candidate.c_str(), X_OK) == 0) return candidate;
+        start = end + 1;
+    }
+    return {};
+}
+
+bool endsWithNoCase(const std::string& s, const char* tail) {
+    const size_t n = strlen(tail);
+    if (s.size() < n) return false;
+    for (size_t i = 0; i < n; ++i)
+        if (tolower(static_cast<unsigned char>(s[s.size() - n + i])) != tail[i]) return false;
+    return true;
+}
+
+// The path goes to the opener as its one argument, never through a shell. The opener runs
+// in a grandchild, so that nothing is left to reap.
+INT_PTR openOnDesktop(LPCWSTR file) {
+    const std::string host = win32PathToHost(file);
+    struct stat st;
+    if (host.empty() || stat(host.c_str(), &st) != 0) return SE_ERR_FNF;
+    // A program is started, not opened: that is not the opener's to do.
+    if (endsWithNoCase(host, ".exe")) return SE_ERR_NOASSOC;
+    const std::string opener = findOpener();
+    if (opener.empty()) return SE_ERR_NOASSOC;
+    char* argv[] = {const_cast<char*>(opener.c_str()), const_cast<char*>(host.c_str()), nullptr};
+    const pid_t child = fork();
+    if (child < 0) return SE_ERR_OOM;
+    if (child == 0) {
+        if (fork() == 0) {
+            execv(argv[0], argv);
+            _exit(127);
+        }
+        _exit(0);
+    }
+    int status = 0;
+    while (waitpid(child, &status, 0) < 0 && errno == EINTR) {}
+    return 42;
+}
 
 void fill(const tm& t, long ms, LPSYSTEMTIME out) {
     out->wYear = static_cast<WORD>(t.tm_year + 1900);
@@ -39,9 +97,16 @@ extern "C" {
 HINSTANCE WINAPI ShellExecuteW(HWND hwnd, LPCWSTR operation, LPCWSTR file, LPCWSTR parameters,
                                LPCWSTR directory, INT show) {
     if (!file) return reinterpret_cast<HINSTANCE>(static_cast<INT_PTR>(SE_ERR_FNF));
-    Calls& c = calls();
-    std::lock_guard<std::mutex> guard(c.lock);
-    c.calls.push_back({hwnd, text(operation), text(file), text(parameters), text(directory), show});
+    {
+        Calls& c = calls();
+        std::lock_guard<std::mutex> guard(c.lock);
+        c.calls.push_back(
+            {hwnd, text(operation), text(file), text(parameters), text(directory), show});
+    }
+    // Tests only record the call.
+    const std::u16string verb = text(operation);
+    if (!getenv("KZ_TEST_TMP") && (verb.empty() || verb == u"open"))
+        return reinterpret_cast<HINSTANCE>(openOnDesktop(file));
     return reinterpret_cast<HINSTANCE>(static_cast<INT_PTR>(42));  // above 32: success
 }
 

@@ -164,6 +164,7 @@ BOOL WINAPI PeekMessageW(LPMSG msg, HWND hwnd, UINT min, UINT max, UINT flags) {
     }
     win32SessionEndPoll();
     win32X11Pump();  // the display's input joins the queue first
+    win32ForeignPump();
     Win32Desktop& d = win32Desktop();
     const Filter f = {hwnd, min, max};
     const bool remove = (flags & PM_REMOVE) != 0;

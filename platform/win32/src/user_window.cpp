@@ -302,13 +302,14 @@ HWND WINAPI CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR title, DWO
     }
     win32Send(hwnd, WM_MOVE, 0, MAKELPARAM(origin.x, origin.y));
     if (style & WS_VISIBLE) ShowWindow(hwnd, (style & WS_MAXIMIZE) ? SW_SHOWMAXIMIZED : SW_SHOW);
+    if (state(hwnd) && isTopLevel(w)) win32ForeignChanged();
     return hwnd;
 }
 
 BOOL WINAPI DestroyWindow(HWND hwnd) {
     Win32WindowState* w = state(hwnd);
     if (!w) {
-        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+        SetLastError(win32ForeignIs(hwnd) ? ERROR_ACCESS_DENIED : ERROR_INVALID_WINDOW_HANDLE);
         return FALSE;
     }
     if (w->destroying) return TRUE;
@@ -335,13 +336,20 @@ BOOL WINAPI DestroyWindow(HWND hwnd) {
         it = it->msg.hwnd == hwnd ? d.input.erase(it) : it + 1;
     win32X11Forget(hwnd);
     win32WindowUnregister(hwnd);
+    const bool topLevel = isTopLevel(w);
     delete w;
+    if (topLevel) win32ForeignChanged();
     return TRUE;
 }
 
-BOOL WINAPI IsWindow(HWND hwnd) { return state(hwnd) ? TRUE : FALSE; }
+BOOL WINAPI IsWindow(HWND hwnd) {
+    Win32ForeignEntry e;
+    return state(hwnd) || win32ForeignInfo(hwnd, &e) ? TRUE : FALSE;
+}
 
 BOOL WINAPI IsWindowVisible(HWND hwnd) {
+    Win32ForeignEntry e;
+    if (!state(hwnd) && win32ForeignInfo(hwnd, &e)) return e.visible ? TRUE : FALSE;
     for (Win32WindowState* w = state(hwnd); w; w = isTopLevel(w) ? nullptr : state(w->parent))
         if (!isVisible(w)) return FALSE;
     return state(hwnd) ? TRUE : FALSE;
@@ -398,7 +406,10 @@ BOOL WINAPI SetWindowPos(HWND hwnd, HWND after, int x, int y, int cx, int cy, UI
         win32Activate(hwnd, WA_ACTIVE);
     if (isTopLevel(w) && wasVisible && !isVisible(w) && win32Desktop().active == hwnd)
         win32Activate(nextToActivate(hwnd), WA_ACTIVE);
-    if (state(hwnd) && isTopLevel(w)) win32X11Sync(hwnd);
+    if (state(hwnd) && isTopLevel(w)) {
+        win32X11Sync(hwnd);
+        win32ForeignChanged();
+    }
     return TRUE;
 }
 
@@ -410,6 +421,17 @@ BOOL WINAPI MoveWindow(HWND hwnd, int x, int y, int width, int height, BOOL repa
 BOOL WINAPI ShowWindow(HWND hwnd, int cmd) {
     Win32WindowState* w = state(hwnd);
     if (!w) {
+        // Another process's window: its own thread shows it; the answer is how it was.
+        Win32ForeignEntry e;
+        if (win32ForeignInfo(hwnd, &e)) {
+            if (cmd < SW_HIDE || cmd > SW_FORCEMINIMIZE) {
+                SetLastError(ERROR_INVALID_PARAMETER);
+                return FALSE;
+            }
+            if (!win32ForeignRequest(hwnd, kForeignShow, static_cast<uint32_t>(cmd), 0, 0))
+                return FALSE;
+            return e.visible ? TRUE : FALSE;
+        }
         SetLastError(ERROR_INVALID_WINDOW_HANDLE);
         return FALSE;
     }
@@ -575,7 +597,7 @@ BOOL WINAPI SetWindowPlacement(HWND hwnd, const WINDOWPLACEMENT* p) {
 LONG_PTR WINAPI SetWindowLongPtrW(HWND hwnd, int index, LONG_PTR value) {
     Win32WindowState* w = state(hwnd);
     if (!w) {
-        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+        SetLastError(win32ForeignIs(hwnd) ? ERROR_ACCESS_DENIED : ERROR_INVALID_WINDOW_HANDLE);
         return 0;
     }
     LONG_PTR old = 0;
@@ -634,6 +656,7 @@ BOOL WINAPI SetWindowTextW(HWND hwnd, LPCWSTR text) {
     if (!win32WindowSetTitle(hwnd, text ? text : u"")) return FALSE;
     win32ControlChanged(hwnd);
     win32X11Sync(hwnd);
+    if (isTopLevel(state(hwnd))) win32ForeignChanged();
     return TRUE;
 }
 
@@ -641,9 +664,15 @@ int WINAPI GetWindowTextW(HWND hwnd, LPWSTR out, int max) {
     Win32WindowInfo info;
     if (!out || max <= 0) return 0;
     if (!win32WindowGetInfo(hwnd, &info)) {
-        out[0] = 0;
-        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-        return 0;
+        // Another process's window answers with the caption it published.
+        Win32ForeignEntry e;
+        if (win32ForeignInfo(hwnd, &e)) {
+            info.title = std::move(e.title);
+        } else {
+            out[0] = 0;
+            SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+            return 0;
+        }
     }
     const int n = std::min<int>(static_cast<int>(info.title.size()), max - 1);
     std::copy(info.title.begin(), info.title.begin() + n, out);
@@ -653,7 +682,9 @@ int WINAPI GetWindowTextW(HWND hwnd, LPWSTR out, int max) {
 
 int WINAPI GetWindowTextLengthW(HWND hwnd) {
     Win32WindowInfo info;
-    return win32WindowGetInfo(hwnd, &info) ? static_cast<int>(info.title.size()) : 0;
+    if (win32WindowGetInfo(hwnd, &info)) return static_cast<int>(info.title.size());
+    Win32ForeignEntry e;
+    return win32ForeignInfo(hwnd, &e) ? static_cast<int>(e.title.size()) : 0;
 }
 
 HWND WINAPI GetParent(HWND hwnd) {
@@ -740,6 +771,8 @@ HWND WINAPI GetActiveWindow(void) { return win32Desktop().active; }
 
 BOOL WINAPI SetForegroundWindow(HWND hwnd) {
     Win32WindowState* w = state(win32TopLevel(hwnd));
+    if (!w && win32ForeignIs(hwnd))
+        return win32ForeignRequest(hwnd, kForeignForeground, 0, 0, 0) ? TRUE : FALSE;
     if (!w) return FALSE;
     win32Activate(w->hwnd, WA_ACTIVE);
     return TRUE;
@@ -759,11 +792,16 @@ BOOL WINAPI EnumWindows(WNDENUMPROC proc, LPARAM param) {
         if (!w || w->destroying) continue;
         if (!proc(h, param)) return FALSE;
     }
+    // Below ours, the windows of the desktop's other programs.
+    for (HWND h : win32ForeignAll())
+        if (!proc(h, param)) return FALSE;
     return TRUE;
 }
 
 BOOL WINAPI BringWindowToTop(HWND hwnd) {
     Win32WindowState* w = state(hwnd);
+    if (!w && win32ForeignIs(hwnd))
+        return win32ForeignRequest(hwnd, kForeignForeground, 0, 0, 0) ? TRUE : FALSE;
     if (!w) {
         SetLastError(ERROR_INVALID_WINDOW_HANDLE);
         return FALSE;
@@ -777,6 +815,8 @@ BOOL WINAPI BringWindowToTop(HWND hwnd) {
 
 BOOL WINAPI IsIconic(HWND hwnd) {
     Win32WindowState* w = state(hwnd);
+    Win32ForeignEntry e;
+    if (!w && win32ForeignInfo(hwnd, &e)) return e.minimized ? TRUE : FALSE;
     return w && (w->style & WS_MINIMIZE) ? TRUE : FALSE;
 }
 

@@ -4,6 +4,7 @@
 
 #include <windows.h>
 
+#include "win32_foreign.h"
 #include "win32_window.h"
 
 #include <cstdint>
@@ -171,6 +172,15 @@ bool win32X11Shows(HWND hwnd);
 bool win32X11MessageBox(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type, int* answer);
 // The virtual key of an X keysym (extended: the platform marks the key extended); 0 when unmapped.
 int win32X11KeyToVk(unsigned long keysym, bool* extended);
+
+// Windows of other programs on the display: their class, title and state as the
+// properties of their X windows; false when headless.
+bool win32X11ForeignList(std::vector<Win32ForeignEntry>* out);
+// A request for a window of another program, as a client message to its X window.
+bool win32X11ForeignSend(uint64_t window, uint32_t kind, uint32_t message, uint64_t wParam,
+                         int64_t lParam);
+// Raises the window's X window and gives it the focus (another program asked for it).
+void win32X11Raise(HWND hwnd);
 
 // The end of the session (session_end.cpp). Arm: the first top-level window was made, on the
 // thread that gets the end-session messages. Poll: a message retrieval on any thread; on that

@@ -27,6 +27,8 @@ struct Win32PostedMessage {
 };
 
 HWND win32WindowRegister(Win32WindowInfo info);
+// A handle value no window of this process will have: for windows of other processes.
+HWND win32WindowReserveHandle();
 bool win32WindowUnregister(HWND hwnd);
 bool win32WindowSetTitle(HWND hwnd, std::u16string_view title);
 bool win32WindowGetInfo(HWND hwnd, Win32WindowInfo* out);

@@ -1,6 +1,7 @@
 // Window registry, FindWindowW, PostMessageW and the thread queues they post to.
 #include "win32_window.h"
 
+#include "win32_foreign.h"
 #include "win32_handles.h"
 
 #include <deque>
@@ -52,6 +53,14 @@ HWND win32WindowRegister(Win32WindowInfo info) {
     const uintptr_t value = r.next;
     r.next += 4;
     r.windows.emplace(value, std::move(info));
+    return reinterpret_cast<HWND>(value);
+}
+
+HWND win32WindowReserveHandle() {
+    Registry& r = registry();
+    std::lock_guard<std::mutex> guard(r.lock);
+    const uintptr_t value = r.next;
+    r.next += 4;
     return reinterpret_cast<HWND>(value);
 }
 
@@ -121,7 +130,8 @@ bool win32QueueTake(DWORD threadId, Win32PostedMessage* out) {
 }
 
 HWND WINAPI FindWindowW(LPCWSTR lpClassName, LPCWSTR lpWindowName) {
-    return win32WindowFind(lpClassName, lpWindowName);
+    if (HWND own = win32WindowFind(lpClassName, lpWindowName)) return own;
+    return win32ForeignFind(lpClassName, lpWindowName);
 }
 
 BOOL WINAPI PostMessageW(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam) {
@@ -132,6 +142,8 @@ BOOL WINAPI PostMessageW(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam) {
     } else {
         Win32WindowInfo info;
         if (!win32WindowGetInfo(hWnd, &info)) {
+            if (win32ForeignIs(hWnd))
+                return win32ForeignRequest(hWnd, kForeignPost, Msg, wParam, lParam) ? TRUE : FALSE;
             SetLastError(ERROR_INVALID_WINDOW_HANDLE);
             return FALSE;
         }

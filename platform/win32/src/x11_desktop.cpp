@@ -33,6 +33,7 @@ struct XWin {
     RECT placed = {};  // client rectangle (screen) the X window has
     std::u16string title;
     bool titled = false;
+    int publishedState = -1;  // the state property other programs read
 };
 
 struct X11 {
@@ -42,6 +43,8 @@ struct X11 {
     Window root = 0;
     GC gc = nullptr;
     Atom wmProtocols = 0, wmDelete = 0, netWmName = 0, utf8String = 0, motifHints = 0;
+    // Other programs of ours find a window by these, and ask things of it by a client message.
+    Atom kzClass = 0, kzState = 0, kzRequest = 0, netActiveWindow = 0;
     std::map<HWND, XWin> windows;
     std::set<HWND> lost;  // closed by the server: they stay headless
     bool pendingDeactivate = false;
@@ -114,6 +117,10 @@ bool connect() {
     s.netWmName = XInternAtom(d, "_NET_WM_NAME", False);
     s.utf8String = XInternAtom(d, "UTF8_STRING", False);
     s.motifHints = XInternAtom(d, "_MOTIF_WM_HINTS", False);
+    s.kzClass = XInternAtom(d, "_KZ_WIN32_CLASS", False);
+    s.kzState = XInternAtom(d, "_KZ_WIN32_STATE", False);
+    s.kzRequest = XInternAtom(d, "_KZ_WIN32_REQUEST", False);
+    s.netActiveWindow = XInternAtom(d, "_NET_ACTIVE_WINDOW", False);
     s.thread = win32CurrentThreadId();
     s.state = 1;
     return true;
@@ -184,6 +191,11 @@ void create(HWND hwnd, Win32WindowState* w, XWin& xw, const RECT& c) {
     win32Utf16ToUtf8(info.className, &cls);
     XClassHint classHint = {const_cast<char*>("kz03"), cls.data()};
     XSetClassHint(s.dpy, xw.window, &classHint);
+    std::string className;
+    win32Utf16ToUtf8(info.className, &className);
+    XChangeProperty(s.dpy, xw.window, s.kzClass, s.utf8String, 8, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(className.data()),
+                    static_cast<int>(className.size()));
     XWMHints wmHints = {};
     wmHints.flags = InputHint | StateHint;
     wmHints.input = True;
@@ -405,6 +417,13 @@ void handle(XEvent& e) {
         break;
     }
     case ClientMessage:
+        if (e.xclient.message_type == s.kzRequest && e.xclient.format == 32) {
+            // Values cross as 32 bits, as between the 32-bit programs.
+            const long* l = e.xclient.data.l;
+            win32ForeignDeliver(hwnd, static_cast<uint32_t>(l[0]), static_cast<uint32_t>(l[1]),
+                                static_cast<uint32_t>(l[2]), static_cast<int32_t>(l[3]));
+            break;
+        }
         if (e.xclient.message_type == s.wmProtocols &&
             static_cast<Atom>(e.xclient.data.l[0]) == s.wmDelete && w->enabled)
             win32SimCloseBox(hwnd);
@@ -484,6 +503,13 @@ void win32X11Sync(HWND hwnd) {
     Win32WindowInfo info;
     if (win32WindowGetInfo(hwnd, &info) && (!xw.titled || info.title != xw.title))
         setTitle(xw, info.title);
+    const int published = (visible ? 1 : 0) | (minimized ? 2 : 0);
+    if (published != xw.publishedState) {
+        const long value = published;
+        XChangeProperty(s.dpy, xw.window, s.kzState, XA_CARDINAL, 32, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(&value), 1);
+        xw.publishedState = published;
+    }
     if (visible && minimized) {
         XIconifyWindow(s.dpy, xw.window, DefaultScreen(s.dpy));
         xw.mapped = false;
@@ -628,6 +654,123 @@ int win32X11KeyToVk(unsigned long keysym, bool* extended) {
             }
     if (extended) *extended = ext;
     return vk;
+}
+
+namespace {
+
+bool textProperty(Window w, Atom name, std::u16string* out) {
+    X11& s = x();
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(s.dpy, w, name, 0, 4096, False, s.utf8String, &type, &format, &count,
+                           &after, &data) != Success ||
+        !data) {
+        return false;
+    }
+    const bool ok = type == s.utf8String && format == 8 &&
+                    win32Utf8ToUtf16({reinterpret_cast<char*>(data), count}, out);
+    XFree(data);
+    return ok;
+}
+
+long stateProperty(Window w) {
+    X11& s = x();
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    long value = 0;
+    if (XGetWindowProperty(s.dpy, w, s.kzState, 0, 1, False, XA_CARDINAL, &type, &format, &count,
+                           &after, &data) == Success &&
+        data) {
+        if (type == XA_CARDINAL && format == 32 && count == 1)
+            value = *reinterpret_cast<long*>(data);
+        XFree(data);
+    }
+    return value;
+}
+
+// Our windows are the root's children, or a window manager's frames hold them.
+void collect(Window parent, int depth, std::vector<Win32ForeignEntry>* out) {
+    X11& s = x();
+    Window root = 0, up = 0, *children = nullptr;
+    unsigned count = 0;
+    if (!XQueryTree(s.dpy, parent, &root, &up, &children, &count) || !live()) return;
+    for (unsigned i = 0; i < count && live(); ++i) {
+        const Window w = children[i];
+        Win32ForeignEntry e;
+        if (textProperty(w, s.kzClass, &e.className)) {
+            if (windowOf(w)) continue;  // one of ours
+            textProperty(w, s.netWmName, &e.title);
+            const long state = stateProperty(w);
+            e.backEnd = 1;
+            e.key[0] = w;
+            e.visible = state & 1;
+            e.minimized = state & 2;
+            out->push_back(std::move(e));
+        } else if (depth < 3) {
+            collect(w, depth + 1, out);
+        }
+    }
+    if (children) XFree(children);
+}
+
+}  // namespace
+
+bool win32X11ForeignList(std::vector<Win32ForeignEntry>* out) {
+    if (!live()) return false;
+    // Newest first, as FindWindowW searches from the top.
+    std::vector<Win32ForeignEntry> found;
+    collect(x().root, 0, &found);
+    out->insert(out->end(), found.rbegin(), found.rend());
+    return true;
+}
+
+bool win32X11ForeignSend(uint64_t window, uint32_t kind, uint32_t message, uint64_t wParam,
+                         int64_t lParam) {
+    X11& s = x();
+    if (!live()) {
+        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+        return false;
+    }
+    XEvent e = {};
+    e.xclient.type = ClientMessage;
+    e.xclient.window = static_cast<Window>(window);
+    e.xclient.message_type = s.kzRequest;
+    e.xclient.format = 32;
+    e.xclient.data.l[0] = kind;
+    e.xclient.data.l[1] = message;
+    e.xclient.data.l[2] = static_cast<long>(static_cast<uint32_t>(wParam));
+    e.xclient.data.l[3] = static_cast<long>(static_cast<int32_t>(lParam));
+    const Status sent = XSendEvent(s.dpy, static_cast<Window>(window), False, NoEventMask, &e);
+    if (live()) XFlush(s.dpy);
+    if (!sent || !live()) {
+        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+        return false;
+    }
+    return true;
+}
+
+void win32X11Raise(HWND hwnd) {
+    X11& s = x();
+    if (!live()) return;
+    auto it = s.windows.find(hwnd);
+    if (it == s.windows.end() || !it->second.mapped) return;
+    const Window w = it->second.window;
+    XRaiseWindow(s.dpy, w);
+    // A window manager moves the focus when asked; without one the focus is set directly.
+    XEvent e = {};
+    e.xclient.type = ClientMessage;
+    e.xclient.window = w;
+    e.xclient.message_type = s.netActiveWindow;
+    e.xclient.format = 32;
+    e.xclient.data.l[0] = 2;  // asked for by the user, through another program
+    e.xclient.data.l[1] = CurrentTime;
+    XSendEvent(s.dpy, s.root, False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
+    if (it->second.viewable) XSetInputFocus(s.dpy, w, RevertToParent, CurrentTime);
+    if (live()) XFlush(s.dpy);
 }
 
 // --- Test control -------------------------------------------------------------------
