@@ -10,6 +10,8 @@
 #include "os_window.h"
 #include "wave_services.h"
 
+#include <stdio.h>
+
 namespace {
 
 constexpr AppKeyRun kKeyRuns[] = {
