@@ -214,8 +214,9 @@ TEST_P(WindowPeerTest, AProcessThatDiedLeavesNoWindowBehind) {
     ASSERT_TRUE(eventually([&] { return (h = FindWindowW(wcls.c_str(), nullptr)) != nullptr; }));
     kill(peer.pid, SIGKILL);
     waitExit(peer, 5000ms);
+    // The display server tears a killed client's windows down on its own time.
     EXPECT_TRUE(eventually([&] { return FindWindowW(wcls.c_str(), nullptr) == nullptr; }));
-    EXPECT_FALSE(IsWindow(h));
+    EXPECT_TRUE(eventually([&] { return !IsWindow(h); }));
     EXPECT_FALSE(SetForegroundWindow(h));
 }
 
