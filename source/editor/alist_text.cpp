@@ -80,6 +80,7 @@ bool view100() { return (appFlags & kView100Step) != 0; }
 struct Line {
     char text[kLineBytes];
     int length = 0;
+    Line() { text[0] = 0; }
     void add(const char* s, int limit = kLineBytes) {
         for (int k = 0; s && k < limit && s[k] && length < kLineBytes - 1; ++k)
             text[length++] = s[k];
