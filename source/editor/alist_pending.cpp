@@ -9,7 +9,6 @@ void alistSetCurrent(sAlist* doc) {
     alistCtx.current = doc;
 }
 
-int alistWriteText(rukFile*, sAlist*) { return 0; }
 void alistRefresh() {}
 int alistReplay(int, sAlist* doc, AlistI* target, int, int) {
     if (!doc) return -1;

@@ -7,12 +7,9 @@
 
 #include "alist_doc.h"
 #include "alist_file.h"
-#include "ruk_file.h"
 
 // Makes the document current and frees the previous one with everything it owns.
 void alistSetCurrent(sAlist* doc);
-// Writes the document as text; the placeholder writes nothing. 0.
-int alistWriteText(rukFile* file, sAlist* doc);
 void alistRefresh();
 
 // Replay and navigation: replays the document up to the target and makes it current.

@@ -4,6 +4,7 @@
 
 #include "alist_commands.h"
 #include "alist_pending.h"
+#include "alist_text.h"
 #include "app_main.h"
 #include "link_glue.h"
 #include "patch_file.h"
@@ -466,13 +467,7 @@ void alistWindowLoop() {
     if (appRequests.alistPrintTextRequest) {
         appRequests.alistPrintTextRequest = 0;
         s.win->deltaX = s.win->deltaY = 0;
-        char* text = alistCurrentDoc ? alistPrintableText() : nullptr;
-        if (text) {
-            s.win->window->printText(text);
-            memFree(text);
-        } else {
-            alistNotice(63);
-        }
+        alistPrintText(s.win->window);
     }
     if (appRequests.alistNoticeRequest) {
         appRequests.alistNoticeRequest = 0;

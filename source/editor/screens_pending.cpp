@@ -18,7 +18,6 @@ int titleAnimationEnded(uint64_t openedMs) {
 
 LPCWSTR alistItemComment(void*) { return nullptr; }
 void alistItemSetComment(void*, LPCWSTR) {}
-char* alistPrintableText() { return nullptr; }
 
 int appDispatchCommands() { return 0; }
 int appDrainOutgoing() { return 0; }

@@ -24,7 +24,6 @@ int titleAnimationEnded(uint64_t openedMs);
 LPCWSTR alistItemComment(void* item);
 void alistItemSetComment(void* item, LPCWSTR comment);
 // Text export: the current list as text for printing, null when there is none.
-char* alistPrintableText();
 
 // Command dispatch: non-zero when a pass found work.
 int appDispatchCommands();
