@@ -74,6 +74,19 @@ protected:
         settle();
     }
 
+    // Asks for a rate and waits until the host has carried the change out.
+    void setRate(AudioObjectID dev, Float64 r) {
+        if (host->getF64(dev, kAudioDevicePropertyNominalSampleRate) == r) return;
+        ASSERT_EQ(host->set(dev, kAudioDevicePropertyNominalSampleRate, 8, &r),
+                  kAudioHardwareNoError);
+        for (int k = 0; k < 100 && host->getF64(dev, kAudioDevicePropertyNominalSampleRate) != r;
+             ++k) {
+            cfsim::drain();
+            host->waitConfigChanges();
+        }
+        ASSERT_EQ(host->getF64(dev, kAudioDevicePropertyNominalSampleRate), r);
+    }
+
     // Lets the work thread finish a teardown it has started.
     static void settle() {
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
@@ -313,16 +326,7 @@ TEST_F(PlugIn, StreamsAtEveryRate) {
     for (UInt32 rate : {44100u, 48000u, 96000u, 192000u}) {
         SCOPED_TRACE(rate);
         const Float64 r = rate;
-        if (host->getF64(dev, kAudioDevicePropertyNominalSampleRate) != r) {
-            ASSERT_EQ(host->set(dev, kAudioDevicePropertyNominalSampleRate, 8, &r),
-                      kAudioHardwareNoError);
-            for (int k = 0;
-                 k < 100 && host->getF64(dev, kAudioDevicePropertyNominalSampleRate) != r; ++k) {
-                cfsim::drain();
-                host->waitConfigChanges();
-            }
-        }
-        ASSERT_EQ(host->getF64(dev, kAudioDevicePropertyNominalSampleRate), r);
+        ASSERT_NO_FATAL_FAILURE(setRate(dev, r));
         u.unit.outPackets.clear();
         u.unit.outTransfers.clear();
         ASSERT_EQ(host->startIO(dev), kAudioHardwareNoError);
@@ -383,6 +387,56 @@ TEST_F(PlugIn, StreamsAtEveryRate) {
             if (fabs(d - 7) < 0.5) ++steps;
         }
         EXPECT_GT(steps, heard.size() / 4);
+    }
+    unplug(u);
+}
+
+// A single marked sample, written by the host for one sample time, reaches the unit when the
+// zero time stamps say that sample time is due plus the output latency the device reports.
+// Tolerance: one bus frame (the unit takes a frame's samples at its end) and one microframe
+// (the test sees the bus in steps of the clock).
+TEST_F(PlugIn, OutputReachesTheUnitAtTheReportedLatency) {
+    Unit u(0x14380000);
+    const AudioObjectID dev = plug(u);
+    ASSERT_NE(dev, 0u);
+    AudioServerPlugInDriverRef drv = host->driver();
+    for (UInt32 rate : {44100u, 96000u}) {
+        SCOPED_TRACE(rate);
+        ASSERT_NO_FATAL_FAILURE(setRate(dev, rate));
+        const UInt32 latency =
+            host->getU32(dev, kAudioDevicePropertyLatency, kAudioObjectPropertyScopeOutput);
+        u.unit.outPackets.clear();
+        // The time the marker left for the unit, seen on the thread that runs the bus.
+        size_t scanned = 0;
+        uint64_t arrived = 0;
+        const int hook = cfsim::addClockHook([&](uint64_t now) {
+            for (; scanned < u.unit.outPackets.size(); ++scanned) {
+                const auto& slots = u.unit.outPackets[scanned].slots;
+                for (size_t k = 0; k < slots.size() && !arrived; k += 2)
+                    if (slots[k] > 0) arrived = now;
+            }
+        });
+        ASSERT_EQ(host->startIO(dev), kAudioHardwareNoError);
+        Float64 mark = -1, stampSample = 0;
+        UInt64 stampHost = 0, seed = 0;
+        auto writer = [&](const cahost::TestHost::Cycle& c, float* out, UInt32 frames) {
+            if (mark < 0) mark = c.outputSampleTime + 20 * frames + 7;
+            for (UInt32 k = 0; k < frames; ++k) {
+                const bool marked = c.outputSampleTime + k == mark;
+                if (marked) (*drv)->GetZeroTimeStamp(drv, dev, 1, &stampSample, &stampHost, &seed);
+                out[2 * k] = marked ? 0.75f : 0.0f;
+                out[2 * k + 1] = 0.0f;
+            }
+        };
+        ASSERT_EQ(host->runCycles(dev, 40, 512, writer, nullptr), kAudioHardwareNoError);
+        host->stopIO(dev);
+        cfsim::removeClockHook(hook);
+        ASSERT_NE(arrived, 0u);
+        ASSERT_NE(stampHost, 0u);
+        ASSERT_LE(stampSample, mark);
+        const double due = double(stampHost) + (mark - stampSample) * 1e9 / rate;
+        const double expected = double(latency) * 1e9 / rate;
+        EXPECT_NEAR(double(arrived) - due, expected, 1125000.0);
     }
     unplug(u);
 }
