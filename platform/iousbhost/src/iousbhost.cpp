@@ -1,5 +1,5 @@
-// The USB host framework over the simulated unit: descriptors built from the unit's endpoints,
-// alternate settings per rate, isochronous frames run by the stand-in clock.
+// The USB host framework over the simulated unit: the unit's own descriptors with one alternate
+// setting per rate, isochronous frames run by the stand-in clock.
 #include <IOUSBHost/IOUSBHost.h>
 #include <string.h>
 
@@ -14,6 +14,7 @@
 #include "cf_sim.h"
 #include "iokitlib_sim.h"
 #include "iousbhost_sim.h"
+#include "usb_descriptors.h"
 
 namespace {
 
@@ -69,18 +70,7 @@ Bus& bus() {
     return *b;
 }
 
-void put8(std::vector<UInt8>& v, std::initializer_list<int> bytes) {
-    for (int b : bytes) v.push_back(static_cast<UInt8>(b));
-}
-
-UInt16 isoMaxPacket(UInt32 rate, bool high) {
-    // Bytes of one (micro)frame with room for the carry frame.
-    const UInt32 per = high ? rate / 8000 + 1 : rate / 1000 + 1;
-    return static_cast<UInt16>(per * 8);
-}
-
 void buildDescriptors(SimDev& d) {
-    const bool high = d.unit->highSpeed();
     d.desc = IOUSBDeviceDescriptor{18,
                                    kUSBDeviceDesc,
                                    0x0200,
@@ -95,31 +85,11 @@ void buildDescriptors(SimDev& d) {
                                    2,
                                    3,
                                    1};
-    std::vector<UInt8>& c = d.config;
-    c.clear();
-    const int audioIfs = d.how.withInput ? 2 : 1;
-    put8(c, {9, kUSBConfDesc, 0, 0, audioIfs + 1, 1, 0, 0x80, 50});
-    for (int ifn = 0; ifn < audioIfs; ++ifn) {
-        const bool in = ifn == 1;
-        put8(c, {9, kUSBInterfaceDesc, ifn, 0, 0, 0xFF, 2, 0, 0});
-        for (size_t k = 0; k < d.how.rates.size(); ++k) {
-            const UInt32 r = d.how.rates[k];
-            const UInt16 mp = isoMaxPacket(r, high);
-            put8(c, {9, kUSBInterfaceDesc, ifn, int(k + 1), 1, 0xFF, 2, 0, 0});
-            put8(c, {7, kUSBAudioInterfaceDesc, 1, 0, 1, 1, 0});
-            put8(c, {11, kUSBAudioInterfaceDesc, 2, 1, 2, 4, 24, 1, int(r & 0xFF),
-                     int((r >> 8) & 0xFF), int((r >> 16) & 0xFF)});
-            put8(c, {7, kUSBEndpointDesc,
-                     in ? simusb::SimUsbUnit::kIsoInEp : simusb::SimUsbUnit::kIsoOutEp, 0x05,
-                     mp & 0xFF, mp >> 8, 1});
-        }
-    }
-    const UInt16 bulk = high ? 512 : 64;
-    put8(c, {9, kUSBInterfaceDesc, audioIfs, 0, 2, 0xFF, 3, 0, 0});
-    put8(c, {7, kUSBEndpointDesc, simusb::SimUsbUnit::kBulkOutEp, 0x02, bulk & 0xFF, bulk >> 8, 0});
-    put8(c, {7, kUSBEndpointDesc, simusb::SimUsbUnit::kBulkInEp, 0x02, bulk & 0xFF, bulk >> 8, 0});
-    c[2] = static_cast<UInt8>(c.size() & 0xFF);
-    c[3] = static_cast<UInt8>(c.size() >> 8);
+    // The unit's own configuration: one streaming alternate setting per rate.
+    simusb::DescriptorLayout layout;
+    layout.input = d.how.withInput;
+    layout.rates = d.how.rates;
+    d.config = simusb::buildConfiguration(layout, d.unit->speed());
 }
 
 // Which simulated interface serves a host interface number.
