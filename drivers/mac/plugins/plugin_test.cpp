@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <memory>
 #include <thread>
 
 #include "ca_host_sim.h"
@@ -466,6 +467,64 @@ TEST_F(PlugIn, SleepAndWakeStopAndResumeStreaming) {
     EXPECT_EQ(host->runCycles(dev, 20, 512, nullptr, nullptr), kAudioHardwareNoError);
     host->stopIO(dev);
     unplug(u);
+}
+
+TEST_F(PlugIn, SettingTheCurrentRateAsksNothingOfTheHost) {
+    Unit u(0x14700000);
+    const AudioObjectID dev = plug(u);
+    ASSERT_NE(dev, 0u);
+    host->waitConfigChanges();
+    const size_t before = host->configRequests().size();
+    const Float64 current = host->getF64(dev, kAudioDevicePropertyNominalSampleRate);
+    const Float64 fraction = current + 0.75;  // truncated to the same rate
+    EXPECT_EQ(host->set(dev, kAudioDevicePropertyNominalSampleRate, 8, &current),
+              kAudioHardwareNoError);
+    EXPECT_EQ(host->set(dev, kAudioDevicePropertyNominalSampleRate, 8, &fraction),
+              kAudioHardwareNoError);
+    EXPECT_EQ(host->set(dev, kAudioDevicePropertyNominalSampleRate, 4, &current),
+              kAudioHardwareBadPropertySizeError);
+    settle();
+    host->waitConfigChanges();
+    EXPECT_EQ(host->configRequests().size(), before);
+    EXPECT_EQ(host->getF64(dev, kAudioDevicePropertyNominalSampleRate), current);
+    unplug(u);
+}
+
+TEST_F(PlugIn, SixteenUnitsAtMostAndAFreedNumberIsTakenAgain) {
+    std::vector<std::unique_ptr<Unit>> units;
+    for (uint32_t k = 0; k < 16; ++k) {
+        units.push_back(std::make_unique<Unit>(0x20000000 + (k << 16)));
+        ASSERT_NE(plug(*units.back()), 0u) << k;
+    }
+    ASSERT_EQ(devices().size(), 16u);
+    EXPECT_EQ(host->getString(devices().back(), kAudioObjectPropertyName), "KZ-03 44.1kHz (16)");
+
+    // The 17th is not added and gets no device object.
+    Unit extra(0x21000000);
+    extra.id = iousbhost::plug(&extra.unit, extra.how);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    cfsim::drain();
+    EXPECT_EQ(devices().size(), 16u);
+    for (AudioObjectID d : devices())
+        EXPECT_NE(host->getString(d, kAudioDevicePropertyDeviceUID),
+                  "velmoraco_KXUSB0111Dev_Device:21000000");
+    iousbhost::unplug(extra.id);  // a unit without a device leaves quietly
+    extra.id = 0;
+    settle();
+    EXPECT_EQ(devices().size(), 16u);
+
+    // Unplugging the fourth frees number 3, which the next unit takes.
+    unplug(*units[3]);
+    units[3]->id = 0;
+    Unit next(0x22000000);
+    const AudioObjectID d = plug(next);
+    ASSERT_NE(d, 0u);
+    EXPECT_EQ(host->getString(d, kAudioObjectPropertyName), "KZ-03 44.1kHz (4)");
+    unplug(next);
+    for (auto& u : units)
+        if (u->id) unplug(*u);
+    for (auto& u : units) u->id = 0;
+    EXPECT_TRUE(devices().empty());
 }
 
 TEST_F(PlugIn, UnplugWhileRunningGivesSilenceAndNoCrash) {
