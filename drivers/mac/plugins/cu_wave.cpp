@@ -427,11 +427,13 @@ void CuWaveIo::OnWoComplete(int status, CuIsocPack* pack) {
     Finish(pack);
     if (mStopping || (mState != kWvRunning && mState != kWvFirstCompletion)) return;
     if (Late(false)) {
-        mState = kWvBehind;
-        mLate = true;
+        FellBehind();
         return;
     }
-    if (!SendWo(FreePack(false))) mState = kWvBroken;
+    if (!SendWo(FreePack(false)))
+        mState = kWvBroken;
+    else
+        mLate = false;
 }
 
 void CuWaveIo::OnWiComplete(int status, CuIsocPack* pack) {
@@ -479,11 +481,20 @@ void CuWaveIo::OnWiComplete(int status, CuIsocPack* pack) {
     Finish(pack);
     if (mState != kWvRunning && mState != kWvFirstCompletion) return;
     if (Late(input)) {
-        mState = kWvBehind;
-        mLate = true;
+        FellBehind();
         return;
     }
-    if (!(input ? SendWi(FreePack(true)) : SendWo(FreePack(false)))) mState = kWvBroken;
+    if (!(input ? SendWi(FreePack(true)) : SendWo(FreePack(false))))
+        mState = kWvBroken;
+    else
+        mLate = false;
+}
+
+void CuWaveIo::FellBehind() {
+    mState = kWvBehind;
+    // Behind again before a resumed stream sent anything: its lead was too short.
+    if (mLate && mLead <= 49) mLead += 5;
+    mLate = false;
 }
 
 void CuWaveIo::StopSub() {
@@ -551,8 +562,6 @@ bool CuWaveIo::ResumeRun() {
     }
     const UInt32 msec = CUserProps::mMsecPacket[mCur.Level()];
     const UInt64 startFrame = frame + mLead + msec + 1;
-    if (mLate && mLead <= 49) mLead += 5;
-    mLate = false;
     mClock.lock();
     // The clock runs on through the gap, so the time stamps stay continuous.
     while (mClock.mLastFrame < startFrame)
@@ -567,6 +576,7 @@ bool CuWaveIo::ResumeRun() {
         return false;
     }
     mState = kWvRunning;
+    mLate = true;
     return true;
 }
 

@@ -142,6 +142,7 @@ private:
     UInt32 InputOffset() const { return mCur.StreamOffsetIn(); }
     bool Late(bool input) const;
     void Finish(CuIsocPack* pack);
+    void FellBehind();
     static void FillPack(CuIsocPack* pack, UInt32 at, const float* in, UInt32 frames);
 
     CA_Device* mDevice = nullptr;

@@ -469,6 +469,73 @@ TEST_F(PlugIn, SleepAndWakeStopAndResumeStreaming) {
     unplug(u);
 }
 
+// Transfers submitted after a gap in the output stream, as {bus frame when submitted, first frame}.
+std::vector<std::pair<uint64_t, uint64_t>> restarts(uint64_t id) {
+    const auto subs = iousbhost::outSubmissions(id);
+    std::vector<std::pair<uint64_t, uint64_t>> out;
+    for (size_t k = 0; k < subs.size(); ++k)
+        if (k == 0 || subs[k].second != subs[k - 1].second + 32) out.push_back(subs[k]);
+    return out;
+}
+
+TEST_F(PlugIn, ABrokenStreamRestartsAfter300ms) {
+    Unit u(0x14800000);
+    const AudioObjectID dev = plug(u);
+    ASSERT_NE(dev, 0u);
+    ASSERT_EQ(host->startIO(dev), kAudioHardwareNoError);
+    cfsim::advanceMs(100);
+    iousbhost::failIsochSubmissions(1);
+    for (int k = 0; k < 100 && iousbhost::refusedIsochFrame() == 0; ++k) cfsim::advanceMs(1);
+    const uint64_t broke = iousbhost::refusedIsochFrame();
+    ASSERT_NE(broke, 0u);
+    cfsim::advanceMs(600);
+    settle();
+    // The queued transfers play out, nothing is sent while broken, and on the 15th watchdog tick
+    // of 20 ms (the first comes up to one tick after the break) the stream starts again.
+    const auto runs = restarts(u.id);
+    ASSERT_EQ(runs.size(), 2u);
+    EXPECT_GT(runs[1].first, broke + 280);
+    EXPECT_LE(runs[1].first, broke + 300 + 2);
+    const auto subs = iousbhost::outSubmissions(u.id);
+    EXPECT_GT(subs.back().first, runs[1].first + 200);  // and keeps running
+    host->stopIO(dev);
+    unplug(u);
+}
+
+// A stream that falls behind again before its resume sent anything resumes with a lead 5 frames
+// longer each time, up to 50; one that ran well in between resumes with the lead it had.
+TEST_F(PlugIn, TheResumeLeadGrowsOnlyAfterLateResumes) {
+    Unit u(0x14900000);
+    const AudioObjectID dev = plug(u);
+    ASSERT_NE(dev, 0u);
+    ASSERT_EQ(host->startIO(dev), kAudioHardwareNoError);
+    cfsim::advanceMs(100);
+    // Completions held back longer than the queue is deep: the stream falls behind.
+    for (int k = 0; k < 2; ++k) {
+        iousbhost::delayIsochCompletions(250);
+        cfsim::advanceMs(200);
+        iousbhost::delayIsochCompletions(0);
+        cfsim::advanceMs(800);
+    }
+    // Held back for good: every resumed stream is behind at once.
+    iousbhost::delayIsochCompletions(250);
+    cfsim::advanceMs(6000);
+    iousbhost::delayIsochCompletions(0);
+    settle();
+    const auto runs = restarts(u.id);
+    ASSERT_GE(runs.size(), 13u);
+    EXPECT_EQ(runs[0].second - runs[0].first, 43u);  // the start: 11 + 32 frames ahead
+    // Resumes: lead + 32 + 1 frames ahead.
+    std::vector<uint64_t> leads, expected;
+    for (size_t k = 1; k < runs.size(); ++k) {
+        leads.push_back(runs[k].second - runs[k].first - 33);
+        expected.push_back(k <= 3 ? 10 : std::min<uint64_t>(10 + 5 * (k - 3), 50));
+    }
+    EXPECT_EQ(leads, expected);
+    host->stopIO(dev);
+    unplug(u);
+}
+
 TEST_F(PlugIn, SettingTheCurrentRateAsksNothingOfTheHost) {
     Unit u(0x14700000);
     const AudioObjectID dev = plug(u);

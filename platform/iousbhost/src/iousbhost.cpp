@@ -28,6 +28,7 @@ struct IsoTransfer {
     UInt64 first;
     UInt32 done = 0;
     size_t offset = 0;
+    uint64_t completeAt = 0;  // with delayed completions
     IOUSBHostIsochronousCompletionHandler handler;
     dispatch_queue_t queue;
 };
@@ -52,6 +53,7 @@ struct SimDev {
     bool removed = false;
     std::vector<std::shared_ptr<IsoTransfer>> iso;
     std::vector<std::pair<uint8_t, uint8_t>> selections;
+    std::vector<std::pair<uint64_t, uint64_t>> outSubmissions;
 };
 
 struct Bus {
@@ -60,6 +62,9 @@ struct Bus {
     uint64_t nextId = 1;
     UInt64 nextAddress = 0x1001;
     int failCreations = 0;
+    int failIsoch = 0;
+    uint64_t refusedFrame = 0;
+    uint64_t isochDelayNs = 0;
     int creations = 0;
     int hook = 0;
     uint64_t lastTick = 0;
@@ -181,7 +186,8 @@ void busStep(uint64_t now) {
             auto& t = *it;
             if (frame >= t->first && frame < t->first + t->count && t->done == frame - t->first)
                 runFrame(d, *t, frame, now);
-            if (t->done == t->count) {
+            if (t->done == t->count && t->completeAt == 0) t->completeAt = now + b.isochDelayNs;
+            if (t->done == t->count && now >= t->completeAt) {
                 complete(t, kIOReturnSuccess);
                 it = d.iso.erase(it);
             } else {
@@ -541,6 +547,12 @@ IOReturn IOUSBHostPipe::enqueueIORequestWithData(NSMutableData* data,
     size_t total = 0;
     for (UInt32 k = 0; k < count; ++k) total += frames[k].requestCount;
     if (total > data->length()) return kIOReturnBadArgument;
+    if (bus().failIsoch > 0) {
+        --bus().failIsoch;
+        bus().refusedFrame = d->unit->frameNumber();
+        return kIOReturnNoResources;
+    }
+    if (!(address_ & 0x80)) d->outSubmissions.emplace_back(d->unit->frameNumber(), firstFrame);
     if (!(address_ & 0x80) && d->unit->recordOut)
         d->unit->outTransfers.push_back(
             simusb::IsoOutTransfer{uint32_t(firstFrame), count, uint32_t(total)});
@@ -658,6 +670,28 @@ void unplug(uint64_t id) {
 void failDeviceCreations(int n) {
     std::lock_guard<std::recursive_mutex> l(bus().m);
     bus().failCreations = n;
+}
+
+void failIsochSubmissions(int n) {
+    std::lock_guard<std::recursive_mutex> l(bus().m);
+    bus().failIsoch = n;
+}
+
+uint64_t refusedIsochFrame() {
+    std::lock_guard<std::recursive_mutex> l(bus().m);
+    return bus().refusedFrame;
+}
+
+void delayIsochCompletions(uint32_t ms) {
+    std::lock_guard<std::recursive_mutex> l(bus().m);
+    bus().isochDelayNs = uint64_t(ms) * 1000000;
+}
+
+std::vector<std::pair<uint64_t, uint64_t>> outSubmissions(uint64_t id) {
+    std::lock_guard<std::recursive_mutex> l(bus().m);
+    auto it = bus().devs.find(id);
+    return it == bus().devs.end() ? std::vector<std::pair<uint64_t, uint64_t>>{}
+                                  : it->second->outSubmissions;
 }
 
 int deviceCreations() {
