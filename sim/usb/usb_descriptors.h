@@ -17,6 +17,8 @@ struct DescriptorLayout {
     bool zeroLengthDescriptor = false;  // a descriptor of bLength 0 before the first interface
     bool endpointlessOutput = false;    // the output's streaming setting lists no endpoint
     uint16_t inMaxPacket = 0, outMaxPacket = 0;  // 0: room for one frame more than the rate needs
+    // Streaming alternate settings 1, 2, ... one for each rate; empty: setting 1 at `rate`.
+    std::vector<uint32_t> rates;
 };
 
 std::vector<uint8_t> buildConfiguration(const DescriptorLayout& layout, Speed speed);

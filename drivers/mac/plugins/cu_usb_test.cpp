@@ -97,6 +97,12 @@ TEST(UsbLibrary, OpensTheUnitAndBoundsPipeTransfers) {
     EXPECT_EQ(iousbhost::deviceCreations() - before, 4);
     EXPECT_EQ(dev.Conf().NumIn(), 6);
     EXPECT_EQ(dev.Conf().NumOut(), 6);
+    // The unit's descriptors carry one alternate setting per rate, in order.
+    for (int k = 0; k < 6; ++k) {
+        EXPECT_EQ(dev.Conf().In(k).sampleRate, rig.how.rates[k]);
+        EXPECT_EQ(dev.Conf().Out(k).altSetting, k + 1);
+        EXPECT_EQ(dev.Conf().In(k).endpointIsoc, 1);
+    }
     EXPECT_EQ(dev.MidiInterface(), 2);
     EXPECT_EQ(dev.Conf().FirmwareVersion(), 102u);
     ASSERT_NE(dev.If(2), nullptr);  // the MIDI build claims only the MIDI interface

@@ -69,6 +69,18 @@ void CuWaveRing::Write(UInt32 pos, const float* in, UInt32 frames) {
     }
 }
 
+void CuWaveRing::Zero(UInt32 pos, UInt32 frames) {
+    if (!mData) return;
+    if (frames > mFrames) frames = mFrames;
+    for (UInt32 done = 0; done < frames;) {
+        pos %= mFrames;
+        const UInt32 n = frames - done < mFrames - pos ? frames - done : mFrames - pos;
+        memset(mData + size_t(pos) * 2, 0, size_t(n) * 2 * sizeof(float));
+        done += n;
+        pos += n;
+    }
+}
+
 // ---- Clock ----
 
 void CuCurSample::Setup(UInt32 rate) {
@@ -169,6 +181,7 @@ void CuWaveIo::Close() {
 
 bool CuWaveIo::AllocIoRings() {
     FreeIoRings();
+    CuLockMan p(mPackLock);
     CuUsbIfIf* in = mDev->Ports().First().interface;
     CuUsbIfIf* out = mDev->Ports().Second().interface;
     const UInt32 msec = CUserProps::mMsecPacket[mCur.Level()];
@@ -183,6 +196,7 @@ bool CuWaveIo::AllocIoRings() {
 }
 
 void CuWaveIo::FreeIoRings() {
+    CuLockMan p(mPackLock);  // the host's writes fill transfers under it
     for (int k = 0; k < kPacks; ++k) {
         mIn[k].mMem.Free();
         mOut[k].mMem.Free();
@@ -265,6 +279,7 @@ bool CuWaveIo::SendWo(CuIsocPack* p) {
     auto* slots = static_cast<SInt32*>(p->mMem.Bytes());
     float buf[2 * 400];
     UInt32 offset = 0;
+    p->mRingPos = mWoPos;
     for (UInt32 f = 0; f < msec; ++f) {
         // One millisecond of samples, with the per-mille carry.
         UInt32 n = mCur.rate / 1000;
@@ -282,6 +297,7 @@ bool CuWaveIo::SendWo(CuIsocPack* p) {
     }
     p->mFrameCount = msec;
     p->mFirstFrame = mNextFrameOut;
+    p->mSamples = offset / kBytesPerFrame;
     p->mInFlight = true;
     ++mInFlight;
     const IOReturn st = out->Pipe().WriteIsochPipeAsync(p->mMem.Data(), offset, p->mFirstFrame,
@@ -326,6 +342,38 @@ bool CuWaveIo::PreSend() {
     return true;
 }
 
+void CuWaveIo::FillPack(CuIsocPack* p, UInt32 at, const float* in, UInt32 frames) {
+    auto* slots = static_cast<SInt32*>(p->mMem.Bytes()) + size_t(at) * 2;
+    for (UInt32 s = 0; s < frames * 2; ++s) slots[s] = toSlot(in[s]);
+}
+
+void CuWaveIo::WriteOutput(UInt32 pos, const float* in, UInt32 frames) {
+    const UInt32 ring = mWoRing.Frames();
+    if (ring == 0 || !in) return;
+    if (frames > ring) {
+        // Only the last ring's worth can still be heard.
+        in += size_t(frames - ring) * 2;
+        pos += frames - ring;
+        frames = ring;
+    }
+    pos %= ring;
+    mWoRing.Write(pos, in, frames);
+    // A transfer is queued up to a few hundred milliseconds before its frames go out, long
+    // before the host has mixed them; its frames are taken from the buffer only when due.
+    CuLockMan l(mPackLock);
+    for (CuIsocPack& p : mOut) {
+        if (!p.mInFlight || !p.mMem.Data() || p.mSamples == 0) continue;
+        // The write's start inside the transfer, or the transfer's start inside the write.
+        const UInt32 into = (pos + ring - p.mRingPos) % ring;
+        if (into < p.mSamples)
+            FillPack(&p, into, in, frames < p.mSamples - into ? frames : p.mSamples - into);
+        const UInt32 from = (p.mRingPos + ring - pos) % ring;
+        if (from != 0 && from < frames)
+            FillPack(&p, 0, in + size_t(from) * 2,
+                     frames - from < p.mSamples ? frames - from : p.mSamples);
+    }
+}
+
 void CuWaveIo::Finish(CuIsocPack* pack) {
     pack->mInFlight = false;
     --mInFlight;
@@ -355,6 +403,12 @@ bool CuWaveIo::Late(bool input) const {
 
 void CuWaveIo::OnWoComplete(int status, CuIsocPack* pack) {
     const bool input = mProps.mIn.Count() > 0;
+    if (status != int(kIOReturnAborted)) {
+        // Played: what the host does not write again for the next pass of the ring is silence.
+        CuLockMan l(mPackLock);
+        mWoRing.Zero(pack->mRingPos, pack->mSamples);
+        if (pack->mMem.Data()) pack->mMem.ClearMem();
+    }
     if (mStopping || !mDevice || !mDevice->IsRunningIO()) {
         if (!input && mState == kWvStartRequested) StartSignal(status, pack);
         Finish(pack);
@@ -373,11 +427,13 @@ void CuWaveIo::OnWoComplete(int status, CuIsocPack* pack) {
     Finish(pack);
     if (mStopping || (mState != kWvRunning && mState != kWvFirstCompletion)) return;
     if (Late(false)) {
-        mState = kWvBehind;
-        mLate = true;
+        FellBehind();
         return;
     }
-    if (!SendWo(FreePack(false))) mState = kWvBroken;
+    if (!SendWo(FreePack(false)))
+        mState = kWvBroken;
+    else
+        mLate = false;
 }
 
 void CuWaveIo::OnWiComplete(int status, CuIsocPack* pack) {
@@ -425,11 +481,20 @@ void CuWaveIo::OnWiComplete(int status, CuIsocPack* pack) {
     Finish(pack);
     if (mState != kWvRunning && mState != kWvFirstCompletion) return;
     if (Late(input)) {
-        mState = kWvBehind;
-        mLate = true;
+        FellBehind();
         return;
     }
-    if (!(input ? SendWi(FreePack(true)) : SendWo(FreePack(false)))) mState = kWvBroken;
+    if (!(input ? SendWi(FreePack(true)) : SendWo(FreePack(false))))
+        mState = kWvBroken;
+    else
+        mLate = false;
+}
+
+void CuWaveIo::FellBehind() {
+    mState = kWvBehind;
+    // Behind again before a resumed stream sent anything: its lead was too short.
+    if (mLate && mLead <= 49) mLead += 5;
+    mLate = false;
 }
 
 void CuWaveIo::StopSub() {
@@ -497,8 +562,6 @@ bool CuWaveIo::ResumeRun() {
     }
     const UInt32 msec = CUserProps::mMsecPacket[mCur.Level()];
     const UInt64 startFrame = frame + mLead + msec + 1;
-    if (mLate && mLead <= 49) mLead += 5;
-    mLate = false;
     mClock.lock();
     // The clock runs on through the gap, so the time stamps stay continuous.
     while (mClock.mLastFrame < startFrame)
@@ -513,6 +576,7 @@ bool CuWaveIo::ResumeRun() {
         return false;
     }
     mState = kWvRunning;
+    mLate = true;
     return true;
 }
 

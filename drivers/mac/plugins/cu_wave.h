@@ -34,6 +34,7 @@ public:
     // Moves frames at ring position pos, wrapping at the end.
     void Read(UInt32 pos, float* out, UInt32 frames) const;
     void Write(UInt32 pos, const float* in, UInt32 frames);
+    void Zero(UInt32 pos, UInt32 frames);
 
 private:
     float* mData = nullptr;
@@ -75,6 +76,9 @@ public:
     IOUSBHostIsochronousFrame mFrames[kMaxFrames] = {};
     UInt32 mFrameCount = 0;
     UInt64 mFirstFrame = 0;
+    // Output only: where the transfer's samples sit in the output sample ring.
+    UInt32 mRingPos = 0;
+    UInt32 mSamples = 0;
     bool mInFlight = false;
     void CompletionHandler(int, UInt64) override {}
     void IsocCompletionHandler(int status, IOUSBHostIsochronousFrame* frames) override;
@@ -106,7 +110,9 @@ public:
     bool ZeroTimeStamp(Float64* sampleTime, UInt64* hostTime);
     // The stream objects' view of the sample rings.
     void ReadInput(UInt32 pos, float* out, UInt32 frames) const { mWiRing.Read(pos, out, frames); }
-    void WriteOutput(UInt32 pos, const float* in, UInt32 frames) { mWoRing.Write(pos, in, frames); }
+    // Also fills the queued output transfers that cover those frames, so samples written just
+    // before they are due still go out on time.
+    void WriteOutput(UInt32 pos, const float* in, UInt32 frames);
     UInt32 RingFrames() const { return mWiRing.Frames(); }
     void ClearRings() {
         mWiRing.Clear();
@@ -136,6 +142,8 @@ private:
     UInt32 InputOffset() const { return mCur.StreamOffsetIn(); }
     bool Late(bool input) const;
     void Finish(CuIsocPack* pack);
+    void FellBehind();
+    static void FillPack(CuIsocPack* pack, UInt32 at, const float* in, UInt32 frames);
 
     CA_Device* mDevice = nullptr;
     CuUsbDevWave* mDev = nullptr;

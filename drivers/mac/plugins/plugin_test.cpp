@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <memory>
 #include <thread>
 
 #include "ca_host_sim.h"
@@ -72,6 +73,19 @@ protected:
         iousbhost::unplug(u.id);
         eventually([&] { return devices().size() < before; });
         settle();
+    }
+
+    // Asks for a rate and waits until the host has carried the change out.
+    void setRate(AudioObjectID dev, Float64 r) {
+        if (host->getF64(dev, kAudioDevicePropertyNominalSampleRate) == r) return;
+        ASSERT_EQ(host->set(dev, kAudioDevicePropertyNominalSampleRate, 8, &r),
+                  kAudioHardwareNoError);
+        for (int k = 0; k < 100 && host->getF64(dev, kAudioDevicePropertyNominalSampleRate) != r;
+             ++k) {
+            cfsim::drain();
+            host->waitConfigChanges();
+        }
+        ASSERT_EQ(host->getF64(dev, kAudioDevicePropertyNominalSampleRate), r);
     }
 
     // Lets the work thread finish a teardown it has started.
@@ -313,16 +327,7 @@ TEST_F(PlugIn, StreamsAtEveryRate) {
     for (UInt32 rate : {44100u, 48000u, 96000u, 192000u}) {
         SCOPED_TRACE(rate);
         const Float64 r = rate;
-        if (host->getF64(dev, kAudioDevicePropertyNominalSampleRate) != r) {
-            ASSERT_EQ(host->set(dev, kAudioDevicePropertyNominalSampleRate, 8, &r),
-                      kAudioHardwareNoError);
-            for (int k = 0;
-                 k < 100 && host->getF64(dev, kAudioDevicePropertyNominalSampleRate) != r; ++k) {
-                cfsim::drain();
-                host->waitConfigChanges();
-            }
-        }
-        ASSERT_EQ(host->getF64(dev, kAudioDevicePropertyNominalSampleRate), r);
+        ASSERT_NO_FATAL_FAILURE(setRate(dev, r));
         u.unit.outPackets.clear();
         u.unit.outTransfers.clear();
         ASSERT_EQ(host->startIO(dev), kAudioHardwareNoError);
@@ -387,6 +392,56 @@ TEST_F(PlugIn, StreamsAtEveryRate) {
     unplug(u);
 }
 
+// A single marked sample, written by the host for one sample time, reaches the unit when the
+// zero time stamps say that sample time is due plus the output latency the device reports.
+// Tolerance: one bus frame (the unit takes a frame's samples at its end) and one microframe
+// (the test sees the bus in steps of the clock).
+TEST_F(PlugIn, OutputReachesTheUnitAtTheReportedLatency) {
+    Unit u(0x14380000);
+    const AudioObjectID dev = plug(u);
+    ASSERT_NE(dev, 0u);
+    AudioServerPlugInDriverRef drv = host->driver();
+    for (UInt32 rate : {44100u, 96000u}) {
+        SCOPED_TRACE(rate);
+        ASSERT_NO_FATAL_FAILURE(setRate(dev, rate));
+        const UInt32 latency =
+            host->getU32(dev, kAudioDevicePropertyLatency, kAudioObjectPropertyScopeOutput);
+        u.unit.outPackets.clear();
+        // The time the marker left for the unit, seen on the thread that runs the bus.
+        size_t scanned = 0;
+        uint64_t arrived = 0;
+        const int hook = cfsim::addClockHook([&](uint64_t now) {
+            for (; scanned < u.unit.outPackets.size(); ++scanned) {
+                const auto& slots = u.unit.outPackets[scanned].slots;
+                for (size_t k = 0; k < slots.size() && !arrived; k += 2)
+                    if (slots[k] > 0) arrived = now;
+            }
+        });
+        ASSERT_EQ(host->startIO(dev), kAudioHardwareNoError);
+        Float64 mark = -1, stampSample = 0;
+        UInt64 stampHost = 0, seed = 0;
+        auto writer = [&](const cahost::TestHost::Cycle& c, float* out, UInt32 frames) {
+            if (mark < 0) mark = c.outputSampleTime + 20 * frames + 7;
+            for (UInt32 k = 0; k < frames; ++k) {
+                const bool marked = c.outputSampleTime + k == mark;
+                if (marked) (*drv)->GetZeroTimeStamp(drv, dev, 1, &stampSample, &stampHost, &seed);
+                out[2 * k] = marked ? 0.75f : 0.0f;
+                out[2 * k + 1] = 0.0f;
+            }
+        };
+        ASSERT_EQ(host->runCycles(dev, 40, 512, writer, nullptr), kAudioHardwareNoError);
+        host->stopIO(dev);
+        cfsim::removeClockHook(hook);
+        ASSERT_NE(arrived, 0u);
+        ASSERT_NE(stampHost, 0u);
+        ASSERT_LE(stampSample, mark);
+        const double due = double(stampHost) + (mark - stampSample) * 1e9 / rate;
+        const double expected = double(latency) * 1e9 / rate;
+        EXPECT_NEAR(double(arrived) - due, expected, 1125000.0);
+    }
+    unplug(u);
+}
+
 TEST_F(PlugIn, SleepAndWakeStopAndResumeStreaming) {
     Unit u(0x14400000);
     const AudioObjectID dev = plug(u);
@@ -412,6 +467,131 @@ TEST_F(PlugIn, SleepAndWakeStopAndResumeStreaming) {
     EXPECT_EQ(host->runCycles(dev, 20, 512, nullptr, nullptr), kAudioHardwareNoError);
     host->stopIO(dev);
     unplug(u);
+}
+
+// Transfers submitted after a gap in the output stream, as {bus frame when submitted, first frame}.
+std::vector<std::pair<uint64_t, uint64_t>> restarts(uint64_t id) {
+    const auto subs = iousbhost::outSubmissions(id);
+    std::vector<std::pair<uint64_t, uint64_t>> out;
+    for (size_t k = 0; k < subs.size(); ++k)
+        if (k == 0 || subs[k].second != subs[k - 1].second + 32) out.push_back(subs[k]);
+    return out;
+}
+
+TEST_F(PlugIn, ABrokenStreamRestartsAfter300ms) {
+    Unit u(0x14800000);
+    const AudioObjectID dev = plug(u);
+    ASSERT_NE(dev, 0u);
+    ASSERT_EQ(host->startIO(dev), kAudioHardwareNoError);
+    cfsim::advanceMs(100);
+    iousbhost::failIsochSubmissions(1);
+    for (int k = 0; k < 100 && iousbhost::refusedIsochFrame() == 0; ++k) cfsim::advanceMs(1);
+    const uint64_t broke = iousbhost::refusedIsochFrame();
+    ASSERT_NE(broke, 0u);
+    cfsim::advanceMs(600);
+    settle();
+    // The queued transfers play out, nothing is sent while broken, and on the 15th watchdog tick
+    // of 20 ms (the first comes up to one tick after the break) the stream starts again.
+    const auto runs = restarts(u.id);
+    ASSERT_EQ(runs.size(), 2u);
+    EXPECT_GT(runs[1].first, broke + 280);
+    EXPECT_LE(runs[1].first, broke + 300 + 2);
+    const auto subs = iousbhost::outSubmissions(u.id);
+    EXPECT_GT(subs.back().first, runs[1].first + 200);  // and keeps running
+    host->stopIO(dev);
+    unplug(u);
+}
+
+// A stream that falls behind again before its resume sent anything resumes with a lead 5 frames
+// longer each time, up to 50; one that ran well in between resumes with the lead it had.
+TEST_F(PlugIn, TheResumeLeadGrowsOnlyAfterLateResumes) {
+    Unit u(0x14900000);
+    const AudioObjectID dev = plug(u);
+    ASSERT_NE(dev, 0u);
+    ASSERT_EQ(host->startIO(dev), kAudioHardwareNoError);
+    cfsim::advanceMs(100);
+    // Completions held back longer than the queue is deep: the stream falls behind.
+    for (int k = 0; k < 2; ++k) {
+        iousbhost::delayIsochCompletions(250);
+        cfsim::advanceMs(200);
+        iousbhost::delayIsochCompletions(0);
+        cfsim::advanceMs(800);
+    }
+    // Held back for good: every resumed stream is behind at once.
+    iousbhost::delayIsochCompletions(250);
+    cfsim::advanceMs(6000);
+    iousbhost::delayIsochCompletions(0);
+    settle();
+    const auto runs = restarts(u.id);
+    ASSERT_GE(runs.size(), 13u);
+    EXPECT_EQ(runs[0].second - runs[0].first, 43u);  // the start: 11 + 32 frames ahead
+    // Resumes: lead + 32 + 1 frames ahead.
+    std::vector<uint64_t> leads, expected;
+    for (size_t k = 1; k < runs.size(); ++k) {
+        leads.push_back(runs[k].second - runs[k].first - 33);
+        expected.push_back(k <= 3 ? 10 : std::min<uint64_t>(10 + 5 * (k - 3), 50));
+    }
+    EXPECT_EQ(leads, expected);
+    host->stopIO(dev);
+    unplug(u);
+}
+
+TEST_F(PlugIn, SettingTheCurrentRateAsksNothingOfTheHost) {
+    Unit u(0x14700000);
+    const AudioObjectID dev = plug(u);
+    ASSERT_NE(dev, 0u);
+    host->waitConfigChanges();
+    const size_t before = host->configRequests().size();
+    const Float64 current = host->getF64(dev, kAudioDevicePropertyNominalSampleRate);
+    const Float64 fraction = current + 0.75;  // truncated to the same rate
+    EXPECT_EQ(host->set(dev, kAudioDevicePropertyNominalSampleRate, 8, &current),
+              kAudioHardwareNoError);
+    EXPECT_EQ(host->set(dev, kAudioDevicePropertyNominalSampleRate, 8, &fraction),
+              kAudioHardwareNoError);
+    EXPECT_EQ(host->set(dev, kAudioDevicePropertyNominalSampleRate, 4, &current),
+              kAudioHardwareBadPropertySizeError);
+    settle();
+    host->waitConfigChanges();
+    EXPECT_EQ(host->configRequests().size(), before);
+    EXPECT_EQ(host->getF64(dev, kAudioDevicePropertyNominalSampleRate), current);
+    unplug(u);
+}
+
+TEST_F(PlugIn, SixteenUnitsAtMostAndAFreedNumberIsTakenAgain) {
+    std::vector<std::unique_ptr<Unit>> units;
+    for (uint32_t k = 0; k < 16; ++k) {
+        units.push_back(std::make_unique<Unit>(0x20000000 + (k << 16)));
+        ASSERT_NE(plug(*units.back()), 0u) << k;
+    }
+    ASSERT_EQ(devices().size(), 16u);
+    EXPECT_EQ(host->getString(devices().back(), kAudioObjectPropertyName), "KZ-03 44.1kHz (16)");
+
+    // The 17th is not added and gets no device object.
+    Unit extra(0x21000000);
+    extra.id = iousbhost::plug(&extra.unit, extra.how);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    cfsim::drain();
+    EXPECT_EQ(devices().size(), 16u);
+    for (AudioObjectID d : devices())
+        EXPECT_NE(host->getString(d, kAudioDevicePropertyDeviceUID),
+                  "velmoraco_KXUSB0111Dev_Device:21000000");
+    iousbhost::unplug(extra.id);  // a unit without a device leaves quietly
+    extra.id = 0;
+    settle();
+    EXPECT_EQ(devices().size(), 16u);
+
+    // Unplugging the fourth frees number 3, which the next unit takes.
+    unplug(*units[3]);
+    units[3]->id = 0;
+    Unit next(0x22000000);
+    const AudioObjectID d = plug(next);
+    ASSERT_NE(d, 0u);
+    EXPECT_EQ(host->getString(d, kAudioObjectPropertyName), "KZ-03 44.1kHz (4)");
+    unplug(next);
+    for (auto& u : units)
+        if (u->id) unplug(*u);
+    for (auto& u : units) u->id = 0;
+    EXPECT_TRUE(devices().empty());
 }
 
 TEST_F(PlugIn, UnplugWhileRunningGivesSilenceAndNoCrash) {

@@ -28,6 +28,14 @@ void unplug(uint64_t id);
 // The next n device object creations fail (kIOReturnNotResponding).
 void failDeviceCreations(int n);
 int deviceCreations();
+// The next n isochronous submissions fail (kIOReturnNoResources).
+void failIsochSubmissions(int n);
+// The bus frame of the last submission refused that way (0: none yet).
+uint64_t refusedIsochFrame();
+// Isochronous transfers complete this many milliseconds after their last frame (0: at once).
+void delayIsochCompletions(uint32_t ms);
+// Isochronous OUT submissions so far, as {bus frame when submitted, first frame}.
+std::vector<std::pair<uint64_t, uint64_t>> outSubmissions(uint64_t id);
 // Alternate settings selected on the unit's interfaces so far, as {interface, alternate}.
 std::vector<std::pair<uint8_t, uint8_t>> altSelections(uint64_t id);
 // Framework objects alive now (devices, interfaces, pipes, data buffers).

@@ -1,5 +1,5 @@
-// The USB host framework over the simulated unit: descriptors built from the unit's endpoints,
-// alternate settings per rate, isochronous frames run by the stand-in clock.
+// The USB host framework over the simulated unit: the unit's own descriptors with one alternate
+// setting per rate, isochronous frames run by the stand-in clock.
 #include <IOUSBHost/IOUSBHost.h>
 #include <string.h>
 
@@ -14,6 +14,7 @@
 #include "cf_sim.h"
 #include "iokitlib_sim.h"
 #include "iousbhost_sim.h"
+#include "usb_descriptors.h"
 
 namespace {
 
@@ -27,6 +28,7 @@ struct IsoTransfer {
     UInt64 first;
     UInt32 done = 0;
     size_t offset = 0;
+    uint64_t completeAt = 0;  // with delayed completions
     IOUSBHostIsochronousCompletionHandler handler;
     dispatch_queue_t queue;
 };
@@ -51,6 +53,7 @@ struct SimDev {
     bool removed = false;
     std::vector<std::shared_ptr<IsoTransfer>> iso;
     std::vector<std::pair<uint8_t, uint8_t>> selections;
+    std::vector<std::pair<uint64_t, uint64_t>> outSubmissions;
 };
 
 struct Bus {
@@ -59,6 +62,9 @@ struct Bus {
     uint64_t nextId = 1;
     UInt64 nextAddress = 0x1001;
     int failCreations = 0;
+    int failIsoch = 0;
+    uint64_t refusedFrame = 0;
+    uint64_t isochDelayNs = 0;
     int creations = 0;
     int hook = 0;
     uint64_t lastTick = 0;
@@ -69,18 +75,7 @@ Bus& bus() {
     return *b;
 }
 
-void put8(std::vector<UInt8>& v, std::initializer_list<int> bytes) {
-    for (int b : bytes) v.push_back(static_cast<UInt8>(b));
-}
-
-UInt16 isoMaxPacket(UInt32 rate, bool high) {
-    // Bytes of one (micro)frame with room for the carry frame.
-    const UInt32 per = high ? rate / 8000 + 1 : rate / 1000 + 1;
-    return static_cast<UInt16>(per * 8);
-}
-
 void buildDescriptors(SimDev& d) {
-    const bool high = d.unit->highSpeed();
     d.desc = IOUSBDeviceDescriptor{18,
                                    kUSBDeviceDesc,
                                    0x0200,
@@ -95,31 +90,11 @@ void buildDescriptors(SimDev& d) {
                                    2,
                                    3,
                                    1};
-    std::vector<UInt8>& c = d.config;
-    c.clear();
-    const int audioIfs = d.how.withInput ? 2 : 1;
-    put8(c, {9, kUSBConfDesc, 0, 0, audioIfs + 1, 1, 0, 0x80, 50});
-    for (int ifn = 0; ifn < audioIfs; ++ifn) {
-        const bool in = ifn == 1;
-        put8(c, {9, kUSBInterfaceDesc, ifn, 0, 0, 0xFF, 2, 0, 0});
-        for (size_t k = 0; k < d.how.rates.size(); ++k) {
-            const UInt32 r = d.how.rates[k];
-            const UInt16 mp = isoMaxPacket(r, high);
-            put8(c, {9, kUSBInterfaceDesc, ifn, int(k + 1), 1, 0xFF, 2, 0, 0});
-            put8(c, {7, kUSBAudioInterfaceDesc, 1, 0, 1, 1, 0});
-            put8(c, {11, kUSBAudioInterfaceDesc, 2, 1, 2, 4, 24, 1, int(r & 0xFF),
-                     int((r >> 8) & 0xFF), int((r >> 16) & 0xFF)});
-            put8(c, {7, kUSBEndpointDesc,
-                     in ? simusb::SimUsbUnit::kIsoInEp : simusb::SimUsbUnit::kIsoOutEp, 0x05,
-                     mp & 0xFF, mp >> 8, 1});
-        }
-    }
-    const UInt16 bulk = high ? 512 : 64;
-    put8(c, {9, kUSBInterfaceDesc, audioIfs, 0, 2, 0xFF, 3, 0, 0});
-    put8(c, {7, kUSBEndpointDesc, simusb::SimUsbUnit::kBulkOutEp, 0x02, bulk & 0xFF, bulk >> 8, 0});
-    put8(c, {7, kUSBEndpointDesc, simusb::SimUsbUnit::kBulkInEp, 0x02, bulk & 0xFF, bulk >> 8, 0});
-    c[2] = static_cast<UInt8>(c.size() & 0xFF);
-    c[3] = static_cast<UInt8>(c.size() >> 8);
+    // The unit's own configuration: one streaming alternate setting per rate.
+    simusb::DescriptorLayout layout;
+    layout.input = d.how.withInput;
+    layout.rates = d.how.rates;
+    d.config = simusb::buildConfiguration(layout, d.unit->speed());
 }
 
 // Which simulated interface serves a host interface number.
@@ -211,7 +186,8 @@ void busStep(uint64_t now) {
             auto& t = *it;
             if (frame >= t->first && frame < t->first + t->count && t->done == frame - t->first)
                 runFrame(d, *t, frame, now);
-            if (t->done == t->count) {
+            if (t->done == t->count && t->completeAt == 0) t->completeAt = now + b.isochDelayNs;
+            if (t->done == t->count && now >= t->completeAt) {
                 complete(t, kIOReturnSuccess);
                 it = d.iso.erase(it);
             } else {
@@ -571,6 +547,12 @@ IOReturn IOUSBHostPipe::enqueueIORequestWithData(NSMutableData* data,
     size_t total = 0;
     for (UInt32 k = 0; k < count; ++k) total += frames[k].requestCount;
     if (total > data->length()) return kIOReturnBadArgument;
+    if (bus().failIsoch > 0) {
+        --bus().failIsoch;
+        bus().refusedFrame = d->unit->frameNumber();
+        return kIOReturnNoResources;
+    }
+    if (!(address_ & 0x80)) d->outSubmissions.emplace_back(d->unit->frameNumber(), firstFrame);
     if (!(address_ & 0x80) && d->unit->recordOut)
         d->unit->outTransfers.push_back(
             simusb::IsoOutTransfer{uint32_t(firstFrame), count, uint32_t(total)});
@@ -688,6 +670,28 @@ void unplug(uint64_t id) {
 void failDeviceCreations(int n) {
     std::lock_guard<std::recursive_mutex> l(bus().m);
     bus().failCreations = n;
+}
+
+void failIsochSubmissions(int n) {
+    std::lock_guard<std::recursive_mutex> l(bus().m);
+    bus().failIsoch = n;
+}
+
+uint64_t refusedIsochFrame() {
+    std::lock_guard<std::recursive_mutex> l(bus().m);
+    return bus().refusedFrame;
+}
+
+void delayIsochCompletions(uint32_t ms) {
+    std::lock_guard<std::recursive_mutex> l(bus().m);
+    bus().isochDelayNs = uint64_t(ms) * 1000000;
+}
+
+std::vector<std::pair<uint64_t, uint64_t>> outSubmissions(uint64_t id) {
+    std::lock_guard<std::recursive_mutex> l(bus().m);
+    auto it = bus().devs.find(id);
+    return it == bus().devs.end() ? std::vector<std::pair<uint64_t, uint64_t>>{}
+                                  : it->second->outSubmissions;
 }
 
 int deviceCreations() {
