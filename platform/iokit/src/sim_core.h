@@ -55,5 +55,8 @@ struct StandInScope {
 void publishService(class IOService* service);
 void unpublishService(class IOService* service);
 void countUnbalanced();
+// The task of this process as its user space: callers through the user-space stand-in pass
+// their own memory, which the kernel may wire as far as the process has it mapped.
+struct task* processTask();
 
 }  // namespace iokitsim
