@@ -8,38 +8,13 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
-#include <functional>
 #include <vector>
 
 #include "prefpane_kext.h"
 #include "prefpane_kext_rig.h"
+#include "prefpane_test_support.h"
 
 namespace {
-// Runs this thread's run loop until `done` answers true (it is asked every 10 ms) or 5 s pass.
-bool runLoopUntil(std::function<bool()> done) {
-    struct Wait {
-        std::function<bool()> done;
-        CFAbsoluteTime deadline;
-        bool met = false;
-    } w{std::move(done), CFAbsoluteTimeGetCurrent() + 5.0};
-    CFRunLoopTimerContext ctx = {};
-    ctx.info = &w;
-    CFRunLoopTimerRef t = CFRunLoopTimerCreate(
-        nullptr, CFAbsoluteTimeGetCurrent() + 0.01, 0.01, 0, 0,
-        [](CFRunLoopTimerRef, void* info) {
-            auto* w = static_cast<Wait*>(info);
-            w->met = w->done();
-            if (w->met || CFAbsoluteTimeGetCurrent() > w->deadline)
-                CFRunLoopStop(CFRunLoopGetCurrent());
-        },
-        &ctx);
-    CFRunLoopAddTimer(CFRunLoopGetCurrent(), t, kCFRunLoopDefaultMode);
-    CFRunLoopRun();
-    CFRunLoopTimerInvalidate(t);
-    CFRelease(t);
-    return w.met;
-}
-
 struct Results {
     std::vector<std::pair<IOReturn, uint64_t>> got;
     static void done(void* refcon, IOReturn result, void** args, UInt32 count) {
