@@ -46,9 +46,11 @@ struct DriverMeter {
     uint64_t start, standInAtStart;
 };
 // Inside a metered call: time the stand-in itself takes (its bus, locks, waits), not counted.
+// `waits`: the scope may block, so it is timed by the thread's CPU clock, not elapsed time.
 struct StandInScope {
-    StandInScope();
+    explicit StandInScope(bool waits = false);
     ~StandInScope();
+    bool inMeter, counted, waits;
     uint64_t start;
 };
 // Services with a user client appear in the user-space registry while they live.
