@@ -4,6 +4,7 @@
 
 namespace {
 constexpr float kTwo31 = 2147483648.0f;
+constexpr float kMaxBelowTwo31 = 2147483520.0f;  // the largest float below 2^31
 
 // NaN fails every comparison and has no integer value: it counts as silence.
 inline float clean(float y) { return y == y ? y : 0.0f; }
@@ -19,6 +20,13 @@ inline SInt32 clip32(float x, float g) {
     if (y >= kTwo31) return 0x7FFFFFFF;
     if (y <= -kTwo31) return static_cast<SInt32>(0x80000000u);
     return static_cast<SInt32>(y);
+}
+// clip32 without branches, of a sample already scaled to 2^31.
+inline SInt32 clipScaled32(float y0) {
+    const float y = y0 == y0 ? y0 : 0.0f;
+    const float lo = y < -kTwo31 ? -kTwo31 : y;
+    const float c = lo > kMaxBelowTwo31 ? kMaxBelowTwo31 : lo;
+    return y >= kTwo31 ? 0x7FFFFFFF : static_cast<SInt32>(c);
 }
 inline void store32(UInt8* p, SInt32 v) {
     const UInt32 u = static_cast<UInt32>(v);
@@ -79,8 +87,18 @@ IOReturn ClipOut(const void* mixBuf, void* sampleBuf, UInt32 first, UInt32 frame
         break;
     }
     case 32: {
+        // The engine's format, on every cycle: blocks of eight go through a local array so that
+        // the compiler runs them on whole vectors; the results are those of clip32.
         auto* out = static_cast<UInt8*>(sampleBuf) + size_t{first} * ch * 4;
-        each(in, n, [&](UInt32 i, float x) { store32(out + i * 4, clip32(x, g)); });
+        const float scale = g * kTwo31;
+        UInt32 i = 0;
+        for (; i + 8 <= n; i += 8) {
+            SInt32 v[8];
+            for (int k = 0; k < 8; ++k) v[k] = clipScaled32(in[i + k] * scale);
+            // The words are little-endian, the Mac's own order, as store32 writes them.
+            memcpy(out + size_t{i} * 4, v, sizeof(v));
+        }
+        for (; i < n; ++i) store32(out + size_t{i} * 4, clipScaled32(in[i] * scale));
         break;
     }
     default: break;

@@ -53,6 +53,20 @@ TEST(KextConvert, ClipOutVectors) {
         EXPECT_EQ(s32, v.s32) << v.x;
         EXPECT_EQ(UInt32(s24[0] | s24[1] << 8 | s24[2] << 16), v.s24) << v.x;
     }
+    // The same values in blocks of eight, as the engine's cycles hand them over.
+    std::vector<float> mix;
+    std::vector<UInt32> want;
+    for (int round = 0; round < 3; ++round)
+        for (const Vector& v : table)
+            if (v.volume == 65535) {
+                mix.push_back(v.x);
+                want.push_back(v.s32);
+            }
+    std::vector<UInt32> got(mix.size(), 99);
+    auto f32 = format(24, 32);
+    ASSERT_EQ(ClipOut(mix.data(), got.data(), 0, static_cast<UInt32>(mix.size()), &f32, 65535),
+              kIOReturnSuccess);
+    EXPECT_EQ(got, want);
 }
 
 TEST(KextConvert, DeviceContainersAreThirtyTwoBitWords) {

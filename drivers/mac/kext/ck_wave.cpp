@@ -178,12 +178,7 @@ bool CkWiRing::PreSend(UInt64 frame) {
     return true;
 }
 void CkWiRing::Consume(CkIsocPack* pack) { io->OnWiComplete(kIOReturnSuccess, pack); }
-int CkWiRing::PollWi(IOUSBDevice*) {
-    if (!pipe) return 4;
-    if (!busyCount) return 2;
-    IODelay(100);
-    return 0;
-}
+int CkWiRing::PollWi(IOUSBDevice* device) { return PollStart(device); }
 
 bool CkWoRing::PreSend(UInt64 frame) {
     for (UInt32 k = 0; k < prePackets; ++k)
@@ -221,11 +216,30 @@ void CkWoRing::Fill(CkIsocPack* pack) {
         at += n;
     }
 }
-int CkWoRing::PollWo(IOUSBDevice*) {
-    if (!pipe) return 4;
-    if (!busyCount) return 2;
-    IODelay(100);
+int CkWoRing::PollWo(IOUSBDevice* device) { return PollStart(device); }
+
+int CkWaveRing::PollStart(IOUSBDevice* device) {
+    if (!pipe || !device) return 4;
+    IOSimpleLockLock(lock);
+    const bool lost = busyCount == 0 || entries[busyHead].failed;
+    IOSimpleLockUnlock(lock);
+    if (lost) return 5;
+    const UInt64 frame = device->GetBus()->GetFrameNumber();
+    if (frame >= io->targetFrame) return 1;
+    // A start frame that is still far off is left to the next tick rather than spun for.
+    if (io->targetFrame - frame > kCkPollSpinFrames) return 2;
+    IODelay(io->highSpeed ? 125 : 250);
     return 0;
+}
+
+bool CkWaveRing::CompletionPending() {
+    if (!present || !lock) return false;
+    IOSimpleLockLock(lock);
+    bool pending = false;
+    for (UInt32 k = 0; k < busyCount && !pending; ++k)
+        pending = entries[(busyHead + k) % count].done != 0;
+    IOSimpleLockUnlock(lock);
+    return pending;
 }
 
 // ---------------------------------------------------------------- wave I/O
@@ -332,6 +346,8 @@ bool CkWaveIo::StartNoLock() {
         if (ok && (state == kWavePrimed || state == kWaveRunning)) {
             const UInt64 target = device->GetBus()->GetFrameNumber() + 3;
             for (CkWaveRing* ring : rings) {
+                // The priming transfers only showed that the pipes work.
+                if (ring->present && ring->lock) ring->Reap();
                 ring->stream.cur = 0;
                 ring->packetCarry = 0;
                 if (ring->present && ok) ok = ring->PreSend(target);
@@ -458,6 +474,8 @@ int CkWaveIo::RunStep() {
         if (stopRequest) return r;
         const UInt64 frame = device->GetBus()->GetFrameNumber();
         if (frame >= targetFrame) break;
+        // What came back early is taken by the running steps; until then the start waits.
+        if (wi.CompletionPending() || wo.CompletionPending()) return r;
         r = lead == &wi ? wi.PollWi(device) : wo.PollWo(device);
         if (r == 0) {
             late = 0;

@@ -10,6 +10,8 @@
 
 constexpr int kCkRingEntries = 256;
 constexpr int kCkMaxFramesPerTransfer = 8;
+// How close (in bus frames) the start frame must be for a start-up poll to spin for it.
+constexpr UInt64 kCkPollSpinFrames = 2;
 
 // One isochronous transfer.
 struct CkIsocPack {
@@ -71,6 +73,11 @@ public:
     void Abort();
     // Takes the finished transfers off the front; false when one of them failed.
     bool Reap();
+    // A transfer that came back and was not taken off yet.
+    bool CompletionPending();
+    // One start-up poll step: 0 poll again, 1 start frame reached, 2 wait for the next step,
+    // 4 no pipe, 5 the queued transfers were lost.
+    int PollStart(IOUSBDevice* device);
     virtual void Fill(CkIsocPack*) {}
     virtual void Consume(CkIsocPack*) {}
     bool IsIn() const { return isIn; }

@@ -144,3 +144,103 @@ TEST(KextStreaming, PowerDownStopsStreamingAndPowerUpResumesIt) {
     rig.device()->UserCloseDevIo(io);
     iokitSimStopEngine(e);
 }
+
+namespace {
+// A started wave I/O in start-up polling, driven by hand with the wave lock held.
+struct Polling : ::testing::Test {
+    void SetUp() override {
+        ASSERT_TRUE(rig.plug());
+        io = rig.device()->UserOpenDevIo();
+        IOLockLock(w().waveLock);
+        ASSERT_TRUE(w().StartNoLock());
+        ASSERT_EQ(w().state, kWavePolling);
+    }
+    void TearDown() override {
+        w().StopNoLock();
+        IOLockUnlock(w().waveLock);
+        rig.device()->UserCloseDevIo(io);
+    }
+    CkWaveIo& w() { return io->wave; }
+    void markFront(CkWaveRing* ring, UInt8 done) {
+        IOSimpleLockLock(ring->lock);
+        ring->entries[ring->busyHead].done = done;
+        IOSimpleLockUnlock(ring->lock);
+    }
+    UInt64 frame() { return io->usbDevice->GetBus()->GetFrameNumber(); }
+    KxRig rig;
+    CkDevIo* io = nullptr;
+};
+}  // namespace
+
+TEST_F(Polling, NoCompletionPendingSpinsOnTheBusUntilTheStartFrame) {
+    // The start frame is a few frames ahead: the first step leaves it to the next one.
+    EXPECT_EQ(w().RunStep(), 2);
+    EXPECT_EQ(w().state, kWavePolling);
+    iokitSimRun(1000000);
+    w().RunStep();
+    EXPECT_EQ(w().state, kWaveRunning);
+    EXPECT_GE(frame(), w().targetFrame);
+    EXPECT_EQ(w().late, 0);
+}
+
+TEST_F(Polling, ACompletionPendingLeavesTheStateUntilItIsTaken) {
+    iokitSimRun(1000000);
+    const UInt64 before = frame();
+    ASSERT_LT(before, w().targetFrame);
+    markFront(w().Leading(), 1);
+    EXPECT_EQ(w().RunStep(), 0);
+    EXPECT_EQ(w().state, kWavePolling);
+    EXPECT_EQ(frame(), before);  // no spin
+    markFront(w().Leading(), 0);
+    w().RunStep();
+    EXPECT_EQ(w().state, kWaveRunning);
+}
+
+TEST_F(Polling, LostTransfersNeedARestart) {
+    iokitSimRun(1000000);
+    IOSimpleLockLock(w().Leading()->lock);
+    w().Leading()->entries[w().Leading()->busyHead].failed = 1;
+    IOSimpleLockUnlock(w().Leading()->lock);
+    EXPECT_EQ(w().RunStep(), 5);
+    EXPECT_EQ(w().state, kWaveRestart);
+}
+
+// The rings read and write the sample buffers with wrapping: a transfer that spans the end of
+// the buffer carries the last bytes, then the first, in order.
+TEST(KextRings, TransfersAcrossTheEndOfTheSampleBufferKeepTheSamplesInOrder) {
+    std::vector<UInt8> samples(64);
+    for (size_t i = 0; i < samples.size(); ++i) samples[i] = static_cast<UInt8>(i + 1);
+    CkIsocPack pack{};
+    pack.buffer = IOBufferMemoryDescriptor::withOptions(kIODirectionOutIn, 64, 4096);
+    auto* bytes = static_cast<UInt8*>(pack.buffer->getBytesNoCopy());
+
+    CkWoRing wo;
+    wo.framesPerTransfer = 2;
+    wo.stream.buffer = samples.data();
+    wo.stream.size = 64;
+    wo.stream.cur = 48;
+    pack.frames[0].frReqCount = 24;
+    pack.frames[1].frReqCount = 8;
+    wo.Fill(&pack);
+    for (int i = 0; i < 32; ++i) EXPECT_EQ(bytes[i], (48 + i) % 64 + 1) << i;
+    EXPECT_EQ(wo.stream.cur, 16u);
+
+    // Input: whole frames of what arrived, at the position, wrapping at the end.
+    CkWaveIo io;
+    std::vector<UInt8> in(64, 0);
+    io.wi.framesPerTransfer = 2;
+    io.wi.stream.buffer = in.data();
+    io.wi.stream.size = 64;
+    io.wi.stream.cur = 56;
+    for (int i = 0; i < 32; ++i) bytes[i] = static_cast<UInt8>(100 + i);
+    pack.frames[0].frReqCount = 16;
+    pack.frames[0].frActCount = 12;  // a frame and a half: the half is dropped
+    pack.frames[1].frReqCount = 16;
+    pack.frames[1].frActCount = 16;
+    io.OnWiComplete(kIOReturnSuccess, &pack);
+    const UInt8 want[] = {100, 101, 102, 103, 104, 105, 106, 107};
+    for (int i = 0; i < 8; ++i) EXPECT_EQ(in[56 + i], want[i]);
+    for (int i = 0; i < 16; ++i) EXPECT_EQ(in[i], 116 + i);
+    EXPECT_EQ(io.wi.stream.cur, 16u);
+    pack.buffer->release();
+}

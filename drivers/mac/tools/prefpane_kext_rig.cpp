@@ -48,3 +48,8 @@ void ppUnitStream(PpKextUnit* u, bool on) {
     else
         iokitSimStopEngine(u->rig.engine());
 }
+
+void ppRunKernel(uint64_t ns) { iokitSimRun(ns); }
+int ppLiveKernelObjects() { return iokitSimLiveObjects(); }
+std::vector<uint32_t> ppUnitMidiFromHost(PpKextUnit* u) { return u->rig.unit.midiFromHost; }
+void ppUnitSendMidi(PpKextUnit* u, uint32_t packet) { u->rig.unit.sendMidi(packet); }

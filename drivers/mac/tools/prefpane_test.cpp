@@ -16,6 +16,8 @@
 #include "prefpane_fifo.h"
 #include "prefpane_kext.h"
 #include "prefpane_kext_rig.h"
+#include "prefpane_test_support.h"
+#include "iokitlib_sim.h"
 
 namespace fs = std::filesystem;
 
@@ -214,4 +216,30 @@ TEST_F(PrefPane, NoUnitNoPush) {
     CUIDispParameters p;
     p.Init();
     EXPECT_FALSE(pnp.SetParameterToKext(p));
+}
+
+TEST_F(PrefPane, AUnitUnpluggedWhileThePaneHoldsItIsDroppedAndItsConnectionClosed) {
+    PpKextUnit* a = ppPlugUnit(0x14100000);
+    ASSERT_NE(a, nullptr);
+    CPnpManager_KXUSB011EPP pnp(nullptr);
+    ASSERT_TRUE(pnp.Open());
+    ASSERT_EQ(pnp.Units(), 1u);
+    const int kernelObjects = ppLiveKernelObjects();
+    const size_t handles = iokitlib::liveHandles();
+    // A unit that comes and goes while the pane runs reaches it through its notifications.
+    PpKextUnit* b = ppPlugUnit(0x14200000);
+    ASSERT_NE(b, nullptr);
+    ASSERT_TRUE(runLoopUntil([&] { return pnp.Units() == 2; }));
+    ppUnplugUnit(b);
+    ASSERT_TRUE(runLoopUntil([&] { return pnp.Units() == 1; }));
+    // Its user client and the pane's handles to it are gone; the other unit still answers.
+    EXPECT_EQ(ppLiveKernelObjects(), kernelObjects);
+    EXPECT_EQ(iokitlib::liveHandles(), handles);
+    EXPECT_EQ(iokitlib::badReleases(), 0u);
+    CUIDispParameters p = {2, 3, 4, 0};
+    EXPECT_TRUE(pnp.SetParameterToKext(p));
+    int32_t level, margin, timing;
+    ppUnitProps(a, &level, &margin, &timing);
+    EXPECT_EQ(level, 2);
+    ppUnplugUnit(a);
 }

@@ -17,6 +17,9 @@
 #include <thread>
 
 #include <time.h>
+#if __has_include(<valgrind/callgrind.h>)
+#include <valgrind/callgrind.h>
+#endif
 
 #include "sim_core.h"
 
@@ -184,38 +187,74 @@ void countObject(int delta) { gLive += delta; }
 namespace {
 std::atomic<uint64_t> gDriverNs{0};
 thread_local int tMeterDepth = 0;
-thread_local uint64_t tClockReads = 0;
-uint64_t threadCpuNs() {
-    ++tClockReads;
+thread_local uint64_t tCpuReads = 0, tWallReads = 0;
+// The thread's CPU-time clock is a system call whose cost under load dwarfs a short stand-in
+// step, so only the driver's calls and the stand-in's waits read it; the stand-in's short steps
+// inside a driver call read the monotonic clock, which needs none.
+uint64_t cpuNs() {
+    ++tCpuReads;
     timespec ts;
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
     return uint64_t(ts.tv_sec) * 1000000000ull + uint64_t(ts.tv_nsec);
 }
-// What one read of the thread's clock costs, taken out of what the meter reports.
-uint64_t clockReadNs() {
-    static const uint64_t cost = [] {
-        const uint64_t a = threadCpuNs();
-        for (int i = 0; i < 2000; ++i) threadCpuNs();
-        return (threadCpuNs() - a) / 2001;
-    }();
+uint64_t wallNs() {
+    ++tWallReads;
+    timespec ts;
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return uint64_t(ts.tv_sec) * 1000000000ull + uint64_t(ts.tv_nsec);
+}
+// What one read of each clock costs, taken out of what the meter reports.
+uint64_t readCost(uint64_t (*clock)()) {
+    const uint64_t a = clock();
+    for (int i = 0; i < 2000; ++i) clock();
+    return (clock() - a) / 2001;
+}
+uint64_t cpuReadNs() {
+    static const uint64_t cost = readCost(cpuNs);
+    return cost;
+}
+uint64_t wallReadNs() {
+    static const uint64_t cost = readCost(wallNs);
     return cost;
 }
 thread_local uint64_t tStandIn = 0;
 thread_local int tStandInDepth = 0;
-}  // namespace
-DriverMeter::DriverMeter()
-    : start(tMeterDepth++ ? 0 : (clockReadNs(), tClockReads = 0, threadCpuNs())),
-      standInAtStart(tStandIn) {}
-DriverMeter::~DriverMeter() {
-    if (--tMeterDepth == 0) {
-        const uint64_t spent = threadCpuNs() - start;
-        const uint64_t aside = tStandIn - standInAtStart + tClockReads * clockReadNs();
-        gDriverNs += spent > aside ? spent - aside : 0;
-    }
+// Under callgrind only the driver's own instructions are collected (bench/kext_callgrind.sh):
+// a count that the machine's load does not move.
+void toggleCollect() {
+#ifdef CALLGRIND_TOGGLE_COLLECT
+    CALLGRIND_TOGGLE_COLLECT;
+#endif
 }
-StandInScope::StandInScope() : start(tMeterDepth && !tStandInDepth++ ? threadCpuNs() : 0) {}
+}  // namespace
+DriverMeter::DriverMeter() : start(0), standInAtStart(tStandIn) {
+    if (tMeterDepth++) return;
+    cpuReadNs();
+    wallReadNs();
+    tCpuReads = tWallReads = 0;
+    start = cpuNs();
+    toggleCollect();
+}
+DriverMeter::~DriverMeter() {
+    if (--tMeterDepth) return;
+    toggleCollect();
+    const uint64_t spent = cpuNs() - start;
+    const uint64_t aside =
+        tStandIn - standInAtStart + tCpuReads * cpuReadNs() + tWallReads * wallReadNs();
+    gDriverNs += spent > aside ? spent - aside : 0;
+}
+StandInScope::StandInScope(bool waits)
+    : inMeter(tMeterDepth != 0), counted(inMeter && tStandInDepth++ == 0), waits(waits), start(0) {
+    if (!counted) return;
+    toggleCollect();
+    start = waits ? cpuNs() : wallNs();
+}
 StandInScope::~StandInScope() {
-    if (start && --tStandInDepth == 0) tStandIn += threadCpuNs() - start;
+    if (counted) {
+        tStandIn += (waits ? cpuNs() : wallNs()) - start;
+        toggleCollect();
+    }
+    if (inMeter) --tStandInDepth;
 }
 uint64_t driverNs() { return gDriverNs.load(); }
 void countUnbalanced() { ++gUnbalanced; }
@@ -293,15 +332,19 @@ IOLock* IOLockAlloc(void) { return new (std::nothrow) _IOLock; }
 void IOLockFree(IOLock* l) { delete l; }
 void IOLockLock(IOLock* l) {
     if (l->m.try_lock()) return;
-    iokitsim::StandInScope aside;
+    iokitsim::StandInScope aside(true);
     iokitsim::BlockScope b;
     l->m.lock();
 }
 bool IOLockTryLock(IOLock* l) { return l->m.try_lock(); }
-void IOLockUnlock(IOLock* l) { l->m.unlock(); }
+void IOLockUnlock(IOLock* l) {
+    // Handing the lock to a waiting thread is a system call here, a few instructions there.
+    iokitsim::StandInScope aside;
+    l->m.unlock();
+}
 
 int IOLockSleepDeadline(IOLock* l, void* event, AbsoluteTime deadline, UInt32) {
-    iokitsim::StandInScope aside;
+    iokitsim::StandInScope aside(true);
     Waiter w{event, false};
     {
         std::lock_guard<std::mutex> g(waitersMutex());
@@ -355,12 +398,15 @@ IORecursiveLock* IORecursiveLockAlloc(void) { return new (std::nothrow) _IORecur
 void IORecursiveLockFree(IORecursiveLock* l) { delete l; }
 void IORecursiveLockLock(IORecursiveLock* l) {
     if (l->m.try_lock()) return;
-    iokitsim::StandInScope aside;
+    iokitsim::StandInScope aside(true);
     iokitsim::BlockScope b;
     l->m.lock();
 }
 bool IORecursiveLockTryLock(IORecursiveLock* l) { return l->m.try_lock(); }
-void IORecursiveLockUnlock(IORecursiveLock* l) { l->m.unlock(); }
+void IORecursiveLockUnlock(IORecursiveLock* l) {
+    iokitsim::StandInScope aside;
+    l->m.unlock();
+}
 
 // ---------------------------------------------------------------- object model
 namespace {

@@ -3,6 +3,7 @@
 #include <IOKit/IOBufferMemoryDescriptor.h>
 #include <IOKit/IOMemoryDescriptor.h>
 
+#include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 
@@ -14,6 +15,8 @@
 
 struct task {
     bool user = false;
+    // The calling process itself: its memory is what it has mapped, with the access it has.
+    bool process = false;
     std::mutex m;
     std::vector<std::pair<uintptr_t, size_t>> regions;
 };
@@ -21,8 +24,29 @@ struct task {
 namespace {
 task gKernelTask;
 
-bool inRegion(task* t, uintptr_t address, size_t length) {
+// Whether [address, address + length) is mapped in this process, readable or also writable.
+bool mappedHere(uintptr_t address, size_t length, bool write) {
+    if (address + length < address) return false;
+    FILE* maps = fopen("/proc/self/maps", "r");
+    if (!maps) return false;
+    uintptr_t want = address;
+    const uintptr_t end = address + length;
+    char line[512];
+    while (want < end && fgets(line, sizeof line, maps)) {
+        unsigned long lo = 0, hi = 0;
+        char perms[5] = {};
+        if (sscanf(line, "%lx-%lx %4s", &lo, &hi, perms) != 3) continue;
+        if (hi <= want || lo > want) continue;  // the lines are in address order
+        if (perms[0] != 'r' || (write && perms[1] != 'w')) break;
+        want = hi;
+    }
+    fclose(maps);
+    return want >= end;
+}
+
+bool inRegion(task* t, uintptr_t address, size_t length, IODirection direction) {
     if (!t->user) return true;
+    if (t->process) return mappedHere(address, length, (direction & kIODirectionIn) != 0);
     std::lock_guard<std::mutex> g(t->m);
     for (auto& r : t->regions)
         if (address >= r.first && length <= r.second && address - r.first <= r.second - length)
@@ -36,6 +60,14 @@ task_t kernel_task = &gKernelTask;
 task_t iokitSimNewTask() {
     auto* t = new task;
     t->user = true;
+    return t;
+}
+task_t iokitsim::processTask() {
+    static task_t t = [] {
+        task_t p = iokitSimNewTask();
+        p->process = true;
+        return p;
+    }();
     return t;
 }
 void iokitSimTaskAddRegion(task_t t, const void* address, size_t length) {
@@ -60,7 +92,8 @@ OSDefineMetaClassAndStructors(IOMemoryDescriptor, OSObject)
     return md;
 }
 IOReturn IOMemoryDescriptor::prepare(IODirection) {
-    if (!inRegion(task_, reinterpret_cast<uintptr_t>(address_), length_)) return kIOReturnVMError;
+    if (!inRegion(task_, reinterpret_cast<uintptr_t>(address_), length_, direction_))
+        return kIOReturnVMError;
     ++prepared_;
     return kIOReturnSuccess;
 }

@@ -46,14 +46,19 @@ struct DriverMeter {
     uint64_t start, standInAtStart;
 };
 // Inside a metered call: time the stand-in itself takes (its bus, locks, waits), not counted.
+// `waits`: the scope may block, so it is timed by the thread's CPU clock, not elapsed time.
 struct StandInScope {
-    StandInScope();
+    explicit StandInScope(bool waits = false);
     ~StandInScope();
+    bool inMeter, counted, waits;
     uint64_t start;
 };
 // Services with a user client appear in the user-space registry while they live.
 void publishService(class IOService* service);
 void unpublishService(class IOService* service);
 void countUnbalanced();
+// The task of this process as its user space: callers through the user-space stand-in pass
+// their own memory, which the kernel may wire as far as the process has it mapped.
+struct task* processTask();
 
 }  // namespace iokitsim

@@ -48,16 +48,18 @@ iokitsim::Bus* busOf(void* p) { return static_cast<iokitsim::Bus*>(p); }
 
 void finish(Xfer x, IOReturn status) {
     iokitsim::post(iokitsim::completionWorker(), [x, status] {
-        iokitsim::DriverMeter meter;
-        if (x.kind == Kind::IsocIn || x.kind == Kind::IsocOut) {
-            if (x.ic.action) x.ic.action(x.ic.target, x.ic.parameter, status, x.frames);
-        } else if (x.c.action) {
-            const UInt32 remaining = static_cast<UInt32>(
-                status == kIOReturnSuccess || status == kIOReturnUnderrun ? x.reqCount - x.offset
-                                                                          : x.reqCount);
-            x.c.action(x.c.target, x.c.parameter, status, remaining);
+        {
+            iokitsim::DriverMeter meter;
+            if (x.kind == Kind::IsocIn || x.kind == Kind::IsocOut) {
+                if (x.ic.action) x.ic.action(x.ic.target, x.ic.parameter, status, x.frames);
+            } else if (x.c.action) {
+                const UInt32 remaining =
+                    static_cast<UInt32>(status == kIOReturnSuccess || status == kIOReturnUnderrun
+                                            ? x.reqCount - x.offset
+                                            : x.reqCount);
+                x.c.action(x.c.target, x.c.parameter, status, remaining);
+            }
         }
-        iokitsim::StandInScope aside;
         x.md->release();
         x.pipe->release();
     });

@@ -306,11 +306,8 @@ std::map<IOService*, std::pair<uint64_t, std::shared_ptr<Published>>>& published
     static auto* m = new std::map<IOService*, std::pair<uint64_t, std::shared_ptr<Published>>>;
     return *m;
 }
-// User space reaches published services as one process whose memory the kernel does not wire.
-task_t bridgeTask() {
-    static task_t t = iokitSimNewTask();
-    return t;
-}
+// User space reaches published services as this process, with its own memory.
+task_t bridgeTask() { return iokitsim::processTask(); }
 
 class BridgeConnection : public iokitlib::UserClientConnection {
 public:
