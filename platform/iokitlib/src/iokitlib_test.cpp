@@ -130,6 +130,8 @@ TEST(IOKitLib, MatchingPublishAndTerminateReachTheRunLoop) {
     EXPECT_EQ(IORegistryEntryCreateCFProperty(s, CFSTR("missing"), nullptr, 0), nullptr);
     IOObjectRelease(s);
     iokitlib::terminate(later);
+    cfsim::drain();  // its notification is delivered while the receiver still exists
+    EXPECT_EQ(seen.terminated.size(), 2u);
 
     for (io_object_t n : seen.notes) EXPECT_EQ(IOObjectRelease(n), kIOReturnSuccess);
     EXPECT_EQ(IOObjectRelease(it), kIOReturnSuccess);
