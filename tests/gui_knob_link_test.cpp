@@ -7,6 +7,7 @@
 #include "os_system.h"
 #include "os_window.h"
 #include "queues.h"
+#include "sim_desktop_test_support.h"
 #include "sim_instrument.h"
 #include "sysex.h"
 #include "tav_device.h"
@@ -25,24 +26,15 @@
 
 namespace {
 
-std::u16string zPath(const std::string& folder) {
-    std::u16string out = u"Z:";
-    for (char c : folder) out.push_back(c == '/' ? u'\\' : (char16_t)(unsigned char)c);
-    if (out.back() != u'\\') out.push_back(u'\\');
-    return out;
-}
-
-class KnobToInstrument : public testing::Test {
+class KnobToInstrument : public simtest::Desktop {
 protected:
     void SetUp() override {
         memLockCreate();
-        win32SimResetDesktop();
-        win32SimUseVirtualClock(true, 1000);
+        freshDesktop();
         win32SimMidiClearFaults();
         win32SimMidiInstrument().clearLog();
-        ASSERT_EQ(guiDemoLoadPack((LPCWSTR)zPath(KZ_BIN_DIR).c_str()), 1);
-        system.init();
-        appSystem = &system;
+        ASSERT_EQ(guiDemoLoadPack((LPCWSTR)simtest::zFolder(KZ_BIN_DIR).c_str()), 1);
+        startSystem();
         window =
             system.createWindow(TEXT("gui"), 0, 0, kDesignWidth, kDesignHeight, 0, 0, kDesignWidth,
                                 kDesignHeight, 0, kContextDisplayList, 0, 0, 0, 0);
@@ -66,10 +58,7 @@ protected:
         commandQueue = nullptr;
         outgoingParamQueue = nullptr;
         system.destroyWindow(window);
-        system.term();
-        appSystem = nullptr;
-        win32SimResetDesktop();
-        win32SimUseVirtualClock(false);
+        endSystem();
     }
     void pointer(float x, float y) {
         screen.onEvent(kEvPointerX, (int)lroundf(x), 0);
@@ -78,7 +67,6 @@ protected:
     // What the editor's parameter drain does with the queue.
     static void send(const MidiQEntry& e, void*) { sendParameter(e.value, e.category, e.paramId); }
 
-    CosSystemWin32 system;
     CosWinWin32* window = nullptr;
     CwemUIGuiTest screen;
 };

@@ -4,6 +4,7 @@
 #include "os_system.h"
 #include "os_window.h"
 #include "queues.h"
+#include "sim_desktop_test_support.h"
 #include "test_screen.h"
 
 #include <win32_sim.h>
@@ -17,21 +18,12 @@
 
 namespace {
 
-std::u16string zPath(const std::string& folder) {
-    std::u16string out = u"Z:";
-    for (char c : folder) out.push_back(c == '/' ? u'\\' : (char16_t)(unsigned char)c);
-    if (out.back() != u'\\') out.push_back(u'\\');
-    return out;
-}
-
-class TestScreen : public testing::Test {
+class TestScreen : public simtest::Desktop {
 protected:
     void SetUp() override {
-        win32SimResetDesktop();
-        win32SimUseVirtualClock(true, 1000);
-        ASSERT_EQ(guiDemoLoadPack((LPCWSTR)zPath(KZ_BIN_DIR).c_str()), 1);
-        system.init();
-        appSystem = &system;
+        freshDesktop();
+        ASSERT_EQ(guiDemoLoadPack((LPCWSTR)simtest::zFolder(KZ_BIN_DIR).c_str()), 1);
+        startSystem();
         window =
             system.createWindow(TEXT("gui"), 0, 0, kDesignWidth, kDesignHeight, 0, 0, kDesignWidth,
                                 kDesignHeight, 0, kContextDisplayList, 0, 0, 0, 0);
@@ -49,10 +41,7 @@ protected:
         commandQueue = nullptr;
         outgoingParamQueue = nullptr;
         system.destroyWindow(window);
-        system.term();
-        appSystem = nullptr;
-        win32SimResetDesktop();
-        win32SimUseVirtualClock(false);
+        endSystem();
     }
     void to(float x, float y) {
         screen.onEvent(kEvPointerX, (int)x, 0);
@@ -63,7 +52,6 @@ protected:
         screen.onEvent(kEvLeftButton, kArgPress, 0);
         screen.onEvent(kEvLeftButton, kArgRelease, 0);
     }
-    CosSystemWin32 system;
     CosWinWin32* window = nullptr;
     CwemUIGuiTest screen;
 };
