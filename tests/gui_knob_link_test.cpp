@@ -7,7 +7,7 @@
 #include "os_system.h"
 #include "os_window.h"
 #include "queues.h"
-#include "sim_desktop_test_support.h"
+#include "gui_window_test_support.h"
 #include "sim_instrument.h"
 #include "sysex.h"
 #include "tav_device.h"
@@ -26,7 +26,7 @@
 
 namespace {
 
-class KnobToInstrument : public simtest::Desktop {
+class KnobToInstrument : public ScreenWindowTest {
 protected:
     void SetUp() override {
         memLockCreate();
@@ -35,13 +35,7 @@ protected:
         win32SimMidiInstrument().clearLog();
         ASSERT_EQ(guiDemoLoadPack((LPCWSTR)simtest::zFolder(KZ_BIN_DIR).c_str()), 1);
         startSystem();
-        window =
-            system.createWindow(TEXT("gui"), 0, 0, kDesignWidth, kDesignHeight, 0, 0, kDesignWidth,
-                                kDesignHeight, 0, kContextDisplayList, 0, 0, 0, 0);
-        ASSERT_NE(window, nullptr);
-        window->makeCurrent();
-        commandQueue = new WemQue();
-        outgoingParamQueue = new midiQ();
+        ASSERT_NO_FATAL_FAILURE(openScreenWindow());
         ASSERT_EQ(tavSystemCreate(), 1);
         CtavDeviceI* kz = tavSystem->deviceMgr->outputs[1];
         ASSERT_EQ(kz->openOut(), 1);
@@ -53,12 +47,7 @@ protected:
         currentMidiOut = nullptr;
         win32SimMidiWaitIdle();
         delete tavSystem;
-        delete commandQueue;
-        delete outgoingParamQueue;
-        commandQueue = nullptr;
-        outgoingParamQueue = nullptr;
-        system.destroyWindow(window);
-        endSystem();
+        closeScreenWindow();
     }
     void pointer(float x, float y) {
         screen.onEvent(kEvPointerX, (int)lroundf(x), 0);
@@ -66,9 +55,6 @@ protected:
     }
     // What the editor's parameter drain does with the queue.
     static void send(const MidiQEntry& e, void*) { sendParameter(e.value, e.category, e.paramId); }
-
-    CosWinWin32* window = nullptr;
-    CwemUIGuiTest screen;
 };
 
 TEST_F(KnobToInstrument, TurnedKnobSendsItsDataSet) {

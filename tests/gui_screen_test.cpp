@@ -4,7 +4,7 @@
 #include "os_system.h"
 #include "os_window.h"
 #include "queues.h"
-#include "sim_desktop_test_support.h"
+#include "gui_window_test_support.h"
 #include "test_screen.h"
 
 #include <win32_sim.h>
@@ -18,30 +18,19 @@
 
 namespace {
 
-class TestScreen : public simtest::Desktop {
+class TestScreen : public ScreenWindowTest {
 protected:
     void SetUp() override {
         freshDesktop();
         ASSERT_EQ(guiDemoLoadPack((LPCWSTR)simtest::zFolder(KZ_BIN_DIR).c_str()), 1);
         startSystem();
-        window =
-            system.createWindow(TEXT("gui"), 0, 0, kDesignWidth, kDesignHeight, 0, 0, kDesignWidth,
-                                kDesignHeight, 0, kContextDisplayList, 0, 0, 0, 0);
-        ASSERT_NE(window, nullptr);
-        window->makeCurrent();
-        commandQueue = new WemQue();
-        outgoingParamQueue = new midiQ();
+        ASSERT_NO_FATAL_FAILURE(openScreenWindow());
         paramImageCurrent = ParamImage{};
         ASSERT_EQ(screen.open(), 1);
     }
     void TearDown() override {
         screen.close();
-        delete commandQueue;
-        delete outgoingParamQueue;
-        commandQueue = nullptr;
-        outgoingParamQueue = nullptr;
-        system.destroyWindow(window);
-        endSystem();
+        closeScreenWindow();
     }
     void to(float x, float y) {
         screen.onEvent(kEvPointerX, (int)x, 0);
@@ -52,8 +41,6 @@ protected:
         screen.onEvent(kEvLeftButton, kArgPress, 0);
         screen.onEvent(kEvLeftButton, kArgRelease, 0);
     }
-    CosWinWin32* window = nullptr;
-    CwemUIGuiTest screen;
 };
 
 TEST_F(TestScreen, EachWidgetSendsItsParameter) {
