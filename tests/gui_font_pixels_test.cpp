@@ -5,6 +5,7 @@
 #include "dl_context.h"
 #include "os_system.h"
 #include "os_window.h"
+#include "sim_desktop_test_support.h"
 #include "test_screen.h"
 #include "wem_edit.h"
 #include "wem_font.h"
@@ -24,18 +25,11 @@
 
 namespace {
 
-std::u16string zPath(const std::string& folder) {
-    std::u16string out = u"Z:";
-    for (char c : folder) out.push_back(c == '/' ? u'\\' : (char16_t)(unsigned char)c);
-    if (out.back() != u'\\') out.push_back(u'\\');
-    return out;
-}
-
 class FontPixels : public testing::Test {
 protected:
     void SetUp() override {
         win32SimResetDesktop();
-        ASSERT_EQ(guiDemoLoadPack((LPCWSTR)zPath(KZ_BIN_DIR).c_str()), 1);
+        ASSERT_EQ(guiDemoLoadPack((LPCWSTR)simtest::zFolder(KZ_BIN_DIR).c_str()), 1);
         system.init();
         appSystem = &system;
         window =

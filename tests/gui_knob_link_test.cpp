@@ -7,6 +7,7 @@
 #include "os_system.h"
 #include "os_window.h"
 #include "queues.h"
+#include "gui_window_test_support.h"
 #include "sim_instrument.h"
 #include "sysex.h"
 #include "tav_device.h"
@@ -25,31 +26,16 @@
 
 namespace {
 
-std::u16string zPath(const std::string& folder) {
-    std::u16string out = u"Z:";
-    for (char c : folder) out.push_back(c == '/' ? u'\\' : (char16_t)(unsigned char)c);
-    if (out.back() != u'\\') out.push_back(u'\\');
-    return out;
-}
-
-class KnobToInstrument : public testing::Test {
+class KnobToInstrument : public ScreenWindowTest {
 protected:
     void SetUp() override {
         memLockCreate();
-        win32SimResetDesktop();
-        win32SimUseVirtualClock(true, 1000);
+        freshDesktop();
         win32SimMidiClearFaults();
         win32SimMidiInstrument().clearLog();
-        ASSERT_EQ(guiDemoLoadPack((LPCWSTR)zPath(KZ_BIN_DIR).c_str()), 1);
-        system.init();
-        appSystem = &system;
-        window =
-            system.createWindow(TEXT("gui"), 0, 0, kDesignWidth, kDesignHeight, 0, 0, kDesignWidth,
-                                kDesignHeight, 0, kContextDisplayList, 0, 0, 0, 0);
-        ASSERT_NE(window, nullptr);
-        window->makeCurrent();
-        commandQueue = new WemQue();
-        outgoingParamQueue = new midiQ();
+        ASSERT_EQ(guiDemoLoadPack((LPCWSTR)simtest::zFolder(KZ_BIN_DIR).c_str()), 1);
+        startSystem();
+        ASSERT_NO_FATAL_FAILURE(openScreenWindow());
         ASSERT_EQ(tavSystemCreate(), 1);
         CtavDeviceI* kz = tavSystem->deviceMgr->outputs[1];
         ASSERT_EQ(kz->openOut(), 1);
@@ -61,15 +47,7 @@ protected:
         currentMidiOut = nullptr;
         win32SimMidiWaitIdle();
         delete tavSystem;
-        delete commandQueue;
-        delete outgoingParamQueue;
-        commandQueue = nullptr;
-        outgoingParamQueue = nullptr;
-        system.destroyWindow(window);
-        system.term();
-        appSystem = nullptr;
-        win32SimResetDesktop();
-        win32SimUseVirtualClock(false);
+        closeScreenWindow();
     }
     void pointer(float x, float y) {
         screen.onEvent(kEvPointerX, (int)lroundf(x), 0);
@@ -77,10 +55,6 @@ protected:
     }
     // What the editor's parameter drain does with the queue.
     static void send(const MidiQEntry& e, void*) { sendParameter(e.value, e.category, e.paramId); }
-
-    CosSystemWin32 system;
-    CosWinWin32* window = nullptr;
-    CwemUIGuiTest screen;
 };
 
 TEST_F(KnobToInstrument, TurnedKnobSendsItsDataSet) {

@@ -4,6 +4,7 @@
 #include "os_system.h"
 #include "os_window.h"
 #include "queues.h"
+#include "gui_window_test_support.h"
 #include "test_screen.h"
 
 #include <win32_sim.h>
@@ -17,42 +18,19 @@
 
 namespace {
 
-std::u16string zPath(const std::string& folder) {
-    std::u16string out = u"Z:";
-    for (char c : folder) out.push_back(c == '/' ? u'\\' : (char16_t)(unsigned char)c);
-    if (out.back() != u'\\') out.push_back(u'\\');
-    return out;
-}
-
-class TestScreen : public testing::Test {
+class TestScreen : public ScreenWindowTest {
 protected:
     void SetUp() override {
-        win32SimResetDesktop();
-        win32SimUseVirtualClock(true, 1000);
-        ASSERT_EQ(guiDemoLoadPack((LPCWSTR)zPath(KZ_BIN_DIR).c_str()), 1);
-        system.init();
-        appSystem = &system;
-        window =
-            system.createWindow(TEXT("gui"), 0, 0, kDesignWidth, kDesignHeight, 0, 0, kDesignWidth,
-                                kDesignHeight, 0, kContextDisplayList, 0, 0, 0, 0);
-        ASSERT_NE(window, nullptr);
-        window->makeCurrent();
-        commandQueue = new WemQue();
-        outgoingParamQueue = new midiQ();
+        freshDesktop();
+        ASSERT_EQ(guiDemoLoadPack((LPCWSTR)simtest::zFolder(KZ_BIN_DIR).c_str()), 1);
+        startSystem();
+        ASSERT_NO_FATAL_FAILURE(openScreenWindow());
         paramImageCurrent = ParamImage{};
         ASSERT_EQ(screen.open(), 1);
     }
     void TearDown() override {
         screen.close();
-        delete commandQueue;
-        delete outgoingParamQueue;
-        commandQueue = nullptr;
-        outgoingParamQueue = nullptr;
-        system.destroyWindow(window);
-        system.term();
-        appSystem = nullptr;
-        win32SimResetDesktop();
-        win32SimUseVirtualClock(false);
+        closeScreenWindow();
     }
     void to(float x, float y) {
         screen.onEvent(kEvPointerX, (int)x, 0);
@@ -63,9 +41,6 @@ protected:
         screen.onEvent(kEvLeftButton, kArgPress, 0);
         screen.onEvent(kEvLeftButton, kArgRelease, 0);
     }
-    CosSystemWin32 system;
-    CosWinWin32* window = nullptr;
-    CwemUIGuiTest screen;
 };
 
 TEST_F(TestScreen, EachWidgetSendsItsParameter) {

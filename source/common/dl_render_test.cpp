@@ -3,6 +3,7 @@
 #include "app_state.h"
 #include "os_system.h"
 #include "os_window.h"
+#include "sim_desktop_test_support.h"
 
 #include <win32_sim.h>
 
@@ -18,13 +19,11 @@ namespace {
 
 const int kW = 200, kH = 150;
 
-class DlRender : public ::testing::Test {
+class DlRender : public simtest::Desktop {
 protected:
     void SetUp() override {
-        win32SimResetDesktop();
-        win32SimUseVirtualClock(true, 1000);
-        system.init();
-        appSystem = &system;
+        freshDesktop();
+        startSystem();
         window = system.createWindow(TEXT("scene"), 10, 10, kW, kH, 50, 50, kW, kH, 0,
                                      kContextDisplayList, 0, 0, 0, 0);
         ASSERT_NE(window, nullptr);
@@ -33,14 +32,8 @@ protected:
         heapAtStart = zliHeapInUse();
     }
     void TearDown() override {
-        if (system.windowManager()) {
-            const std::vector<CosWinI*> open = system.windowManager()->windows();
-            for (CosWinI* w : open) system.destroyWindow(w);
-        }
-        system.term();
-        appSystem = nullptr;
-        win32SimResetDesktop();
-        win32SimUseVirtualClock(false);
+        closeAllWindows();
+        endSystem();
     }
     void frame(uint8_t r, uint8_t g, uint8_t b) {
         osGDIViewport(0, 0, kW, kH);
@@ -75,7 +68,6 @@ protected:
         keep.push_back(pixels);
         return t;
     }
-    CosSystemWin32 system;
     CosWinWin32* window = nullptr;
     uint32_t heapAtStart = 0;
     std::vector<std::vector<uint8_t>> keep;

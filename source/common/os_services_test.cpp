@@ -6,6 +6,7 @@
 #include "os_sound.h"
 #include "os_system.h"
 #include "os_window.h"
+#include "sim_desktop_test_support.h"
 
 #include <win32_sim.h>
 
@@ -40,11 +41,10 @@ int collect(const CosEvent* event, void* user) {
     return 0;
 }
 
-class OsServices : public ::testing::Test {
+class OsServices : public simtest::Desktop {
 protected:
     void SetUp() override {
-        win32SimResetDesktop();
-        win32SimUseVirtualClock(true, 1000);
+        freshDesktop();
         win32SimSetStrictDialogs(true);
         system.init();
         system.addEventConsumer(&consumer);
@@ -55,14 +55,8 @@ protected:
         events();
     }
     void TearDown() override {
-        if (system.windowManager()) {
-            const std::vector<CosWinI*> open = system.windowManager()->windows();
-            for (CosWinI* w : open) system.destroyWindow(w);
-        }
-        system.term();
-        appSystem = nullptr;
-        win32SimResetDesktop();
-        win32SimUseVirtualClock(false);
+        closeAllWindows();
+        endSystem();
     }
     // The queued events, without the owner's deactivation and activation around a dialog.
     std::vector<int> events() {
@@ -74,7 +68,6 @@ protected:
         kinds.clear();
         return out;
     }
-    CosSystemWin32 system;
     std::vector<int> kinds;
     CosEventConsumerWin32 consumer{collect, &kinds};
     CosWinWin32* window = nullptr;

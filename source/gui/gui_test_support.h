@@ -6,6 +6,8 @@
 #include "os_system.h"
 #include "os_window.h"
 #include "queues.h"
+#include "sim_desktop_test_support.h"
+#include "wem_frame.h"
 #include "wem_screen.h"
 #include "wem_sprite.h"
 #include "wem_tex.h"
@@ -77,14 +79,20 @@ inline std::vector<Node> only(const std::vector<Node>& nodes, uint32_t op) {
     return out;
 }
 
+// A frame with no behaviour of its own, to hold widgets.
+class PlainFrame : public CwemFrame {
+public:
+    int handleInput(InputState) override { return 0; }
+    void drawChildren() override {}
+    void setMode(int) override {}
+};
+
 // A window of the design size on the headless desktop, with the pools of a screen.
-class Screen : public ::testing::Test {
+class Screen : public simtest::Desktop {
 protected:
     void SetUp() override {
-        win32SimResetDesktop();
-        win32SimUseVirtualClock(true, 1000);
-        system.init();
-        appSystem = &system;
+        freshDesktop();
+        startSystem();
         window = system.createWindow(TEXT("gui"), 0, 0, kW, kH, 50, 50, kW, kH, 0,
                                      kContextDisplayList, 0, 0, 0, 0);
         ASSERT_NE(window, nullptr);
@@ -109,14 +117,8 @@ protected:
         delete outgoingParamQueue;
         commandQueue = waveCommandQueue = nullptr;
         outgoingParamQueue = nullptr;
-        if (system.windowManager()) {
-            const std::vector<CosWinI*> open = system.windowManager()->windows();
-            for (CosWinI* w : open) system.destroyWindow(w);
-        }
-        system.term();
-        appSystem = nullptr;
-        win32SimResetDesktop();
-        win32SimUseVirtualClock(false);
+        closeAllWindows();
+        endSystem();
     }
     // Loads a picture; pictures are kept for the texture's life.
     int load(const Bytes& picture) {
@@ -138,7 +140,6 @@ protected:
     }
 
     static const int kW = kDesignWidth, kH = kDesignHeight;
-    CosSystemWin32 system;
     CosWinWin32* window = nullptr;
     CwemTexMng* texMng = nullptr;
     CwemSpriteMng* spriteMng = nullptr;

@@ -19,6 +19,22 @@ int followLook(W* w, bool over) {
     return 1;
 }
 
+// A press taken: the pressed look, and the pointer held by the widget.
+template <class W>
+void takePress(W* w) {
+    w->flags |= kWidgetRedraw;
+    w->pressed = 1;
+    w->look = 1;
+    wemObjCapture(w);
+    w->refresh();
+}
+
+// A release ended: a changed value told with the number given, and the release marked.
+void endRelease(CwemUIObjBase* w, int told) {
+    if (w->changed) wemNotifyChange(w->paramId, kDefaultCategory, told, w);
+    w->flags |= kWidgetRedraw | kWidgetReleased;
+}
+
 void show(CwemSprite* s, CwemTexObj* t) {
     if (s && t) s->texture = t;
 }
@@ -99,11 +115,7 @@ int CwemUIButton::handleInput(InputState in) {
         else
             flags &= ~kWidgetDoubleClick;
         if (!inside(sprite, in)) return 0;
-        flags |= kWidgetRedraw;
-        pressed = 1;
-        look = 1;
-        wemObjCapture(this);
-        refresh();
+        takePress(this);
         return 1;
     }
     if (wemIsRelease(in, button) && pressed) {
@@ -115,8 +127,7 @@ int CwemUIButton::handleInput(InputState in) {
             changed = 1;
         }
         refresh();
-        if (changed) wemNotifyChange(paramId, kDefaultCategory, getValue(), this);
-        flags |= kWidgetRedraw | kWidgetReleased;
+        endRelease(this, getValue());
         return 1;
     }
     if (in.rec.buttonHeld == 1 && pressed) {
@@ -195,11 +206,7 @@ int CwemUIRadio::handleInput(InputState in) {
     if (wemIsPress(in, kEvLeftButton)) {
         int result = 0;
         if (inside(sprite, in)) {
-            flags |= kWidgetRedraw;
-            pressed = 1;
-            look = 1;
-            wemObjCapture(this);
-            refresh();
+            takePress(this);
             result = 1;
         }
         const int row = rowAt(in.rec.x, in.rec.y);
@@ -233,8 +240,7 @@ int CwemUIRadio::handleInput(InputState in) {
             changed = 1;
         }
         refresh();
-        if (changed) wemNotifyChange(paramId, kDefaultCategory, readCell(value), this);
-        flags |= kWidgetRedraw | kWidgetReleased;
+        endRelease(this, readCell(value));
         listPick = 0;
         return 1;
     }
@@ -419,11 +425,7 @@ int CwemUIGroupButton::handleInput(InputState in) {
                 any = true;
             }
         if (!any) return 0;
-        pressed = 1;
-        look = 1;
-        flags |= kWidgetRedraw;
-        wemObjCapture(this);
-        refresh();
+        takePress(this);
         return 1;
     }
     if (wemIsRelease(in, kEvLeftButton) && pressed) {
@@ -438,8 +440,7 @@ int CwemUIGroupButton::handleInput(InputState in) {
             changed = 1;
         }
         refresh();
-        if (changed) wemNotifyChange(paramId, kDefaultCategory, getValue(), this);
-        flags |= kWidgetRedraw | kWidgetReleased;
+        endRelease(this, getValue());
         return 1;
     }
     if (in.rec.buttonHeld == 1 && pressed && pressedIndex >= 0 && pressedIndex < count) {

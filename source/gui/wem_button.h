@@ -21,7 +21,7 @@ enum : int {
 // Radio faces by style: normal and pressed.
 constexpr int kRadioFaces[3][2] = {{184, 185}, {180, 181}, {178, 179}};
 
-class CwemUIButton : public CwemUIObjBase {
+class CwemUIButton : public CwemUIPressObj {
 public:
     CwemUIButton() { kind = kWidgetButton; }
     ~CwemUIButton() override;
@@ -33,11 +33,7 @@ public:
     void draw() override;
     void refresh() override;
     void setParamId(int id) override;
-    int getValue() override { return value; }
-    void setValue(int v) override { value = v; }
 
-    int pressed = 0;
-    int value = 0;
     int states = 2;
     CwemUIEdit* edit = nullptr;
     int showEdit = 0;
@@ -46,7 +42,7 @@ public:
     int look = 0;
 };
 
-class CwemUIRadio : public CwemUIObjBase {
+class CwemUIRadio : public CwemUIPressObj {
 public:
     CwemUIRadio() { kind = kWidgetRadio; }
     void createDefault() override;
@@ -55,11 +51,7 @@ public:
     void draw() override;
     void refresh() override;
     void setParamId(int id) override;
-    int getValue() override { return value; }
-    void setValue(int v) override { value = v; }
 
-    int pressed = 0;
-    int value = 0;
     int rows = 5;
     CwemSprite* marker = nullptr;
     CwemSprite* plate = nullptr;
@@ -75,7 +67,7 @@ private:
     int rowAt(float x, float y) const;
 };
 
-class CwemUISpin : public CwemUIObjBase {
+class CwemUISpin : public CwemUIPressObj {
 public:
     CwemUISpin() { kind = kWidgetSpin; }
     ~CwemUISpin() override;
@@ -85,11 +77,7 @@ public:
     void draw() override;
     void refresh() override;
     void setParamId(int id) override;
-    int getValue() override { return value; }
-    void setValue(int v) override { value = v; }
 
-    int pressed = 0;
-    int value = 0;
     int lastShown = 0;
     CwemUIEdit* edit = nullptr;
     CwemSprite* downArrow = nullptr;
@@ -105,7 +93,7 @@ private:
     void settle(int v);
 };
 
-class CwemUIGroupButton : public CwemUIObjBase {
+class CwemUIGroupButton : public CwemUIPressObj {
 public:
     CwemUIGroupButton() { kind = kWidgetGroup; }
     void createDefault() override;
@@ -114,11 +102,7 @@ public:
     void draw() override;
     void refresh() override;
     void setParamId(int id) override;
-    int getValue() override { return value; }
-    void setValue(int v) override { value = v; }
 
-    int pressed = 0;
-    int value = 0;
     int previous = 0;
     CwemSprite* buttons[3] = {};
     int count = 3;

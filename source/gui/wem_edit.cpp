@@ -290,9 +290,6 @@ void CwemUIListEdit::setParamId(int id) {
     if (id == 141 || id == 147) whiteText = 1;
 }
 
-int CwemUIListEdit::getValue() { return value; }
-void CwemUIListEdit::setValue(int v) { value = v; }
-
 void CwemUIListEdit::refresh() {
     value = readCell(value);
     if (sprite && textures[isOpen ? 1 : 0]) sprite->texture = textures[isOpen ? 1 : 0];

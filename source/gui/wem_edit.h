@@ -55,7 +55,7 @@ private:
 
 const int kListItems = 21;
 
-class CwemUIListEdit : public CwemUIObjBase {
+class CwemUIListEdit : public CwemUIValueObj {
 public:
     CwemUIListEdit();
     ~CwemUIListEdit() override;
@@ -65,8 +65,6 @@ public:
     void draw() override;
     void refresh() override;
     void setParamId(int id) override;
-    int getValue() override;
-    void setValue(int value) override;
 
     void setRowCount(int n);
 
@@ -76,7 +74,6 @@ public:
     int highlight = 0;
     int textureCount = 0;
     CwemTexObj* textures[2] = {};
-    int value = 0;
     int valueAtOpen = 0;
     int rowCount = 4;
     int rowHeight = 10;

@@ -55,6 +55,20 @@ CwemUIEdit* valueEdit(CwemSprite* parent, float y, int minimum, int maximum) {
     return e;
 }
 
+// Takes the parameter's range for the control, centred between its ends, and for its value
+// field where it has one.
+void takeRange(int id, float* minimum, float* maximum, float* centre, CwemUIEdit* edit) {
+    int lo, hi;
+    wemParamRange(id, &lo, &hi);
+    *minimum = (float)lo;
+    *maximum = (float)hi;
+    *centre = (*minimum + *maximum) / 2;
+    if (edit) {
+        edit->minimum = lo;
+        edit->maximum = hi;
+    }
+}
+
 }  // namespace
 
 int wemDisplayBipolar(int v) {
@@ -125,15 +139,7 @@ void CwemUISlider::createDefault() {
 
 void CwemUISlider::setParamId(int id) {
     paramId = id;
-    int lo, hi;
-    wemParamRange(id, &lo, &hi);
-    minimum = (float)lo;
-    maximum = (float)hi;
-    centre = (minimum + maximum) / 2;
-    if (edit) {
-        edit->minimum = lo;
-        edit->maximum = hi;
-    }
+    takeRange(id, &minimum, &maximum, &centre, edit);
     flags |= kWidget100Step;
     if (listed(kFaderResetIds, id)) flags |= kWidgetResetOnDouble;
 }
@@ -323,15 +329,7 @@ void CwemUIVolume::createWithGlyphEdit() {
 
 void CwemUIVolume::setParamId(int id) {
     paramId = id;
-    int lo, hi;
-    wemParamRange(id, &lo, &hi);
-    minimum = (float)lo;
-    maximum = (float)hi;
-    centre = (minimum + maximum) / 2;
-    if (edit) {
-        edit->minimum = lo;
-        edit->maximum = hi;
-    }
+    takeRange(id, &minimum, &maximum, &centre, edit);
     flags |= kWidget100Step;
     if (listed(kKnobResetIds, id)) flags |= kWidgetResetOnDouble;
     // A range of one value has no sweep to share out.
@@ -514,11 +512,8 @@ void CwemUISlider2::createFromTextures(const int* pictures) {
 
 void CwemUISlider2::setParamId(int id) {
     paramId = id;
-    int lo, hi;
-    wemParamRange(id, &lo, &hi);
-    minimum = (float)lo;
-    maximum = (float)hi;
-    centre = (minimum + maximum) / 2;
+    // This thumb's field keeps its own range.
+    takeRange(id, &minimum, &maximum, &centre, nullptr);
 }
 
 void CwemUISlider2::setValue(int v) {

@@ -25,7 +25,14 @@ int wemDisplayThird(int value);
 int wemDisplayInverse(int number, int maximum);
 int wemDisplayThirdInverse(int number);
 
-class CwemUISlider : public CwemUIObjBase {
+// A dragged control with its value field.
+class CwemUIDragObj : public CwemUIValueObj {
+public:
+    int dragging = 0;
+    CwemUIEdit* edit = nullptr;
+};
+
+class CwemUISlider : public CwemUIDragObj {
 public:
     CwemUISlider() { kind = kWidgetSlider; }
     ~CwemUISlider() override;
@@ -35,15 +42,11 @@ public:
     void draw() override;
     void refresh() override;
     void setParamId(int id) override;
-    int getValue() override { return value; }
-    void setValue(int v) override { value = v; }
 
     // What the value field shows, and a typed number back.
     int displayValue() const;
     int fromDisplay(int number) const;
 
-    int dragging = 0;
-    CwemUIEdit* edit = nullptr;
     float thumbX = 0.0f;
     float thumbY = 0.0f;
     CwemSprite* thumb = nullptr;
@@ -53,7 +56,6 @@ public:
     float maximum = 63.0f;
     float centre = 0.0f;
     float unitsPerPixel = -1.814f;
-    int value = 0;
     int horizontal = 0;
     int showEdit = 1;
     int travel = 35;
@@ -64,7 +66,7 @@ private:
     void placeThumb();
 };
 
-class CwemUIVolume : public CwemUIObjBase {
+class CwemUIVolume : public CwemUIDragObj {
 public:
     CwemUIVolume() { kind = kWidgetKnob; }
     ~CwemUIVolume() override;
@@ -75,7 +77,6 @@ public:
     void draw() override;
     void refresh() override;
     void setParamId(int id) override;
-    int getValue() override { return value; }
     void setValue(int v) override;
 
     void createWithGlyphEdit();
@@ -84,14 +85,11 @@ public:
     // Angle of a point around the centre: 0 down, 90 left, 180 up, 270 right.
     static float pointAngle(float dx, float dy);
 
-    int dragging = 0;
-    CwemUIEdit* edit = nullptr;
     float angle = 30.0f;
     float minimum = 0.0f;
     float maximum = 127.0f;
     float centre = 63.5f;
     float degreesPerStep = 300.0f / 127.0f;
-    int value = 0;
     CwemSprite* overlay = nullptr;
     int textureCount = 0;
     CwemTexObj* textures[2] = {};
@@ -106,11 +104,11 @@ private:
     void endDrag();
 };
 
-class CwemUISlider2 : public CwemUIObjBase {
+class CwemUISlider2 : public CwemUIDragObj {
 public:
     CwemUISlider2() { kind = kWidgetSlider; }
     ~CwemUISlider2() override;
-    using CwemUIObjBase::createFromTextures;
+    using CwemUIDragObj::createFromTextures;
     // Track and thumb pictures.
     void createFromTextures(const int* twoPictures);
     void createDefault() override;
@@ -119,11 +117,8 @@ public:
     void draw() override;
     void refresh() override;
     void setParamId(int id) override;
-    int getValue() override { return value; }
     void setValue(int v) override;
 
-    int dragging = 0;
-    CwemUIEdit* edit = nullptr;
     float thumbX = 0.0f;
     float thumbY = 0.0f;
     CwemSprite* thumb = nullptr;
@@ -132,7 +127,6 @@ public:
     float maximum = 63.0f;
     float centre = 0.0f;
     float unitsPerPixel = 2.0f;
-    int value = 0;
     int horizontal = 0;
     int hideTrack = 1;
 

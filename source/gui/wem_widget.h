@@ -84,6 +84,21 @@ public:
     unsigned flags = kWidgetNotify;
 };
 
+// A widget whose value is the number it stores.
+class CwemUIValueObj : public CwemUIObjBase {
+public:
+    int getValue() override { return value; }
+    void setValue(int v) override { value = v; }
+
+    int value = 0;
+};
+
+// A click-driven widget: held down between press and release.
+class CwemUIPressObj : public CwemUIValueObj {
+public:
+    int pressed = 0;
+};
+
 void wemNotifyChange(int paramId, int defaultCategory, int value, CwemUIObjBase* widget);
 int wemParamCategory(const CwemUIObjBase* widget);
 void wemWidgetSetPos(CwemUIObjBase* widget, float x, float y);

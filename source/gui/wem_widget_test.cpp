@@ -8,13 +8,6 @@ using namespace guitest;
 
 namespace {
 
-class PlainFrame : public CwemFrame {
-public:
-    int handleInput(InputState) override { return 0; }
-    void drawChildren() override {}
-    void setMode(int) override {}
-};
-
 class Widgets : public Screen {
 protected:
     std::vector<MidiQEntry> sent() {
