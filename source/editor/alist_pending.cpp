@@ -22,6 +22,3 @@ void alistRecButtonRelease() {}
 void alistRecStopButtons() {}
 void alistRedrawAreas() {}
 void appEnableSynthMenuGroupA(int) {}
-void naviRefresh() {}
-void appNotifyActionListFile() {}
-void appQueueActionListLoad(LPCWSTR) {}

@@ -27,6 +27,3 @@ void alistRecStopButtons();
 void alistRedrawAreas();
 // Synthesizer window: its menu group A, which recording disables.
 void appEnableSynthMenuGroupA(int enable);
-void naviRefresh();
-void appNotifyActionListFile();
-void appQueueActionListLoad(LPCWSTR path);

@@ -4,6 +4,7 @@
 
 #include "alist_commands.h"
 #include "alist_pending.h"
+#include "alist_recorder.h"
 #include "alist_text.h"
 #include "app_main.h"
 #include "link_glue.h"
@@ -17,6 +18,7 @@
 #include "os_system.h"
 #include "os_window.h"
 #include "queues.h"
+#include "ruk_file.h"
 #include "wem_screen.h"
 
 #include <string.h>
@@ -36,6 +38,13 @@ enum : int {
 };
 
 const int kCommandActionListWindow = 10;
+const int kStringCannotReadList = 62;
+const int kStringCannotOpen = 65;
+// The synthesizer screen's action-select navigator page, and the flag that has it
+// re-read the file names; the navigator screen's action that does the same.
+const int kNaviPageActionSelect = 35;
+const unsigned kSynthActionPageStale = 0x200;
+const int kNaviFileNamesStale = 10;
 const uint64_t kNaviQuietMs = 3000;
 
 struct WindowShape {
@@ -592,8 +601,73 @@ void loadingWindowLoop() {
         nullptr);
 }
 
+void appQueueActionListLoad(LPCWSTR path) {
+    AppActionListLoad& q = appActionListLoad;
+    memset(q.loadPath, 0, sizeof q.loadPath);
+    if (path) wcsncpy(q.loadPath, path, kPathUnits - 1);
+    q.loadPending = 1;
+    q.loadResult = 0;
+    q.loadFinished = 0;
+}
+
 void appLoadQueuedActionList() {
-    // The queued load waits for the action-list reader; nothing is queued until it lands.
+    AppActionListLoad& q = appActionListLoad;
+    q.loadFinished = 0;
+    // Waits while the instrument is still sending a dump.
+    if (!q.loadPending || (appFlags & kAppBulkTransfer)) return;
+    loadingWindowOpen();
+    if (appWindows.loading.win) {
+        appWindows.loading.win->window->show(1);
+        loadingWindowLoop();
+    }
+    baseFolder[0] = 0;
+    wcscpy(q.lastActionListPath, q.loadPath);
+    rukNode* node = rukNodeOpenFile(TEXT("rb"), q.loadPath);
+    if (node) {
+        sAlist* doc = alistReadFile(rukNodeFile(node));
+        if (doc) {
+            alistSetCurrent(doc);
+            appAddRecentFile(q.loadPath);
+            naviRefresh();
+            appNotifyActionListFile();
+            q.loadResult = 0;
+        } else {
+            appWindowMessageBox(appMessageParent(), getString(kStringCannotReadList), 0);
+            q.loadResult = -2;
+        }
+        rukNodeCloseFile(node);
+    } else {
+        WCHAR text[kPathUnits + kStringUnits + 4];
+        swprintf(text, sizeof text / sizeof text[0], TEXT("\"%ls\"%ls"), q.loadPath,
+                 getString(kStringCannotOpen));
+        appWindowMessageBox(appMessageParent(), text, 0);
+        q.loadResult = -2;
+    }
+    appSetBaseFolder();
+    // The loading window may have been closed in its pass.
+    if (appWindows.loading.win) appWindows.loading.win->window->show(0);
+    q.loadPending = 0;
+    q.loadFinished = 1;
+    if (appSystem) appSystem->flushEvents();
+    appRequests.synthReloadRequest = 1;
+}
+
+void naviRefresh() {
+    CwemUI* navi = appWindows.navi.screen;
+    if (!navi) return;
+    navi->refreshAll();
+    navi->onEvent(kWinEvPaint, 1, 0);
+}
+
+void appNotifyActionListFile() {
+    CwemUI* synth = appWindows.synth.screen;
+    if (synth && synthNaviPage(synth) == kNaviPageActionSelect)
+        synth->flags |= kSynthActionPageStale;
+    if (appWindows.navi.screen) appWindows.navi.screen->pendingAction = kNaviFileNamesStale;
+}
+
+void appRestoreActionListPatch() {
+    if (appWindows.alist.screen) alistRecStop();
 }
 
 CosSoundI* appPlayStartupSound() {

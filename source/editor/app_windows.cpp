@@ -14,6 +14,7 @@
 AppWindows appWindows;
 AppRequests appRequests;
 AppComment appComment;
+AppActionListLoad appActionListLoad;
 
 namespace {
 
@@ -47,6 +48,7 @@ void appWindowsReset() {
     }
     appRequests = {};
     appComment = {};
+    appActionListLoad = {};
 }
 
 sWin* appCreateWindow(LPCWSTR title, int height, int x, int y, int width, int minWidth,

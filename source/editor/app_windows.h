@@ -5,6 +5,7 @@
 #include <windows.h>
 #include <stdint.h>
 
+#include "app_state.h"
 #include "os_dialog.h"
 #include "queues.h"
 
@@ -89,9 +90,20 @@ struct AppComment {
     commentData data;
 };
 
+// The queued action-list load, run by the main loop; the navigator screen reads the
+// result of the last attempt.
+struct AppActionListLoad {
+    WCHAR loadPath[kPathUnits];
+    int loadPending;
+    int loadResult;    // 0 success, -2 failure
+    int loadFinished;  // raised for the pass in which an attempt ended
+    WCHAR lastActionListPath[kPathUnits];
+};
+
 extern AppWindows appWindows;
 extern AppRequests appRequests;
 extern AppComment appComment;
+extern AppActionListLoad appActionListLoad;
 
 // Closes every window and clears every request: the state of a program that has just
 // started.
@@ -154,7 +166,15 @@ void appRequestActionListWindow();
 void appRefreshActionList();
 // The comment dialog closed (OS event kind 58).
 void appCommentDialogClosed();
+// Queues the file for loading at the main loop's next pass that runs no bulk transfer.
+void appQueueActionListLoad(LPCWSTR path);
 void appLoadQueuedActionList();
+// The navigator screen, when it exists, refreshes every frame and redraws.
+void naviRefresh();
+// An action-list file was loaded or saved: the screens that list the files update.
+void appNotifyActionListFile();
+// Ends the action-list screen's recording, so that the instrument's state wins.
+void appRestoreActionListPatch();
 class CosSoundI;
 // Starts the start-up sound once without waiting; the caller owns the sound object.
 CosSoundI* appPlayStartupSound();

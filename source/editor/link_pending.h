@@ -2,8 +2,6 @@
 // under the names those parts give. Each goes when its part lands.
 #pragma once
 
-// Window loops: ends an action-list replay so that the instrument's state wins.
-void appRestoreActionListPatch();
 // Connection sequence: the instrument answered the connect request with 0.
 void appConnectCheckFailed();
 // Action-list screen: present, recording, and stopping its playback.
