@@ -114,7 +114,10 @@ void runCycle(IOAudioEngine* e) {
 }  // namespace
 
 void iokitsim::audioStep(uint64_t mf) {
-    if (mf % 8 != 0) return;
+    // Half a millisecond off the millisecond marks, where the drivers' timers fall: a client's
+    // I/O and the work loop's timer are not in step, and run in the same instant the timer
+    // would find the wave lock taken by the client's call on every tick.
+    if (mf % 8 != 4) return;
     std::lock_guard<std::mutex> g(engineMutex());
     for (IOAudioEngine* e : running()) {
         e->retain();
