@@ -6,6 +6,7 @@
 #include "alist_pending.h"
 #include "alist_recorder.h"
 #include "alist_text.h"
+#include "app_connect.h"
 #include "app_main.h"
 #include "link_glue.h"
 #include "patch_file.h"
@@ -277,7 +278,7 @@ void synthPrint() {
 // The synthesizer window's handling of one event, after its own commands.
 void synthFeed(uint16_t id, uint16_t arg, uint8_t ch) {
     AppWindowSlot& s = appWindows.synth;
-    const int transferRunning = appConnectionStep();
+    appConnectStep();
     if (!appComment.commentBusy || appRequests.synthTitleRequest) {
         if (s.screen && appRequests.synthRefreshRequest) {
             s.screen->refreshAll();
@@ -294,7 +295,10 @@ void synthFeed(uint16_t id, uint16_t arg, uint8_t ch) {
         } else if (id == kWinEvPaint) {
             presentEmpty(s);
         }
-        if (transferRunning && (appFlags & kAppBulkTransfer)) requestMissingData();
+        if (appConnect.dumpNeedsRecheck) {
+            appConnect.dumpNeedsRecheck = 0;
+            if (appFlags & kAppBulkTransfer) requestMissingData();
+        }
     }
     const int commands = appDispatchCommands();
     const int drained = appDrainOutgoing();
@@ -370,7 +374,8 @@ void synthWindowLoop() {
     }
     if (s.screen) s.screen->draw();
     presentSynthWithTitle();
-    appConnectionChecks();
+    appConnectFirstPass();
+    if (linkSendFailed) appRecoverSendFailure();
     appFlags &= ~kAppPassChanged;
     if (appRequests.synthPrintRequest) synthPrint();
     if (transferTimedOut) {

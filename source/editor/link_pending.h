@@ -2,8 +2,6 @@
 // under the names those parts give. Each goes when its part lands.
 #pragma once
 
-// Connection sequence: the instrument answered the connect request with 0.
-void appConnectCheckFailed();
 // Action-list screen: present, recording, and stopping its playback.
 int alistScreenExists();
 int alistIsRecording();

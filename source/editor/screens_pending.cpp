@@ -31,5 +31,3 @@ void appApplyMidiSetting() {}
 void appOpenAudioSetting(sWin*) {}
 void appApplyAudioSetting() {}
 
-int appConnectionStep() { return 0; }
-void appConnectionChecks() {}

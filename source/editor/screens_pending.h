@@ -1,5 +1,5 @@
-// Pending parts: what the window loops call of the screens, the command dispatch and the
-// connection sequence, which are not built yet, as placeholders under the names their
+// Pending parts: what the window loops call of the screens and the command dispatch,
+// which are not built yet, as placeholders under the names their
 // parts give. Each goes when its part lands.
 #pragma once
 
@@ -37,8 +37,3 @@ void appOpenMidiSetting(sWin* over);
 void appApplyMidiSetting();
 void appOpenAudioSetting(sWin* over);
 void appApplyAudioSetting();
-
-// Connection sequence: the step after each synthesizer event (1 when a bulk transfer
-// runs), and the checks after the events.
-int appConnectionStep();
-void appConnectionChecks();
