@@ -215,7 +215,14 @@ void alistFree(sAlist* doc) {
     if (!doc) return;
     alistClear(doc);
     alistClearNotes(doc);
-    if (alistCtx.current == doc) alistCtx.current = nullptr;
+    if (alistCtx.current == doc) {
+        // Playback points into the document: it ends with it.
+        alistCtx.current = nullptr;
+        alistCtx.state &= ~(kAlistPlaying | kAlistPlayedToEnd);
+        const int32_t stepTime = alistCtx.play.stepTime;
+        alistCtx.play = {};
+        alistCtx.play.stepTime = stepTime;
+    }
     if (alistCtx.refresh.doc == doc) alistCtx.refresh = {};
     memFree(doc);
 }

@@ -4,4 +4,3 @@
 void appConnectCheckFailed() {}
 int alistScreenExists() { return 0; }
 int alistIsRecording() { return 0; }
-void alistPlayStop(int) {}

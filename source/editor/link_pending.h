@@ -4,7 +4,6 @@
 
 // Connection sequence: the instrument answered the connect request with 0.
 void appConnectCheckFailed();
-// Action-list screen: present, recording, and stopping its playback.
+// Action-list screen: present and recording.
 int alistScreenExists();
 int alistIsRecording();
-void alistPlayStop(int notify);
