@@ -64,6 +64,9 @@ void forget(sAlist* doc, const AlistI* item) {
     for (AlistI*& r : doc->open)
         if (r == item) r = nullptr;
     if (alistCtx.refresh.step == item) alistCtx.refresh.step = nullptr;
+    AlistPlayState& play = alistCtx.play;
+    if (doc == alistCtx.current && (play.group == item || play.part == item || play.step == item))
+        play.group = play.part = play.step = nullptr, play.value = nullptr;
 }
 
 void freeValue(AlVal* v) {

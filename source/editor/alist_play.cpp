@@ -54,8 +54,8 @@ double ratioOf(const AlistI* step) {
 }
 
 // The step that follows in play order: the part's next, the next part's first, or the
-// first of the next group's first part. Items without children are passed over.
-bool nextStep(AlistI*& g, AlistI*& p, AlistI*& s) {
+// first of the next group's first part.
+bool followingStep(AlistI*& g, AlistI*& p, AlistI*& s) {
     if (s->next) {
         s = s->next;
         return true;
@@ -72,6 +72,16 @@ bool nextStep(AlistI*& g, AlistI*& p, AlistI*& s) {
                 return true;
             }
     return false;
+}
+
+// The next step that has something to play; the cursor moves only when there is one.
+bool nextStep(AlistI*& g, AlistI*& p, AlistI*& s) {
+    AlistI *ng = g, *np = p, *ns = s;
+    do {
+        if (!followingStep(ng, np, ns)) return false;
+    } while (!alistFirstValue(ns));
+    g = ng, p = np, s = ns;
+    return true;
 }
 
 // A tone selection with folded changes: the final states of the three tones, switched
@@ -236,7 +246,7 @@ int alistPlayTick() {
                 ps.value = alistFirstValue(ps.step);
                 ps.timeInStep = ps.position = 0;
                 alistScrollToRow(ps.step->row);
-                moved = ps.value != nullptr;
+                moved = true;
             } else if (!(alistCtx.state & kAlistPlayedToEnd)) {
                 alistCtx.state |= kAlistPlayedToEnd;
                 alistRequestOneMoreRefresh();
@@ -247,7 +257,6 @@ int alistPlayTick() {
             ps.applied = 1;
         }
     }
-    if (!ps.value) return ps.applied;  // a step without values: nothing more to play
     ps.timeInStep += d;
     ps.position += (int64_t)ps.ratio * d;  // the fraction of the ratio is dropped
     if (alistCtx.state & kAlistPlayedToEnd) ps.endFlag = 1;

@@ -208,6 +208,25 @@ TEST_F(AlistPlayTest, FollowingTheViewPicksAModeOnce) {
     }
 }
 
+TEST_F(AlistPlayTest, EmptyRecordsArePassedOverAndAFreedCursorIsForgotten) {
+    AlistI* a = stepWith(nullptr, 237, {1}, {100});
+    alistNewChild(doc->items.head ? alistFirst(doc->items) : nullptr, kAlistPart, 241, nullptr,
+                  nullptr, kCatCommon, 0, -1);  // a part without steps
+    AlistI* c = stepWith(nullptr, 243, {3}, {});
+    alistPlayToggle();
+    run(10, 5000);
+    EXPECT_EQ(alistCtx.play.step, c);
+
+    alistPlayStop(0);
+    doc->current = a;
+    alistPlayToggle();
+    alistDeleteItem(a->group, doc);  // the played step goes with its group
+    EXPECT_EQ(alistCtx.play.step, nullptr);
+    EXPECT_EQ(alistPlayTick(), 0);
+    EXPECT_EQ(alistPlayStop(0), 0);
+    EXPECT_EQ(alistCtx.state & kAlistPlaying, 0u);
+}
+
 TEST_F(AlistPlayTest, TransportIsRefusedWhileBusy) {
     AlistI* a = stepWith(nullptr, 237, {1}, {100});
     stepWith(a->part, 241, {7}, {});
