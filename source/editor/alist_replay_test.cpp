@@ -118,9 +118,12 @@ TEST_F(AlistReplayTest, ToneCombinationAppliesPairThenValueToEachTone) {
     EXPECT_EQ(std::get<0>(tail[1]), 109);
     EXPECT_EQ(tail[2], Applied(107, 263, 2));
     EXPECT_EQ(tail[3], Applied(109, 263, 2));
-    EXPECT_TRUE(same(paramImageCurrent,
-                     expected({{kCatCommon, 237, 20}, {kCatCommon, 241, 5}, {107, 264, 0},
-                               {109, 264, 0}, {107, 263, 2}, {109, 263, 2}})));
+    EXPECT_TRUE(same(paramImageCurrent, expected({{kCatCommon, 237, 20},
+                                                  {kCatCommon, 241, 5},
+                                                  {107, 264, 0},
+                                                  {109, 264, 0},
+                                                  {107, 263, 2},
+                                                  {109, 263, 2}})));
 }
 
 TEST_F(AlistReplayTest, ToneCopyStepCopiesTones) {
