@@ -1,6 +1,7 @@
 #include "alist_commands.h"
 
-#include "alist_pending.h"
+#include "alist_file.h"
+#include "alist_replay.h"
 #include "alist_text.h"
 #include "app_main.h"
 #include "app_windows.h"

@@ -1,6 +1,7 @@
 #include "alist_commands.h"
 
-#include "alist_pending.h"
+#include "alist_file.h"
+#include "alist_replay.h"
 #include "user_settings.h"
 
 #include <gtest/gtest.h>

@@ -64,6 +64,9 @@ void forget(sAlist* doc, const AlistI* item) {
     for (AlistI*& r : doc->open)
         if (r == item) r = nullptr;
     if (alistCtx.refresh.step == item) alistCtx.refresh.step = nullptr;
+    AlistPlayState& play = alistCtx.play;
+    if (doc == alistCtx.current && (play.group == item || play.part == item || play.step == item))
+        play.group = play.part = play.step = nullptr, play.value = nullptr;
 }
 
 void freeValue(AlVal* v) {
@@ -215,7 +218,14 @@ void alistFree(sAlist* doc) {
     if (!doc) return;
     alistClear(doc);
     alistClearNotes(doc);
-    if (alistCtx.current == doc) alistCtx.current = nullptr;
+    if (alistCtx.current == doc) {
+        // Playback points into the document: it ends with it.
+        alistCtx.current = nullptr;
+        alistCtx.state &= ~(kAlistPlaying | kAlistPlayedToEnd);
+        const int32_t stepTime = alistCtx.play.stepTime;
+        alistCtx.play = {};
+        alistCtx.play.stepTime = stepTime;
+    }
     if (alistCtx.refresh.doc == doc) alistCtx.refresh = {};
     memFree(doc);
 }

@@ -112,13 +112,31 @@ struct AlistRefreshRequest {
     AlistI* step;
 };
 
+// Playback: the cursor into the current document and its clock. Times are signed
+// 64-bit milliseconds.
+struct AlistPlayState {
+    AlistI* group;
+    AlistI* part;
+    AlistI* step;
+    AlVal* value;
+    int64_t position;    // time already played of the current value
+    int64_t timeInStep;  // time spent on the current step
+    double ratio;        // speed factor of the current step
+    int64_t lastTick;    // clock of the previous tick; 0 before the first
+    int32_t stepTime = 2000;  // what one step takes, bound to the speed slider
+    int32_t viewMode = -1;    // the view last applied to the synthesizer screen
+    int applied;              // the last tick sent a value
+    int endFlag;              // the last tick reached the end; the screen stops playback
+};
+
 // State of the action list shared by its parts: the current document, the
-// recording and playing flags and the refresh request. Tests reset it whole.
+// recording and playing flags, the refresh request and playback. Tests reset it whole.
 struct sAlistContext {
     sAlist* current;
     uint32_t state;
     AlistRefreshRequest refresh;
     int noticeRequest;  // recording has ended: the window tells the user once
+    AlistPlayState play;
 };
 
 enum : uint32_t {

@@ -8,15 +8,6 @@
 #include "alist_doc.h"
 #include "alist_file.h"
 
-// Makes the document current and frees the previous one with everything it owns.
-void alistSetCurrent(sAlist* doc);
-void alistRefresh();
-
-// Replay and navigation: replays the document up to the target and makes it current.
-int alistReplay(int queue, sAlist* doc, AlistI* target, int force, int resetCursors);
-// Marks every area of the action-list screen dirty and refreshes.
-void alistInvalidateAll();
-
 // Action-list screen, what the recorder asks of it: the list area and the view
 // refreshed; the toolbar blocks NEW to PLAY enabled or disabled; the REC button
 // released; PLAY marked and PLAY and REC released; every area's redraw callback run.

@@ -3,8 +3,9 @@
 #include "app_windows.h"
 
 #include "alist_commands.h"
-#include "alist_pending.h"
+#include "alist_file.h"
 #include "alist_recorder.h"
+#include "alist_replay.h"
 #include "alist_text.h"
 #include "app_connect.h"
 #include "app_main.h"

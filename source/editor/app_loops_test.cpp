@@ -1,7 +1,7 @@
 // The queued action-list load and the action-list calls of the window loops.
 #include "alist_file.h"
-#include "alist_pending.h"
 #include "alist_recorder.h"
+#include "alist_replay.h"
 #include "app_events.h"
 #include "app_main.h"
 #include "app_windows.h"

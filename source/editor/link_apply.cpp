@@ -3,8 +3,9 @@
 
 #include "address_map.h"
 #include "app_state.h"
-#include "app_windows.h"
+#include "alist_play.h"
 #include "app_connect.h"
+#include "app_windows.h"
 #include "link_pending.h"
 #include "os_system.h"
 #include "patch_file.h"

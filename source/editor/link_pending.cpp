@@ -3,4 +3,3 @@
 
 int alistScreenExists() { return 0; }
 int alistIsRecording() { return 0; }
-void alistPlayStop(int) {}

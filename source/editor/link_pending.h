@@ -2,7 +2,6 @@
 // under the names those parts give. Each goes when its part lands.
 #pragma once
 
-// Action-list screen: present, recording, and stopping its playback.
+// Action-list screen: present and recording.
 int alistScreenExists();
 int alistIsRecording();
-void alistPlayStop(int notify);
