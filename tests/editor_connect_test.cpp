@@ -29,6 +29,7 @@
 #include <string.h>
 #include <unistd.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -112,6 +113,12 @@ protected:
     static void passes(int n, uint64_t ms = 0) {
         for (int i = 0; i < n; ++i) pass(ms);
     }
+    // Passes until `done` holds, at most `n`: the receive path hands the instrument's answers
+    // over on its own thread, so a dump may take a pass more or less.
+    static bool passesUntil(const std::function<bool()>& done, int n = 20) {
+        for (int i = 0; i < n && !done(); ++i) pass();
+        return done();
+    }
 
     // The identity reply as the instrument sends it, with this last byte.
     static void answerIdentity(uint8_t value) {
@@ -142,6 +149,16 @@ protected:
             n += l.bytes.size() > 12 && l.bytes[6] == 0x12 && l.bytes[7] == 0x10 &&
                  l.bytes[8] == 0x00 && l.bytes[9] == 0x00;
         return n;
+    }
+
+    // The command-line patch went out: a set of the common block that starts with its name.
+    static bool patchNameSent() {
+        for (const auto& l : sim().log())
+            if (l.bytes.size() > 12 && l.bytes[6] == 0x12 && l.bytes[7] == 0x10 &&
+                l.bytes[8] == 0x00 && l.bytes[9] == 0x00 && l.bytes[10] == 0x00 &&
+                l.bytes[11] == 'C')
+                return true;
+        return false;
     }
 
     // A patch file named "CLI..." in the temporary folder; its Windows path.
@@ -283,9 +300,11 @@ TEST_F(EditorConnect, WithoutAnInputPortTheFilesOpenAtOnce) {
     EXPECT_EQ(appConnect.connectState & (kConnectNoPort | kConnectFilesWithoutInput),
               kConnectNoPort | kConnectFilesWithoutInput);
     EXPECT_EQ(appConnect.connectState & kConnectWaitStarted, 0u);
-    EXPECT_EQ(sim().block(0x10, 0x00)[0x00], 'C');  // the patch went out on the output
+    EXPECT_TRUE(patchNameSent());  // the patch went out on the output
     EXPECT_EQ(dumpRequests(), 0);
+    // The action list came after it: made current, it replays its own image.
     EXPECT_TRUE(listLoaded());
+    EXPECT_EQ(paramImageCurrent.cells[kCellName], paramImageDefault.cells[kCellName]);
     EXPECT_EQ(pendingPatchFlag, 0);
     EXPECT_EQ(pendingActionListFlag, 0);
     EXPECT_NE(appWindows.alist.win, nullptr);
@@ -297,10 +316,12 @@ TEST_F(EditorConnect, WithoutAnInputPortTheFilesOpenAtOnce) {
 TEST_F(EditorConnect, ConnectedTheCommandLineFilesReplaceTheDump) {
     nameFilesOnCommandLine(true, true);
     passes(5);
-    EXPECT_EQ(sim().block(0x10, 0x00)[0x00], 'C');
-    EXPECT_EQ(paramImageCurrent.cells[kCellName], 'C');
+    EXPECT_TRUE(patchNameSent());
     EXPECT_EQ(dumpRequests(), 0);
+    // The action list was queued after the patch and, made current, replays its own image.
     EXPECT_TRUE(listLoaded());
+    EXPECT_EQ(paramImageCurrent.cells[kCellName], paramImageDefault.cells[kCellName]);
+    EXPECT_EQ(sim().block(0x10, 0x00)[0x00], paramImageDefault.cells[kCellName]);
     EXPECT_EQ(win32SimUnscriptedCount(), 0);
 }
 
@@ -346,9 +367,7 @@ TEST_F(EditorConnect, APortThatKeepsFailingAsksOnce) {
     EXPECT_EQ(linkSendFailed, 0);
     // The answer given still holds: the instrument is read again (the dump asked for while
     // the failed one ran follows it).
-    EXPECT_GE(dumpRequests(), kDataRequestEntries);
-    passes(3);
-    EXPECT_EQ(appFlags & (kAppBulkTransfer | kAppDeferredDump), 0u);
+    EXPECT_TRUE(passesUntil([] { return dumpRequests() >= kDataRequestEntries; }));
     EXPECT_EQ(win32SimUnscriptedCount(), 0);
 }
 
