@@ -6,6 +6,7 @@
 #include "alist_pending.h"
 #include "alist_recorder.h"
 #include "alist_text.h"
+#include "app_dispatch.h"
 #include "app_main.h"
 #include "link_glue.h"
 #include "patch_file.h"
@@ -296,9 +297,10 @@ void synthFeed(uint16_t id, uint16_t arg, uint8_t ch) {
         }
         if (transferRunning && (appFlags & kAppBulkTransfer)) requestMissingData();
     }
+    // Each reports 0 when it found work.
     const int commands = appDispatchCommands();
-    const int drained = appDrainOutgoing();
-    if (commands || drained) {
+    const int drained = synthDrainParams();
+    if (commands == 0 || drained == 0) {
         if (s.screen) s.screen->draw();
         presentSynthWithTitle();
     }
@@ -558,7 +560,7 @@ void systemWindowLoop() {
             appRequests.systemCloseRequest = 0;
             return true;
         },
-        nullptr, [] { appDrainOutgoingSystem(); });
+        nullptr, systemDrainParams);
 }
 
 void titleWindowOpen() {

@@ -1,6 +1,6 @@
-// Pending parts: what the window loops call of the screens, the command dispatch and the
-// connection sequence, which are not built yet, as placeholders under the names their
-// parts give. Each goes when its part lands.
+// Pending parts: what the window loops call of the screens and the connection sequence,
+// which are not built yet, as placeholders under the names their parts give. Each goes
+// when its part lands.
 #pragma once
 
 #include <windows.h>
@@ -26,17 +26,6 @@ int titleAnimationEnded(uint64_t openedMs);
 LPCWSTR alistItemComment(void* item);
 void alistItemSetComment(void* item, LPCWSTR comment);
 // Text export: the current list as text for printing, null when there is none.
-
-// Command dispatch: non-zero when a pass found work.
-int appDispatchCommands();
-int appDrainOutgoing();
-int appDrainOutgoingSystem();
-int alistDispatchCommands();
-int naviDispatchCommands();
-void appOpenMidiSetting(sWin* over);
-void appApplyMidiSetting();
-void appOpenAudioSetting(sWin* over);
-void appApplyAudioSetting();
 
 // Connection sequence: the step after each synthesizer event (1 when a bulk transfer
 // runs), and the checks after the events.
