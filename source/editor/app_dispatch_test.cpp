@@ -31,6 +31,7 @@
 
 #include <string.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -446,6 +447,273 @@ TEST_F(Dispatch, WaveViewerIsClosedOnlyWhenItIsTheViewer) {
     EXPECT_FALSE(IsWindow(viewer));
     EXPECT_TRUE(IsWindow(other));
     DestroyWindow(other);
+}
+
+// --- Parameter drain ----------------------------------------------------------------
+
+const int32_t kIdCutoff = 272;  // a tone parameter that goes out as a data set
+
+void pushChange(int32_t category, int32_t id, int32_t value, int32_t send = 1) {
+    midiQPush(outgoingParamQueue, category, id, value, value - 1, send, 0);
+}
+
+TEST_F(Dispatch, DrainSendsEachSelectedToneAndRecordsTheCombination) {
+    connect();
+    struct Case {
+        bool select[3];
+        int32_t category;
+        int32_t recorded;
+        std::vector<int32_t> sentTo;
+    };
+    const Case cases[] = {
+        {{true, true, false}, 108, 110, {107, 108}},
+        {{true, false, true}, 107, 111, {107, 109}},
+        {{false, true, true}, 109, 112, {108, 109}},
+        {{true, true, true}, 108, 113, {107, 108, 109}},
+        {{false, false, false}, 109, 109, {109}},  // an unselected tone keeps its own
+        {{false, false, false}, 107, 107, {107}},
+        {{false, true, false}, 107, 107, {107}},
+        {{false, true, false}, 108, 108, {108}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.category << " " << c.recorded);
+        settle();
+        for (int t = 0; t < 3; ++t)
+            paramImageCurrent.cells[toneBase(t) + kToneSelect] = c.select[t];
+        sAlist* doc = alistNew();
+        recordInto(doc);
+        pushChange(c.category, kIdCutoff, 40);
+        EXPECT_EQ(synthDrainParams(), 0);
+        Log expected;
+        for (int32_t t : c.sentTo) expected = expected + parameter(kIdCutoff, t, 40);
+        EXPECT_EQ(received(), expected);
+        ASSERT_NE(alistFirst(doc->items), nullptr);
+        EXPECT_EQ(alistFirst(doc->items)->category, c.recorded);
+    }
+}
+
+TEST_F(Dispatch, DrainBatchesABurstIntoFewLongMessages) {
+    connect();
+    EXPECT_EQ(synthDrainParams(), -1);
+    win32SimMidiHoldDone(true);
+    const int before = win32SimMidiInFlight();
+    const int burst = 60;
+    for (int i = 0; i < burst; ++i) pushChange(107, kIdCutoff, i);
+    EXPECT_EQ(synthDrainParams(), 0);
+    const int messages = win32SimMidiInFlight() - before;
+    win32SimMidiHoldDone(false);
+    // A batch goes out once it holds more than 236 bytes: 17 data sets of 14 bytes.
+    EXPECT_EQ(messages, (burst + 16) / 17);
+    EXPECT_EQ(received().size(), (size_t)burst);
+    EXPECT_EQ(patchModified, 1);
+    EXPECT_EQ(currentMidiOut->pause, kPauseNormalMs);
+    EXPECT_EQ(currentMidiOut->sendBatchCount, 0);
+    EXPECT_EQ(linkSendFailed, 0);
+}
+
+TEST_F(Dispatch, DrainRecordsUnsentChangesAndStopsAtAnEmptyEntry) {
+    connect();
+    sAlist* doc = alistNew();
+    recordInto(doc);
+    pushChange(106, 237, 3, 0);  // recorded, not sent
+    EXPECT_EQ(synthDrainParams(), 0);
+    EXPECT_TRUE(received().empty());
+    EXPECT_EQ(patchModified, 0);
+    EXPECT_NE(alistFirst(doc->items), nullptr);
+
+    pushChange(107, kIdCutoff, 1);
+    midiQPush(outgoingParamQueue, 0, 0, 0, 0, 0, 0);
+    pushChange(107, kIdCutoff, 2);
+    EXPECT_EQ(synthDrainParams(), 0);
+    EXPECT_EQ(received(), parameter(kIdCutoff, 107, 1));
+    EXPECT_EQ(outgoingParamQueue->count, 1u);
+}
+
+TEST_F(Dispatch, DrainWithoutAnOutputPortRaisesTheSendFailure) {
+    pushChange(107, kIdCutoff, 1);
+    EXPECT_EQ(synthDrainParams(), 0);
+    EXPECT_EQ(linkSendFailed, 1);
+    EXPECT_EQ(outgoingParamQueue->count, 0u);
+}
+
+TEST_F(Dispatch, SystemDrainSendsEveryChangeAtOnce) {
+    connect();
+    systemWindowOpen();
+    win32SimMidiHoldDone(true);
+    const int before = win32SimMidiInFlight();
+    for (int i = 0; i < 5; ++i) pushChange(107, kIdCutoff, i);
+    systemDrainParams();
+    EXPECT_EQ(win32SimMidiInFlight() - before, 5);
+    win32SimMidiHoldDone(false);
+    EXPECT_EQ(received().size(), 5u);
+    EXPECT_EQ(patchModified, 0);
+    EXPECT_EQ(outgoingParamQueue->count, 0u);
+}
+
+// --- MIDI SETTING and AUDIO SETTING -------------------------------------------------
+
+// Ports "p0", "p1", ... of which every seventh is not usable.
+int fakeUsable(int n) { return n % 7 != 3; }
+int fakeName(int n, WCHAR* buffer) {
+    swprintf(buffer, kPortNameUnits, TEXT("p%d"), n);
+    return 0;
+}
+
+TEST(SettingList, TheSavedNameAlwaysFitsTheList) {
+    static WCHAR names[kDialogNames][kDialogNameUnits];
+    static int unconnected[kDialogNames];
+    struct Case {
+        int ports;
+        const char16_t* saved;
+        int entries;
+        bool savedAppended;
+    };
+    const Case cases[] = {
+        {0, u"KZ-03", 1, true},
+        {0, u"", 1, true},
+        {10, u"p4", 9, false},
+        {10, u"p3", 10, true},  // p3 is not usable
+        // 150 ports hold 129 usable ones, 149 ports 128: the last, p149 or p148, fills the list.
+        {150, u"gone", 128, true},
+        {150, u"p149", 128, true},
+        {150, u"p140", 128, false},
+        {149, u"gone", 128, true},
+        {149, u"p148", 128, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.ports);
+        memset(unconnected, 0x55, sizeof unconnected);
+        const int n =
+            appSettingListFill(c.ports, fakeUsable, fakeName, (LPCWSTR)c.saved, names, unconnected);
+        ASSERT_EQ(n, c.entries);
+        ASSERT_LE(n, kDialogNames);
+        EXPECT_EQ(unconnected[n - 1], c.savedAppended ? 1 : 0);
+        if (c.savedAppended) {
+            EXPECT_EQ(std::u16string(names[n - 1]), c.saved);
+        }
+        for (int i = 0; i < n - 1; ++i) EXPECT_EQ(unconnected[i], 0);
+    }
+    // Without a saved name nothing is appended.
+    EXPECT_EQ(appSettingListFill(2, fakeUsable, fakeName, nullptr, names, unconnected), 2);
+}
+
+using Step = Win32SimDialogStep;
+const int kListIn = 1002, kListOut = 1003;
+
+class MidiSetting : public Dispatch {
+protected:
+    // Runs the dialog over the synthesizer window and hands its result on as the event
+    // loop does.
+    void runDialog(const std::vector<Step>& steps) {
+        win32SimScriptDialog(102, steps);
+        appMidiSettingDialog(appWindows.synth.win);
+        sys->pumpMessages(0);
+        sys->dispatchEvents();
+    }
+    static std::vector<std::u16string> listed(int control) {
+        const Win32SimDialogState opened = win32SimDialogOpened();
+        const Win32SimDialogControl* c = opened.control(control);
+        return c ? c->items : std::vector<std::u16string>{};
+    }
+};
+
+TEST_F(MidiSetting, OkOpensTheChosenPortsAndSavesTheirNames) {
+    connect();
+    runDialog({{Step::Select, kListIn, 0, u""},
+               {Step::Select, kListOut, 1, u""},
+               {Step::Click, IDOK, 0, u""}});
+    EXPECT_EQ(listed(kListIn), (std::vector<std::u16string>{u"MIDI Loopback", u"KZ-03"}));
+    EXPECT_EQ(std::u16string(userSettings.midiInName), u"MIDI Loopback");
+    EXPECT_EQ(std::u16string(currentMidiInName), u"MIDI Loopback");
+    EXPECT_EQ(std::u16string(userSettings.midiOutName), u"KZ-03");
+    EXPECT_TRUE(midiInIsOpen && midiOutIsOpen);
+    // The output opened with a dump.
+    const Log log = received();
+    const Log requests = dump();
+    EXPECT_NE(std::search(log.begin(), log.end(), requests.begin(), requests.end()), log.end());
+}
+
+TEST_F(MidiSetting, CancelReopensTheSavedPortsWithADump) {
+    connect();
+    sim().clearLog();
+    runDialog({{Step::Click, IDCANCEL, 0, u""}});
+    EXPECT_TRUE(midiInIsOpen && midiOutIsOpen);
+    EXPECT_EQ(std::u16string(currentMidiOutName), u"KZ-03");
+    EXPECT_EQ(std::u16string(currentMidiInName), u"KZ-03");
+    const Log log = received();
+    const Log requests = dump();
+    EXPECT_NE(std::search(log.begin(), log.end(), requests.begin(), requests.end()), log.end());
+}
+
+TEST_F(MidiSetting, AnAbsentSavedPortIsListedButNeverOpened) {
+    connect();
+    userSetMidiInName(TEXT("Gone"));
+    userSetMidiOutName(TEXT("Gone"));
+    runDialog({{Step::Select, kListIn, 2, u""},
+               {Step::Select, kListOut, 2, u""},
+               {Step::Click, IDOK, 0, u""}});
+    EXPECT_EQ(listed(kListOut),
+              (std::vector<std::u16string>{u"MIDI Loopback", u"KZ-03", u"Gone (Unconnect)"}));
+    EXPECT_FALSE(midiInIsOpen || midiOutIsOpen);
+    EXPECT_EQ(std::u16string(userSettings.midiInName), u"Gone");
+    EXPECT_EQ(std::u16string(userSettings.midiOutName), u"Gone");
+    // Cancelled with nothing to reopen, the ports stay closed.
+    runDialog({{Step::Click, IDCANCEL, 0, u""}});
+    EXPECT_FALSE(midiInIsOpen || midiOutIsOpen);
+}
+
+// An audio input that notes what was done to it.
+struct FakeAudio : CtavWDeviceI {
+    explicit FakeAudio(const char16_t* n) : name(n) {}
+    int open() override { return ++opened, 1; }
+    int close() override { return ++closed, 1; }
+    int stop() override { return 1; }
+    int copyName(WCHAR* dst) override {
+        wcscpy(dst, (LPCWSTR)name.c_str());
+        return 1;
+    }
+    std::u16string name;
+    int opened = 0, closed = 0;
+};
+
+TEST_F(MidiSetting, AudioSettingOpensAChangedDeviceOnly) {
+    connect();
+    FakeAudio* mme = new FakeAudio(u"Line In");
+    FakeAudio* asio = new FakeAudio(u"KZ-03 ASIO");
+    tavSystem->waveMgr->devices[0].push_back(mme);
+    tavSystem->waveMgr->devices[1].push_back(asio);
+    userSettings.audioDriverKind = 0;
+    userSetAudioInName(TEXT("Line In"));
+    EvQue* q = appWindows.synth.queue;
+    auto told = [&] {
+        int n = 0;
+        for (uint32_t i = 0; i < q->count; ++i) n += q->entries[i].id == kWinEvAudioDeviceChanged;
+        return n;
+    };
+    auto runAudio = [&](const std::vector<Step>& steps) {
+        q->count = 0;
+        win32SimScriptDialog(103, steps);
+        appAudioSettingDialog(appWindows.synth.win);
+        sys->pumpMessages(0);
+        sys->dispatchEvents();
+    };
+    // The device in use chosen again: nothing changes.
+    runAudio({{Step::Click, IDOK, 0, u""}});
+    EXPECT_EQ(mme->opened, 0);
+    EXPECT_EQ(told(), 0);
+
+    // The other kind: its device opens, its name and kind are saved, the window is told.
+    runAudio({{Step::Click, 1004, 0, u""}, {Step::Click, IDOK, 0, u""}});
+    EXPECT_EQ(asio->opened, 1);
+    EXPECT_EQ(userSettings.audioDriverKind, 1);
+    EXPECT_EQ(std::u16string(userSettings.audioInName), u"KZ-03 ASIO");
+    EXPECT_EQ(told(), 1);
+
+    // Cancelled: nothing.
+    runAudio({{Step::Click, 1003, 0, u""}, {Step::Click, IDCANCEL, 0, u""}});
+    EXPECT_EQ(mme->opened, 0);
+    EXPECT_EQ(userSettings.audioDriverKind, 1);
+    EXPECT_EQ(told(), 0);
 }
 
 }  // namespace
