@@ -1,199 +1,14 @@
 // The window dispatchers and the parameter drain against the simulated instrument.
 #include "app_dispatch.h"
 
-#include "alist_doc.h"
-#include "alist_pending.h"
-#include "alist_recorder.h"
-#include "app_events.h"
-#include "app_main.h"
-#include "app_windows.h"
-#include "dispatch_pending.h"
-#include "link_glue.h"
-#include "patch_file.h"
-#include "user_settings.h"
+#include "testing/dispatch_testing.h"
 
-#include "lang_strings.h"
-#include "mem.h"
-#include "os_event.h"
-#include "os_language.h"
-#include "os_system.h"
-#include "os_window.h"
-#include "queues.h"
-#include "ruk_file.h"
-#include "sysex.h"
-#include "tav_packet.h"
-#include "zan_array.h"
-
-#include <win32_midi_sim.h>
-#include <win32_sim.h>
-
-#include <gtest/gtest.h>
-
-#include <string.h>
-
-#include <algorithm>
-#include <string>
-#include <vector>
+#include <stdlib.h>
+#include <unistd.h>
 
 namespace {
 
-using Bytes = std::vector<uint8_t>;
-using Log = std::vector<Bytes>;
-
-Log cc(int msb, int lsb, int program) {
-    return {{0xB0, 0x00, (uint8_t)msb}, {0xB0, 0x20, (uint8_t)lsb}, {0xC0, (uint8_t)program}};
-}
-
-Log command(int id, int destination = 0) {
-    uint8_t m[kSysExArea];
-    const int n = sysexBuildCommand(m, id, destination);
-    return {Bytes(m, m + n)};
-}
-
-Log dump() {
-    Log out;
-    for (int e = 0; e < kDataRequestEntries; ++e)
-        out.emplace_back(RequestTable[e].bytes, RequestTable[e].bytes + RequestTable[e].length);
-    return out;
-}
-
-Log operator+(Log a, const Log& b) {
-    a.insert(a.end(), b.begin(), b.end());
-    return a;
-}
-
-Log parameter(int32_t id, int32_t category, int32_t value) {
-    uint8_t m[kSysExArea];
-    const int n = sysexBuildParameter(m, id, category, value);
-    return {Bytes(m, m + n)};
-}
-
-Log toneLfo(int tone, bool on) {
-    uint8_t m[kSysExArea];
-    const int n = on ? sysexBuildToneLfo(m, &paramImageCurrent, tone, 0)
-                     : sysexBuildToneLfo(m, &paramImageDefault, tone, 1);
-    return {Bytes(m, m + n)};
-}
-
-class Dispatch : public ::testing::Test {
-protected:
-    void SetUp() override {
-        // Record n of the string table reads "s<n>", so that every box tells which it is.
-        strings.assign(70 * kZanRecordBytes, 0);
-        for (int n = 0; n < 70; ++n) {
-            const std::string text = "s" + std::to_string(n);
-            for (size_t i = 0; i < text.size(); ++i) strings[n * kZanRecordBytes + 2 * i] = text[i];
-        }
-        appStringTable = strings.data();
-        appStringCount = 70;
-
-        win32SimResetDesktop();
-        win32SimUseVirtualClock(true, 100000);
-        win32SimMidiClearFaults();
-        win32SimClearShellCalls();
-        memLockCreate();
-        ASSERT_EQ(appCreateQueues(), 0);
-        sys = new CosSystemWin32;
-        appSystem = sys;
-        sys->init();
-        consumer = new CosEventConsumerWin32(appOnSystemEvent, nullptr);
-        sys->addEventConsumer(consumer);
-        rukFileNodes = {nullptr, nullptr};
-        memset(&userSettings, 0, sizeof userSettings);
-        userSettings.defaultPlacement = 1;
-        userSettings.audioDriverKind = -1;
-        appFlags = 0;
-        appSetBaseFolder();
-        appDispatchReset();
-        alistContextReset();
-        memset(&paramImageCurrent, 0, sizeof paramImageCurrent);
-        memset(&paramImageDefault, 0, sizeof paramImageDefault);
-        memset(paramSystemValues, 0, sizeof paramSystemValues);
-        paramSystemValues[0] = 87;
-        paramSystemValues[1] = 32;
-        paramSystemValues[2] = 5;
-        patchModified = 0;
-        linkSendFailed = 0;
-        connectCheckPending = noConnectionNotice = 0;
-        KzSimInstrument& s = sim();
-        s.resetMemory();
-        s.setConnected(1);
-        s.setNoAnswer(false);
-        synthWindowOpen();
-        ASSERT_NE(appWindows.synth.win, nullptr);
-    }
-    void TearDown() override {
-        releaseDevices();
-        win32SimMidiWaitIdle();
-        win32SimMidiClearFaults();
-        appWindowsReset();
-        alistContextReset();
-        while (rukFileNodes.head) rukNodeFree((rukNode*)rukFileNodes.head, &rukFileNodes);
-        sys->term();
-        delete sys;
-        delete consumer;
-        appSystem = nullptr;
-        appReleaseQueues();
-        appStringTable = nullptr;
-        appStringCount = 0;
-        appFlags = 0;
-        win32SimSetModulePath(u"");
-        win32SimResetDesktop();
-        win32SimUseVirtualClock(false);
-    }
-
-    static KzSimInstrument& sim() { return win32SimMidiInstrument(); }
-
-    // Hands out everything the instrument has answered, and the answers to that.
-    static void pump() {
-        for (;;) {
-            win32SimMidiWaitIdle();
-            CtavDeviceMgr* mgr = tavSystem ? tavSystem->deviceMgr : nullptr;
-            if (!mgr || mgr->waiting() == 0) return;
-            dispatchAllPackets();
-        }
-    }
-    // Connected and identified, with nothing logged and no dump running.
-    void connect() {
-        ASSERT_EQ(connectDevice(), 0);
-        pump();
-        ASSERT_EQ(identityState, 1);
-        settle();
-    }
-    void settle() {
-        pump();
-        appFlags &= ~(kAppBulkTransfer | kAppTransferFinished | kAppDeferredDump);
-        sim().clearLog();
-        incomingParamQueue->count = 0;
-    }
-    static Log received() {
-        win32SimMidiWaitIdle();
-        Log out;
-        for (const auto& e : sim().log()) {
-            EXPECT_TRUE(e.valid);
-            out.push_back(e.bytes);
-        }
-        return out;
-    }
-    // One command through the synthesizer window's dispatcher; what the instrument got.
-    // The instrument's answers to earlier commands are taken first.
-    Log run(int id, int a = 0, int b = 0) {
-        settle();
-        wemQuePush(commandQueue, id, a, b);
-        EXPECT_EQ(appDispatchCommands(), 0);
-        EXPECT_EQ(commandQueue->count, 0u);
-        return received();
-    }
-    void recordInto(sAlist* doc) {
-        alistSetCurrent(doc);
-        alistCtx.state |= kAlistRecording;
-    }
-    HWND synthHwnd() const { return static_cast<CosWinWin32*>(appWindows.synth.win->window)->hwnd; }
-
-    std::vector<uint8_t> strings;
-    CosSystemWin32* sys = nullptr;
-    CosEventConsumerWin32* consumer = nullptr;
-};
+using namespace dispatch_testing;
 
 TEST_F(Dispatch, CommandsSendWhatTheInstrumentExpects) {
     connect();
@@ -449,6 +264,71 @@ TEST_F(Dispatch, WaveViewerIsClosedOnlyWhenItIsTheViewer) {
     DestroyWindow(other);
 }
 
+TEST_F(Dispatch, ActionListIsDiscardedOnlyOnceItIsSaved) {
+    alistWindowOpen();
+    ASSERT_NE(appWindows.alist.win, nullptr);
+    sAlist* doc = alistNew();
+    doc->modified = 1;
+    alistSetCurrent(doc);
+    auto newList = [] {
+        wemQuePush(commandQueue, 21, 0, 0);
+        EXPECT_EQ(alistDispatchCommands(), 0);
+    };
+    // Yes, then the save dialog cancelled, or a file that cannot be made: the list stays.
+    win32SimScriptMessageBox(IDYES);
+    win32SimScriptFileDialog(Win32SimDialogKind::Save, false);
+    newList();
+    EXPECT_EQ(alistCurrentDoc, doc);
+    // A folder where the file should be: it cannot be written, and the user is told.
+    const char* tmp = getenv("KZ_TEST_TMP");
+    const std::string folder =
+        std::string(tmp ? tmp : "/tmp") + "/dispatch_" + std::to_string(getpid()) + "/take.k3a";
+    ASSERT_EQ(system(("mkdir -p '" + folder + "'").c_str()), 0);
+    std::u16string path = u"Z:";
+    for (char ch : folder) path += ch == '/' ? u'\\' : (char16_t)ch;
+    win32SimScriptMessageBox(IDYES);
+    win32SimScriptFileDialog(Win32SimDialogKind::Save, true, path);
+    win32SimScriptMessageBox(IDOK);
+    newList();
+    EXPECT_EQ(alistCurrentDoc, doc);
+    EXPECT_EQ(doc->modified, 1);
+    // Cancel keeps it too; no discards it unsaved.
+    win32SimScriptMessageBox(IDCANCEL);
+    newList();
+    EXPECT_EQ(alistCurrentDoc, doc);
+    win32SimScriptMessageBox(IDNO);
+    newList();
+    EXPECT_NE(alistCurrentDoc, doc);
+    // Saved: written, then replaced.
+    sAlist* saved = alistCurrentDoc;
+    saved->modified = 1;
+    win32SimScriptMessageBox(IDYES);
+    win32SimScriptFileDialog(Win32SimDialogKind::Save, true,
+                             path.substr(0, path.rfind(u'\\') + 1) + u"kept.k3a");
+    newList();
+    EXPECT_NE(alistCurrentDoc, saved);
+    EXPECT_EQ(access((folder.substr(0, folder.rfind('/')) + "/kept.k3a").c_str(), F_OK), 0);
+    EXPECT_EQ(win32SimUnscriptedCount(), 0);
+    system(("rm -rf '" + folder.substr(0, folder.rfind('/')) + "'").c_str());
+}
+
+TEST_F(Dispatch, ActionListFileCommandsClearTheCursorChange) {
+    alistWindowOpen();
+    sWin* w = appWindows.alist.win;
+    ASSERT_NE(w, nullptr);
+    w->deltaX = 4;
+    w->deltaY = -3;
+    win32SimScriptFileDialog(Win32SimDialogKind::Open, false);
+    wemQuePush(commandQueue, 22, 0, 0);
+    wemQuePush(commandQueue, 25, 0, 0);
+    wemQuePush(commandQueue, 26, 0, 0);
+    alistDispatchCommands();
+    EXPECT_EQ(w->deltaX, 0);
+    EXPECT_EQ(w->deltaY, 0);
+    EXPECT_EQ(appRequests.alistPrintRequest, 1);
+    EXPECT_EQ(appRequests.alistPrintTextRequest, 1);
+}
+
 // --- Parameter drain ----------------------------------------------------------------
 
 const int32_t kIdCutoff = 272;  // a tone parameter that goes out as a data set
@@ -548,172 +428,6 @@ TEST_F(Dispatch, SystemDrainSendsEveryChangeAtOnce) {
     EXPECT_EQ(received().size(), 5u);
     EXPECT_EQ(patchModified, 0);
     EXPECT_EQ(outgoingParamQueue->count, 0u);
-}
-
-// --- MIDI SETTING and AUDIO SETTING -------------------------------------------------
-
-// Ports "p0", "p1", ... of which every seventh is not usable.
-int fakeUsable(int n) { return n % 7 != 3; }
-int fakeName(int n, WCHAR* buffer) {
-    swprintf(buffer, kPortNameUnits, TEXT("p%d"), n);
-    return 0;
-}
-
-TEST(SettingList, TheSavedNameAlwaysFitsTheList) {
-    static WCHAR names[kDialogNames][kDialogNameUnits];
-    static int unconnected[kDialogNames];
-    struct Case {
-        int ports;
-        const char16_t* saved;
-        int entries;
-        bool savedAppended;
-    };
-    const Case cases[] = {
-        {0, u"KZ-03", 1, true},
-        {0, u"", 1, true},
-        {10, u"p4", 9, false},
-        {10, u"p3", 10, true},  // p3 is not usable
-        // 150 ports hold 129 usable ones, 149 ports 128: the last, p149 or p148, fills the list.
-        {150, u"gone", 128, true},
-        {150, u"p149", 128, true},
-        {150, u"p140", 128, false},
-        {149, u"gone", 128, true},
-        {149, u"p148", 128, false},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.ports);
-        memset(unconnected, 0x55, sizeof unconnected);
-        const int n =
-            appSettingListFill(c.ports, fakeUsable, fakeName, (LPCWSTR)c.saved, names, unconnected);
-        ASSERT_EQ(n, c.entries);
-        ASSERT_LE(n, kDialogNames);
-        EXPECT_EQ(unconnected[n - 1], c.savedAppended ? 1 : 0);
-        if (c.savedAppended) {
-            EXPECT_EQ(std::u16string(names[n - 1]), c.saved);
-        }
-        for (int i = 0; i < n - 1; ++i) EXPECT_EQ(unconnected[i], 0);
-    }
-    // Without a saved name nothing is appended.
-    EXPECT_EQ(appSettingListFill(2, fakeUsable, fakeName, nullptr, names, unconnected), 2);
-}
-
-using Step = Win32SimDialogStep;
-const int kListIn = 1002, kListOut = 1003;
-
-class MidiSetting : public Dispatch {
-protected:
-    // Runs the dialog over the synthesizer window and hands its result on as the event
-    // loop does.
-    void runDialog(const std::vector<Step>& steps) {
-        win32SimScriptDialog(102, steps);
-        appMidiSettingDialog(appWindows.synth.win);
-        sys->pumpMessages(0);
-        sys->dispatchEvents();
-    }
-    static std::vector<std::u16string> listed(int control) {
-        const Win32SimDialogState opened = win32SimDialogOpened();
-        const Win32SimDialogControl* c = opened.control(control);
-        return c ? c->items : std::vector<std::u16string>{};
-    }
-};
-
-TEST_F(MidiSetting, OkOpensTheChosenPortsAndSavesTheirNames) {
-    connect();
-    runDialog({{Step::Select, kListIn, 0, u""},
-               {Step::Select, kListOut, 1, u""},
-               {Step::Click, IDOK, 0, u""}});
-    EXPECT_EQ(listed(kListIn), (std::vector<std::u16string>{u"MIDI Loopback", u"KZ-03"}));
-    EXPECT_EQ(std::u16string(userSettings.midiInName), u"MIDI Loopback");
-    EXPECT_EQ(std::u16string(currentMidiInName), u"MIDI Loopback");
-    EXPECT_EQ(std::u16string(userSettings.midiOutName), u"KZ-03");
-    EXPECT_TRUE(midiInIsOpen && midiOutIsOpen);
-    // The output opened with a dump.
-    const Log log = received();
-    const Log requests = dump();
-    EXPECT_NE(std::search(log.begin(), log.end(), requests.begin(), requests.end()), log.end());
-}
-
-TEST_F(MidiSetting, CancelReopensTheSavedPortsWithADump) {
-    connect();
-    sim().clearLog();
-    runDialog({{Step::Click, IDCANCEL, 0, u""}});
-    EXPECT_TRUE(midiInIsOpen && midiOutIsOpen);
-    EXPECT_EQ(std::u16string(currentMidiOutName), u"KZ-03");
-    EXPECT_EQ(std::u16string(currentMidiInName), u"KZ-03");
-    const Log log = received();
-    const Log requests = dump();
-    EXPECT_NE(std::search(log.begin(), log.end(), requests.begin(), requests.end()), log.end());
-}
-
-TEST_F(MidiSetting, AnAbsentSavedPortIsListedButNeverOpened) {
-    connect();
-    userSetMidiInName(TEXT("Gone"));
-    userSetMidiOutName(TEXT("Gone"));
-    runDialog({{Step::Select, kListIn, 2, u""},
-               {Step::Select, kListOut, 2, u""},
-               {Step::Click, IDOK, 0, u""}});
-    EXPECT_EQ(listed(kListOut),
-              (std::vector<std::u16string>{u"MIDI Loopback", u"KZ-03", u"Gone (Unconnect)"}));
-    EXPECT_FALSE(midiInIsOpen || midiOutIsOpen);
-    EXPECT_EQ(std::u16string(userSettings.midiInName), u"Gone");
-    EXPECT_EQ(std::u16string(userSettings.midiOutName), u"Gone");
-    // Cancelled with nothing to reopen, the ports stay closed.
-    runDialog({{Step::Click, IDCANCEL, 0, u""}});
-    EXPECT_FALSE(midiInIsOpen || midiOutIsOpen);
-}
-
-// An audio input that notes what was done to it.
-struct FakeAudio : CtavWDeviceI {
-    explicit FakeAudio(const char16_t* n) : name(n) {}
-    int open() override { return ++opened, 1; }
-    int close() override { return ++closed, 1; }
-    int stop() override { return 1; }
-    int copyName(WCHAR* dst) override {
-        wcscpy(dst, (LPCWSTR)name.c_str());
-        return 1;
-    }
-    std::u16string name;
-    int opened = 0, closed = 0;
-};
-
-TEST_F(MidiSetting, AudioSettingOpensAChangedDeviceOnly) {
-    connect();
-    FakeAudio* mme = new FakeAudio(u"Line In");
-    FakeAudio* asio = new FakeAudio(u"KZ-03 ASIO");
-    tavSystem->waveMgr->devices[0].push_back(mme);
-    tavSystem->waveMgr->devices[1].push_back(asio);
-    userSettings.audioDriverKind = 0;
-    userSetAudioInName(TEXT("Line In"));
-    EvQue* q = appWindows.synth.queue;
-    auto told = [&] {
-        int n = 0;
-        for (uint32_t i = 0; i < q->count; ++i) n += q->entries[i].id == kWinEvAudioDeviceChanged;
-        return n;
-    };
-    auto runAudio = [&](const std::vector<Step>& steps) {
-        q->count = 0;
-        win32SimScriptDialog(103, steps);
-        appAudioSettingDialog(appWindows.synth.win);
-        sys->pumpMessages(0);
-        sys->dispatchEvents();
-    };
-    // The device in use chosen again: nothing changes.
-    runAudio({{Step::Click, IDOK, 0, u""}});
-    EXPECT_EQ(mme->opened, 0);
-    EXPECT_EQ(told(), 0);
-
-    // The other kind: its device opens, its name and kind are saved, the window is told.
-    runAudio({{Step::Click, 1004, 0, u""}, {Step::Click, IDOK, 0, u""}});
-    EXPECT_EQ(asio->opened, 1);
-    EXPECT_EQ(userSettings.audioDriverKind, 1);
-    EXPECT_EQ(std::u16string(userSettings.audioInName), u"KZ-03 ASIO");
-    EXPECT_EQ(told(), 1);
-
-    // Cancelled: nothing.
-    runAudio({{Step::Click, 1003, 0, u""}, {Step::Click, IDCANCEL, 0, u""}});
-    EXPECT_EQ(mme->opened, 0);
-    EXPECT_EQ(userSettings.audioDriverKind, 1);
-    EXPECT_EQ(told(), 0);
 }
 
 }  // namespace
