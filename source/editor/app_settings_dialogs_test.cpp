@@ -55,7 +55,7 @@ TEST(SettingList, TheSavedNameAlwaysFitsTheList) {
 using Step = Win32SimDialogStep;
 const int kListIn = 1002, kListOut = 1003;
 
-class MidiSetting : public Dispatch {
+class SettingDialog : public Dispatch {
 protected:
     // Runs the dialog over the synthesizer window and hands its result on as the event
     // loop does.
@@ -72,7 +72,7 @@ protected:
     }
 };
 
-TEST_F(MidiSetting, OkOpensTheChosenPortsAndSavesTheirNames) {
+TEST_F(SettingDialog, OkOpensTheChosenPortsAndSavesTheirNames) {
     connect();
     runDialog({{Step::Select, kListIn, 0, u""},
                {Step::Select, kListOut, 1, u""},
@@ -88,7 +88,7 @@ TEST_F(MidiSetting, OkOpensTheChosenPortsAndSavesTheirNames) {
     EXPECT_NE(std::search(log.begin(), log.end(), requests.begin(), requests.end()), log.end());
 }
 
-TEST_F(MidiSetting, CancelReopensTheSavedPortsWithADump) {
+TEST_F(SettingDialog, CancelReopensTheSavedPortsWithADump) {
     connect();
     sim().clearLog();
     runDialog({{Step::Click, IDCANCEL, 0, u""}});
@@ -100,7 +100,7 @@ TEST_F(MidiSetting, CancelReopensTheSavedPortsWithADump) {
     EXPECT_NE(std::search(log.begin(), log.end(), requests.begin(), requests.end()), log.end());
 }
 
-TEST_F(MidiSetting, AnAbsentSavedPortIsListedButNeverOpened) {
+TEST_F(SettingDialog, AnAbsentSavedPortIsListedButNeverOpened) {
     connect();
     userSetMidiInName(TEXT("Gone"));
     userSetMidiOutName(TEXT("Gone"));
@@ -131,7 +131,7 @@ struct FakeAudio : CtavWDeviceI {
     int opened = 0, closed = 0;
 };
 
-TEST_F(MidiSetting, AudioSettingOpensAChangedDeviceOnly) {
+TEST_F(SettingDialog, AudioSettingOpensAChangedDeviceOnly) {
     connect();
     FakeAudio* mme = new FakeAudio(u"Line In");
     FakeAudio* asio = new FakeAudio(u"KZ-03 ASIO");
