@@ -2,7 +2,6 @@
 #include "app_dispatch.h"
 
 #include "alist_commands.h"
-#include "alist_doc.h"
 #include "alist_recorder.h"
 #include "app_windows.h"
 #include "dispatch_pending.h"
