@@ -190,6 +190,36 @@ TEST_F(Dispatch, WindowCommandsRaiseTheirRequests) {
     EXPECT_EQ(appRequests.settingCloseRequest, 1);
 }
 
+TEST_F(Dispatch, FileAndSettingCommandsOpenTheirDialogs) {
+    struct Case {
+        int id;
+        Win32SimDialogKind kind;
+        std::u16string extension;
+    };
+    const Case cases[] = {
+        {255, Win32SimDialogKind::Open, u"k3e"},
+        {265, Win32SimDialogKind::Open, u"k3e"},
+        {260, Win32SimDialogKind::Open, u"k3a"},
+        {266, Win32SimDialogKind::Save, u"k3e"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        win32SimScriptFileDialog(c.kind, false);
+        wemQuePush(commandQueue, c.id, 0, 0);
+        EXPECT_EQ(appDispatchCommands(), 0);
+        const Win32SimFileDialogCall call = win32SimLastFileDialog();
+        EXPECT_EQ(call.kind, c.kind);
+        bool offered = false;
+        for (const std::u16string& f : call.filter) offered |= f.find(c.extension) != f.npos;
+        EXPECT_TRUE(offered);
+    }
+    win32SimScriptDialog(102, {{Win32SimDialogStep::Click, IDCANCEL, 0, u""}});
+    wemQuePush(commandQueue, 268, 0, 0);
+    appDispatchCommands();
+    EXPECT_EQ(win32SimDialogClosed().templateId, 102);
+    EXPECT_EQ(win32SimUnscriptedCount(), 0);
+}
+
 TEST_F(Dispatch, ViewOptionsToggleFlagEventAndCheckMark) {
     appFlags = kAppViewOptions;
     struct Case {
