@@ -1,7 +1,7 @@
 #include "app_events.h"
 
+#include "app_dispatch.h"
 #include "app_windows.h"
-#include "screens_pending.h"
 
 #include "app_state.h"
 #include "os_event.h"
@@ -205,12 +205,12 @@ int appOnSystemEvent(const CosEvent* event, void*) {
         if (kind == kMenuViewOption4) appRefreshActionList();
         break;
     }
-    case kMenuMidiSetting: appOpenMidiSetting(w); break;
-    case kEvMidiSettingClosed: appApplyMidiSetting(); break;
+    case kMenuMidiSetting: appMidiSettingDialog(w); break;
+    case kEvMidiSettingClosed: appMidiSettingDone(); break;
     case kMenuHelpDocument:
     case kMenuWaveHelpDocument: openHelpDocument(); break;
-    case kMenuAudioSetting: appOpenAudioSetting(w); break;
-    case kEvAudioSettingClosed: appApplyAudioSetting(); break;
+    case kMenuAudioSetting: appAudioSettingDialog(w); break;
+    case kEvAudioSettingClosed: appAudioSettingDone(); break;
     case kMenuCloseWaveViewer:
         if (waveViewerIsOpen()) waveViewerClose();
         break;

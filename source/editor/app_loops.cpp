@@ -8,6 +8,7 @@
 #include "alist_replay.h"
 #include "alist_text.h"
 #include "app_connect.h"
+#include "app_dispatch.h"
 #include "app_main.h"
 #include "link_glue.h"
 #include "patch_file.h"
@@ -301,9 +302,10 @@ void synthFeed(uint16_t id, uint16_t arg, uint8_t ch) {
             if (appFlags & kAppBulkTransfer) requestMissingData();
         }
     }
+    // Each reports 0 when it found work.
     const int commands = appDispatchCommands();
-    const int drained = appDrainOutgoing();
-    if (commands || drained) {
+    const int drained = synthDrainParams();
+    if (commands == 0 || drained == 0) {
         if (s.screen) s.screen->draw();
         presentSynthWithTitle();
     }
@@ -564,7 +566,7 @@ void systemWindowLoop() {
             appRequests.systemCloseRequest = 0;
             return true;
         },
-        nullptr, [] { appDrainOutgoingSystem(); });
+        nullptr, systemDrainParams);
 }
 
 void titleWindowOpen() {

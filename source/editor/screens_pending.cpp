@@ -21,13 +21,3 @@ int titleAnimationEnded(uint64_t openedMs) {
 LPCWSTR alistItemComment(void*) { return nullptr; }
 void alistItemSetComment(void*, LPCWSTR) {}
 
-int appDispatchCommands() { return 0; }
-int appDrainOutgoing() { return 0; }
-int appDrainOutgoingSystem() { return 0; }
-int alistDispatchCommands() { return 0; }
-int naviDispatchCommands() { return 0; }
-void appOpenMidiSetting(sWin*) {}
-void appApplyMidiSetting() {}
-void appOpenAudioSetting(sWin*) {}
-void appApplyAudioSetting() {}
-

@@ -1,6 +1,5 @@
-// Pending parts: what the window loops call of the screens and the command dispatch,
-// which are not built yet, as placeholders under the names their
-// parts give. Each goes when its part lands.
+// Pending parts: what the window loops call of the screens, which are not built yet, as
+// placeholders under the names their parts give. Each goes when its part lands.
 #pragma once
 
 #include <windows.h>
@@ -25,15 +24,4 @@ int titleAnimationEnded(uint64_t openedMs);
 // Action-list document: an item's comment, and setting it (which marks its list modified).
 LPCWSTR alistItemComment(void* item);
 void alistItemSetComment(void* item, LPCWSTR comment);
-// Text export: the current list as text for printing, null when there is none.
 
-// Command dispatch: non-zero when a pass found work.
-int appDispatchCommands();
-int appDrainOutgoing();
-int appDrainOutgoingSystem();
-int alistDispatchCommands();
-int naviDispatchCommands();
-void appOpenMidiSetting(sWin* over);
-void appApplyMidiSetting();
-void appOpenAudioSetting(sWin* over);
-void appApplyAudioSetting();
