@@ -93,7 +93,7 @@ void CwemFrSetting::build() {
     }
     flags |=
         kFrameRedraw | kFrameKeepBackground | kFrameFixedV | kFrameFixedH | kFrameKeepRedrawing;
-    folderLabel = nullptr;
+    dropLabel(this);
 }
 
 void CwemFrSetting::init() { viewOptionCell = navigatorCell = folderCell = 0; }

@@ -190,7 +190,11 @@ void CwemUIPanelScreen::onEvent(int id, int arg, int ch) {
     if (!built) return;
     WemCurrentScope scope(texMng, spriteMng, objMng);
     const InputState in = eventMachine(id, arg, ch);
+    const int held = objMng->count;
     if (wemObjDispatch(in) == 1) flags |= kScreenPresent;
+    // A press that a held widget took to let go (an open list closed on its own button)
+    // is not offered again: the frame would open it anew.
+    if (objMng->count < held) flags &= ~kScreenPressWaits;
     // Another screen asked for a refresh: any value does it, once.
     if (pendingAction != -1) {
         frame->update();

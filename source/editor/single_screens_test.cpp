@@ -162,6 +162,14 @@ TEST_F(SmallScreens, ChoosingAClockSourceSendsItAndRefreshesTheSynthesizer) {
     ASSERT_EQ(out.size(), 1u);
     EXPECT_EQ(out[0].paramId, kParamClockSource);
     EXPECT_EQ(out[0].value, 2);
+
+    // The list's own button closes the open list, keeping its choice.
+    click(appWindows.system, systemWindowLoop, 245, 54);
+    EXPECT_EQ(systemPanel()->clockSource->isOpen, 1);
+    click(appWindows.system, systemWindowLoop, 245, 54);
+    EXPECT_EQ(systemPanel()->clockSource->isOpen, 0);
+    EXPECT_EQ(systemValue(kParamClockSource), 2);
+    EXPECT_TRUE(sent().empty());
 }
 
 TEST_F(SmallScreens, TempoRedrawsReachTheSynthesizerOnlyOnTheSystemClock) {
