@@ -37,6 +37,9 @@ TEST_F(SmallScreens, TheTitleEndsAfterItsLengthOrAtEscape) {
     titleWindowOpen();
     ASSERT_NE(titleScreen(), nullptr);
     ASSERT_EQ(titleScreen()->built, 1);
+    const std::vector<Win32SimSoundCall> sounds = win32SimSoundCalls();
+    ASSERT_EQ(sounds.size(), 1u);
+    EXPECT_NE(sounds[0].sound.find(u"ORVA_StartUp.wav"), std::u16string::npos);
     titleWindowLoop();
     // Each pass of the loop takes time of its own: the rule is seen by the screen.
     const uint64_t start = titleScreen()->startTime;
@@ -279,6 +282,22 @@ TEST_F(SmallScreens, TicksSetTheNavigatorAndAskForThe100StepDisplay) {
     EXPECT_EQ(p->navigatorCell, 1);
     CwemUISingle* screen = static_cast<CwemUISingle*>(appWindows.setting.screen);
     EXPECT_EQ(p->buttons[1]->sprite->texture, &screen->texMng->pool[180]) << "shown ticked";
+}
+
+TEST_F(SmallScreens, APressIsTakenAtOnceAndPresentedOnThePointersNextMove) {
+    settingWindowOpen();
+    settingWindowLoop();
+    CwemUI* screen = appWindows.setting.screen;
+    CwemFrSetting* p = settingPanel();
+    screen->onEvent(kEvPointerX, 48, 0);
+    screen->onEvent(kEvPointerY, 99, 0);
+    screen->onEvent(kEvLeftButton, kArgPress, 0);
+    EXPECT_EQ(p->buttons[1]->pressed, 1) << "the frame took the press";
+    EXPECT_EQ(screen->drawPending, 0);
+    screen->onEvent(kEvPointerX, 48, 0);
+    EXPECT_EQ(screen->drawPending, 1);
+    screen->onEvent(kEvPointerX, 48, 0);
+    EXPECT_EQ(screen->drawPending, 0) << "presented once";
 }
 
 // --- Pictures ----------------------------------------------------------------------------
