@@ -60,8 +60,9 @@ TEST(EditorWindows, TitleWindowThenSynthesizerWindow) {
         _exit(127);
     }
     ASSERT_GT(pid, 0);
+    // The title runs its 8 s animation before it hands over.
     std::string title, synth;
-    for (int i = 0; i < 1000 && synth.empty(); ++i) {
+    for (int i = 0; i < 2500 && synth.empty(); ++i) {
         std::this_thread::sleep_for(10ms);
         if (title.empty()) {
             title = pictureOf(pictures, "WindowClass1");

@@ -13,6 +13,7 @@
 #include "link_glue.h"
 #include "patch_file.h"
 #include "screens_pending.h"
+#include "single_screens.h"
 #include "user_settings.h"
 
 #include "lang_strings.h"
@@ -577,8 +578,9 @@ void titleWindowClose() { closeWindow(appWindows.title); }
 
 void titleWindowLoop() {
     AppWindowSlot& s = appWindows.title;
-    // Without its screen nothing animates: the window ends when the animation would.
-    if (s.win && !s.screen && titleAnimationEnded(s.openedMs)) appRequests.titleDone = 1;
+    // Without a built screen nothing animates: the window ends when the animation would.
+    if (s.win && !(s.screen && s.screen->built) && titleAnimationEnded(s.openedMs))
+        appRequests.titleDone = 1;
     commonLoop(
         s, &appRequests.titleDone,
         [] {

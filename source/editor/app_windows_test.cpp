@@ -386,7 +386,7 @@ TEST_F(AppWindowsTest, TitleHandsOverWhenItsAnimationEnds) {
     titleWindowOpen();
     titleWindowLoop();
     EXPECT_NE(appWindows.title.win, nullptr);
-    win32SimAdvanceMs(5000);
+    win32SimAdvanceMs(8001);
     titleWindowLoop();
     EXPECT_EQ(appWindows.title.win, nullptr);
     EXPECT_NE(appWindows.synth.win, nullptr);
