@@ -62,7 +62,12 @@ void passes(int n, uint64_t ms) {
 
 // Connected, read the instrument and opened the action-list window.
 void runUntilConnected() {
-    passes(40, 100);
+    // The title shows for eight seconds before the synthesizer window opens.
+    for (int i = 0; i < 200 && !(appWindows.synth.win && appWindows.alist.win &&
+                                 !(appFlags & kAppBulkTransfer));
+         ++i)
+        passes(1, 100);
+    passes(5, 100);
     ASSERT_NE(appWindows.synth.win, nullptr);
     ASSERT_NE(appWindows.alist.win, nullptr);
     ASSERT_EQ(appFlags & kAppBulkTransfer, 0u);
@@ -148,8 +153,12 @@ int runSession(const std::string& folder, int session) {
 
 TEST(EditorRestart, SettingsSurviveARestart) {
     if (const char* s = getenv("KZ_RESTART_SESSION")) {
-        if (s[0] == '1') firstSession();
-        secondSession();
+        // A session is a child: whatever it found, it never goes on to start sessions itself.
+        if (s[0] == '1')
+            firstSession();
+        else
+            secondSession();
+        _exit(::testing::Test::HasFailure() ? 1 : 4);
     }
     const char* t = getenv("KZ_TEST_TMP");
     const std::string folder = std::string(t ? t : "/tmp") + "/restart_" + std::to_string(getpid());
