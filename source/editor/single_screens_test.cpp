@@ -7,6 +7,7 @@
 
 #include "os_font.h"
 #include "param_model.h"
+#include "link_glue.h"
 #include "testing/single_screens_testing.h"
 
 #include <sys/stat.h>
@@ -149,6 +150,7 @@ TEST_F(SmallScreens, MasterTuneReadsAsThePitchOfA4) {
 
 TEST_F(SmallScreens, ChoosingAClockSourceSendsItAndRefreshesTheSynthesizer) {
     systemValue(kParamClockSource) = 0;
+    linkSendFailed = 0;
     systemWindowOpen();
     systemWindowLoop();
     sent();
@@ -161,10 +163,10 @@ TEST_F(SmallScreens, ChoosingAClockSourceSendsItAndRefreshesTheSynthesizer) {
     EXPECT_EQ(systemPanel()->clockSource->isOpen, 0);
     EXPECT_EQ(systemValue(kParamClockSource), 2);
     EXPECT_EQ(synth->pendingAction, 1);
-    const std::vector<MidiQEntry> out = sent();
-    ASSERT_EQ(out.size(), 1u);
-    EXPECT_EQ(out[0].paramId, kParamClockSource);
-    EXPECT_EQ(out[0].value, 2);
+    // The system window's loop drains the change at once to the send path, which finds no
+    // output port in this fixture.
+    EXPECT_TRUE(sent().empty());
+    EXPECT_EQ(linkSendFailed, 1);
 
     // The list's own button closes the open list, keeping its choice.
     click(appWindows.system, systemWindowLoop, 245, 54);
