@@ -10,6 +10,7 @@
 #include "link_glue.h"
 #include "patch_file.h"
 #include "screens_pending.h"
+#include "synth_screen.h"
 #include "user_settings.h"
 
 #include "lang_strings.h"

@@ -3,15 +3,12 @@
 
 #include "app_main.h"
 
-CwemUI* synthScreenNew() { return nullptr; }
 CwemUI* alistScreenNew() { return nullptr; }
 CwemUI* naviScreenNew() { return nullptr; }
 CwemUI* settingScreenNew() { return nullptr; }
 CwemUI* systemScreenNew() { return nullptr; }
 CwemUI* titleScreenNew() { return nullptr; }
 CwemUI* loadingScreenNew() { return nullptr; }
-
-int synthNaviPage(const CwemUI*) { return 31; }  // the page a new screen starts on
 
 int titleAnimationEnded(uint64_t openedMs) {
     // Stands for the splash animation's length.

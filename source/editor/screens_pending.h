@@ -10,15 +10,12 @@ class CwemUI;
 struct sWin;
 
 // Screens: each window's screen object; null until its screen is built.
-CwemUI* synthScreenNew();
 CwemUI* alistScreenNew();
 CwemUI* naviScreenNew();
 CwemUI* settingScreenNew();
 CwemUI* systemScreenNew();
 CwemUI* titleScreenNew();
 CwemUI* loadingScreenNew();
-// Synthesizer screen: the frame kind of its current navigator page (31 to 36).
-int synthNaviPage(const CwemUI* screen);
 // Title screen: 1 once its animation has ended (the window opened at openedMs).
 int titleAnimationEnded(uint64_t openedMs);
 // Action-list screen: redraws every area.
