@@ -29,8 +29,8 @@ bool playingBack() { return (alistCtx.state & kAlistPlaying) != 0; }
 bool inRange(int v, int lo, int hi) { return v >= lo && v <= hi; }
 
 bool toneUnfolded(CwemUISynth* s, int tone) {
-    CwemFrame* h = s->header(tone);
-    return s->editPage() == 0 && h && !(toneFlags(h) & 0x10);
+    CwemFrTone* h = s->header(tone);
+    return s->editPage() == 0 && h && !(h->toneFlags & 0x10);
 }
 
 bool selectOn(CwemUISynth* s, int tone) {
@@ -94,7 +94,7 @@ bool applyCommon(CwemUISynth* s, int id, int value) {
         refreshToneRow(s, tone);
         if (tone < 2) s->refresh(kFrMod);
         if (id % 2 == 0) {  // SW
-            if (s->frames[kFrToneMini]) toneMiniSetSwitch(s->frames[kFrToneMini], tone, value);
+            if (s->toneMini()) toneMiniSetSwitch(s->toneMini(), tone, value);
             s->refresh(kFrToneMini);
             s->mark(kFrLeft);
             s->mark(kFrBG);
@@ -189,8 +189,8 @@ void applyCommands(CwemUISynth* s, int id, int value) {
     if (inRange(id, 544, 549)) {
         static constexpr int kDestination[6] = {1, 2, 0, 2, 0, 1};
         const int tone = kDestination[id - 544];
-        if (CwemFrame* h = s->header(tone))
-            if (CwemUIObjBase* sel = h->findObjByParam(247 + 2 * tone)) synthSetWidget(sel, 1, 1);
+        const bool was = s->paramImage && s->paramImage->cells[toneBase(tone) + kToneSelect] == 1;
+        if (CwemFrTone* h = s->header(tone)) toneSetSelect(h, 1, was ? 0 : 1);
         return;
     }
     if (inRange(id, 550, 558)) {

@@ -85,8 +85,6 @@ struct WidgetSpec {
 constexpr int kToneCell = 1 << 16;  // marks a tone-block offset
 
 constexpr WidgetSpec kWidgets[] = {
-    {kFrTone1, 0, 247, kToneCell | kToneSelect, Face::Button, -330, -10},
-    {kFrTone1, 0, 246, kToneCell | kToneSw, Face::Button, -300, -10},
     {kFrLeft, 0, 238, 2, Face::Knob, 0, -200},
     {kFrLeft, 0, 242, 6, Face::Button, 0, -120},
     {kFrRight, 0, 253, kCellEffectsSw, Face::Button, 0, -150},
@@ -110,10 +108,6 @@ int toneOf(int kind) { return synthToneOfKind(kind); }
 bool specFits(const WidgetSpec& w, int kind, int* tone) {
     const int t = toneOf(kind);
     if (w.kind >= 0) {
-        if (w.kind == kFrTone1 && kind >= kFrTone1 && kind < kFrTone1 + 3) {
-            *tone = kind - kFrTone1;
-            return true;
-        }
         *tone = 0;
         return w.kind == kind;
     }
@@ -135,7 +129,6 @@ int32_t* cellFor(ParamImage* image, const WidgetSpec& w, int tone) {
 }
 
 int idFor(const WidgetSpec& w, int tone) {
-    if (w.kind == kFrTone1) return w.paramId + 2 * tone;
     if (w.paramId >= 550) return w.paramId + tone;
     return w.paramId;
 }
@@ -183,15 +176,6 @@ void CwemFrPendingPanel::build() {
         else
             wemSpriteSetPos(sprite, p.x, p.y);
     }
-    if (madeFor >= kFrTone1 && madeFor < kFrTone1 + 3 && !extra) {
-        const int at = wemSpriteAlloc(wemTexture(284));
-        if (at >= 0) {
-            extra = &wemCurSpriteMng->pool[at];
-            extra->visible = 1;
-            extra->parent = sprite;
-            wemSpriteSetPos(extra, 0, 0);
-        }
-    }
     if (!widgets) {
         ParamImage* image = screenInput ? screenInput->image : nullptr;
         for (const WidgetSpec& spec : kWidgets) {
@@ -218,13 +202,6 @@ void CwemFrPendingPanel::build() {
 
 void CwemFrPendingPanel::update() {
     for (int i = 0; i < widgetCount; ++i) widgets[i]->refresh();
-    const int t = toneOf(madeFor);
-    ParamImage* image = screenInput ? screenInput->image : nullptr;
-    if (madeFor >= kFrTone1 && madeFor < kFrTone1 + 3 && image) {
-        const int32_t* cells = &image->cells[toneBase(t)];
-        stateFlags =
-            (stateFlags & ~0x60u) | (cells[kToneSw] ? 0x40u : 0) | (cells[kToneSelect] ? 0x20u : 0);
-    }
     if (CwemUIObjBase* sw = switchOf(this)) {
         const bool modLfo = (stateFlags & 0x20) && (madeFor - kFrTonePanels) % 4 == kPanelLfo;
         const bool off = !modLfo && sw->readCell(1) == 0;
@@ -240,9 +217,9 @@ int CwemFrPendingPanel::handleInput(InputState in) {
         for (int i = 0; i < widgetCount; ++i)
             if (widgets[i]->handleInput(in) == 1) used = 1;
     const bool onPlate = sprite && wemSpriteHitTest(sprite, in.rec.x, in.rec.y);
-    // A double click on the left end of a header or panel asks for its fold.
-    if (in.id == kEvLeftButton && in.arg == kArgDoubleClick && onPlate && madeFor >= kFrTone1 &&
-        madeFor < kFrEffect) {
+    // A double click on the left end of a panel asks for its fold.
+    if (in.id == kEvLeftButton && in.arg == kArgDoubleClick && onPlate &&
+        madeFor >= kFrTonePanels && madeFor < kFrEffect) {
         const WemRect r = getRect();
         if (in.rec.x < r.left + 20) {
             stateFlags |= 0x1;
@@ -255,33 +232,9 @@ int CwemFrPendingPanel::handleInput(InputState in) {
 
 void CwemFrPendingPanel::drawChildren() {
     if (!wemSpriteVisible(sprite)) return;
-    if (extra) wemSpriteDraw(extra);
     const bool folded = (stateFlags & 0x10) && madeFor >= kFrTonePanels && madeFor < kFrEffect;
     if (!folded)
         for (int i = 0; i < widgetCount; ++i) widgets[i]->draw();
-}
-
-// Tone headers.
-unsigned& toneFlags(CwemFrame* h) { return synthPending(h)->stateFlags; }
-float& toneRowFraction(CwemFrame* h) { return synthPending(h)->rowFraction; }
-CwemSprite* toneExtraSprite(CwemFrame* h) { return synthPending(h)->extra; }
-void toneToggleFold(CwemFrame* h) {
-    unsigned& f = toneFlags(h);
-    f = (f ^ 0x10) & ~0x1u;
-    if (h->sprite) {
-        h->sprite->cornerMode = 1;
-        h->sprite->cropX = toneRowFraction(h);
-        h->sprite->cropY = (f & 0x10) ? 0.2f : 1.0f;
-    }
-    h->flags |= kFrameRedraw;
-}
-void tonePlaceControls(CwemFrame* h, float x, float y) {
-    CwemFrPendingPanel* p = synthPending(h);
-    for (int i = 0; i < p->widgetCount; ++i)
-        wemWidgetSetPos(p->widgets[i], x + 30.0f * (float)i, y - 10);
-}
-void toneMiniSetSwitch(CwemFrame* mini, int index, int on) {
-    if (index >= 0 && index < 3) synthPending(mini)->miniTint[index] = on ? 1.0f : 0.5f;
 }
 
 // Tone panels.
@@ -407,38 +360,8 @@ void balloonShowFor(CwemFrame* b, CwemUIObjBase* w, const WemInputRecord&) {
     }
 }
 
-// Scroll bars.
-void scrollSetOrientation(CwemFrame* bar, int o) { synthPending(bar)->orientation = o; }
-void scrollPlace(CwemFrame* bar, int total, int shown, int x, int y) {
-    CwemFrPendingPanel* b = synthPending(bar);
-    // A thumb at the end of its travel stays there when the travel changes.
-    const bool atEnd = b->thumb < 0 || b->thumb == b->thumbMax;
-    b->thumbMax = total > shown ? total - shown : 0;
-    if (atEnd) b->thumb = b->thumbMax;
-    if (b->thumb > b->thumbMax) b->thumb = b->thumbMax;
-    if (bar->sprite) {
-        if (b->orientation == 0)
-            wemSpriteSetPos(bar->sprite, (float)x + 5, (float)y + (float)shown / 2);
-        else
-            wemSpriteSetPos(bar->sprite, (float)x + (float)shown / 2, (float)y + 5);
-    }
-}
-float scrollFraction(CwemFrame* bar) {
-    const CwemFrPendingPanel* b = synthPending(bar);
-    if (b->thumbMax <= 0) return 0.0f;
-    const float f = (float)b->thumb / (float)b->thumbMax;
-    return f < 0 ? 0.0f : f > 1 ? 1.0f : f;
-}
-void scrollStep(CwemFrame* bar, int delta) {
-    CwemFrPendingPanel* b = synthPending(bar);
-    int v = b->thumb + delta;
-    if (v > b->thumbMax) v = b->thumbMax;
-    if (v < 0) v = 0;
-    b->thumb = v;
-}
-
 // Cords.
-void layoutToneCords(CwemFrame* c, CwemFrame*, CwemFrame*, CwemFrame*) {
+void layoutToneCords(CwemFrame* c, CwemFrTone*, CwemFrTone*, CwemFrTone*) {
     synthPending(c)->cordsLaidOut = 0;
     c->flags |= kFrameRedraw;
 }

@@ -34,7 +34,6 @@ public:
     int alternate = 0;
     // toneFlags of a header, panelFlags of a panel, rightFlags, popFlags.
     unsigned stateFlags = 0;
-    float rowFraction = 1.0f;
     // Menu words.
     int patchOpen = 0, writeOpen = 0, bankWords[3] = {1, 0, 0}, letterMode = 0;
     int patchLetter = 0, patchNumber = 0, blinkPhase = 0, usbConnect = 0, pageShown = 0;
@@ -43,29 +42,15 @@ public:
     int userMemory = 1, usbMemory = 0, litSlot = -1, connectState = 0, writesSent = 0;
     // Left panel words.
     int bendButton = 0, toneCopyButton = 0, lfoPageButton = 0;
-    // Tone strip: the tint of each tone's picture, 1 on and 0.5 off.
-    float miniTint[3] = {1, 1, 1};
     // Balloon.
     CwemUIObjBase* balloonTarget = nullptr;
     int balloonWide = 0;
-    // Scroll bar: thumb value and maximum, -1 before the first placing.
-    int orientation = 0, thumb = -1, thumbMax = 0;
     int cordsLaidOut = -1;  // 0 tone cords, 1 effect cords
     int toneCopyFrom = 0, toneCopyTo = 1;
     int namesStale = 0;
-    CwemSprite* extra = nullptr;  // a header's first extra sprite
 };
 
 CwemFrPendingPanel* synthPending(CwemFrame* f);
-
-// Tone headers.
-unsigned& toneFlags(CwemFrame* header);
-float& toneRowFraction(CwemFrame* header);
-CwemSprite* toneExtraSprite(CwemFrame* header);
-void toneToggleFold(CwemFrame* header);
-void tonePlaceControls(CwemFrame* header, float x, float y);
-// Tone strip.
-void toneMiniSetSwitch(CwemFrame* mini, int index, int on);
 
 // Tone panels.
 unsigned& panelFlags(CwemFrame* panel);
@@ -135,14 +120,9 @@ CwemUIObjBase*& balloonTarget(CwemFrame* balloon);
 void balloonSetWide(CwemFrame* balloon, int wide);
 void balloonShowFor(CwemFrame* balloon, CwemUIObjBase* w, const WemInputRecord& rec);
 
-// Scroll bars.
-void scrollSetOrientation(CwemFrame* bar, int orientation);
-void scrollPlace(CwemFrame* bar, int total, int shown, int x, int y);
-float scrollFraction(CwemFrame* bar);
-void scrollStep(CwemFrame* bar, int delta);
-
 // Cords.
-void layoutToneCords(CwemFrame* cords, CwemFrame* h1, CwemFrame* h2, CwemFrame* h3);
+class CwemFrTone;
+void layoutToneCords(CwemFrame* cords, CwemFrTone* h1, CwemFrTone* h2, CwemFrTone* h3);
 void layoutEffectCords(CwemFrame* cords);
 
 // Navigator pages and the navigator mode.

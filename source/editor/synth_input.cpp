@@ -151,7 +151,7 @@ void applyEvent(CwemUISynth* s, int id, int arg) {
     case kEvWheelForward:
     case kEvWheelBack:
         if (s->shown(kFrScrollV)) {
-            scrollStep(s->frames[kFrScrollV], id == kEvWheelForward ? 10 : -10);
+            scrollStep(s->scrollBar(kFrScrollV), id == kEvWheelForward ? 10 : -10);
             s->inputUsed = s->fullRedraw = s->relayoutPending = 1;
         }
         break;
@@ -237,7 +237,7 @@ void CwemUISynth::setFramesMode(int mode) {
 
 void synthPlaceScrollBars(CwemUISynth* s) {
     const int w = s->input.width, h = s->input.height;
-    if (CwemFrame* v = s->frames[kFrScrollV]) {
+    if (CwemFrScrollbar* v = s->scrollBar(kFrScrollV)) {
         scrollPlace(v, 715, h - 122, w - 10, 112);
         if (h < 831) {
             s->input.scrollY = (int)((double)(kDesignHeight - h) * (scrollFraction(v) - 1.0));
@@ -247,7 +247,7 @@ void synthPlaceScrollBars(CwemUISynth* s) {
             v->flags = (v->flags | kFrameHidden) & ~(kFrameRedraw | kFrameKeepRedrawing);
         }
     }
-    if (CwemFrame* hb = s->frames[kFrScrollH]) {
+    if (CwemFrScrollbar* hb = s->scrollBar(kFrScrollH)) {
         scrollPlace(hb, 1001, w - 10, 0, h - 10);
         if (w < 1005) {
             s->input.scrollX = (int)((double)(kDesignWidth - w) * (scrollFraction(hb) - 1.0));
@@ -261,7 +261,7 @@ void synthPlaceScrollBars(CwemUISynth* s) {
 
 void synthRoutePress(CwemUISynth* s, InputState in) {
     CwemFrame* hitPopup[kSynthFrames] = {};
-    CwemFrame* header = nullptr;
+    CwemFrTone* header = nullptr;
     CwemFrame* panels[4] = {};
     unsigned modFlags = 0;
     bool anyPanel = false;
@@ -308,7 +308,7 @@ void synthRoutePress(CwemUISynth* s, InputState in) {
         default:
             if (kind >= kFrTone1 && kind < kFrTone1 + 3) {
                 synthMarkToneRow(s, kind);
-                header = f;
+                header = static_cast<CwemFrTone*>(f);
             } else if (kind >= kFrTonePanels && kind < kFrEffect) {
                 panels[(kind - kFrTonePanels) % 4] = f;
                 anyPanel = true;
@@ -320,9 +320,9 @@ void synthRoutePress(CwemUISynth* s, InputState in) {
             break;
         }
     }
-    if (header && (toneFlags(header) & 0x1)) {
+    if (header && (header->toneFlags & 0x1)) {
         if (anyPanel || modFlags != 0 || s->editPage() == 1) {
-            toneFlags(header) &= ~0x1u;
+            header->toneFlags &= ~0x1u;
             header->flags &= ~kFrameRedraw;
         } else {
             synthToggleToneFold(s, header);

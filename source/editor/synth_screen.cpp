@@ -1,6 +1,7 @@
 // The synthesizer screen's structure: its frames, open, drawing and close.
 #include "synth_screen.h"
 
+#include "synth_fr_bg.h"
 #include "synth_frames_pending.h"
 #include "user_settings.h"
 
@@ -36,6 +37,16 @@ constexpr int kDrawOrder[kSynthFrames] = {9,  10, 0,  13, 14, 15, 16, 17, 18, 19
                                           7,  5,  30, 37, 31, 32, 33, 34, 35, 36, 1,  2};
 
 const int kMenuWaveButton = 6;
+
+// The background, scroll bars, tone headers and tone strip are the screen's own; every
+// other panel comes from the panels' factory.
+CwemFrame* newFrame(int kind) {
+    if (kind == kFrBG) return new CwemFrBG();
+    if (kind == kFrScrollV || kind == kFrScrollH) return new CwemFrScrollbar();
+    if (kind >= kFrTone1 && kind < kFrTone1 + 3) return new CwemFrTone();
+    if (kind == kFrToneMini) return new CwemFrToneMini();
+    return synthNewFrame(kind);
+}
 
 }  // namespace
 
@@ -88,13 +99,13 @@ int CwemUISynth::open() {
     paramImage = &paramImageCurrent;
     input.image = paramImage;
 
-    for (int kind : kCreateOrder) frames[kind] = synthNewFrame(kind);
+    for (int kind : kCreateOrder) frames[kind] = newFrame(kind);
     if (frames[kFrRight]) rightFlags(frames[kFrRight]) = 0;
     if (frames[kFrBalloon]) {
         balloonTarget(frames[kFrBalloon]) = nullptr;
         balloonSetWide(frames[kFrBalloon], 0);
     }
-    if (frames[kFrScrollH]) scrollSetOrientation(frames[kFrScrollH], 1);
+    if (frames[kFrScrollH]) scrollBar(kFrScrollH)->orientation = 1;
     for (int kind = kFrNavigator; kind <= kFrNaviShadow; ++kind)
         if (frames[kind]) frames[kind]->flags |= kFrameHidden;
     for (int kind = 0; kind < kSynthFrames; ++kind) {

@@ -6,6 +6,8 @@
 
 #include <stdint.h>
 
+#include "synth_fr_header.h"
+#include "synth_fr_scroll.h"
 #include "wem_frame.h"
 #include "wem_screen.h"
 
@@ -80,7 +82,11 @@ public:
     CwemFrame* frame(int kind) const {
         return kind >= 0 && kind < kSynthFrames ? frames[kind] : nullptr;
     }
-    CwemFrame* header(int tone) const { return frames[kFrTone1 + tone]; }
+    CwemFrTone* header(int tone) const { return static_cast<CwemFrTone*>(frames[kFrTone1 + tone]); }
+    CwemFrScrollbar* scrollBar(int kind) const {
+        return static_cast<CwemFrScrollbar*>(frames[kind]);
+    }
+    CwemFrToneMini* toneMini() const { return static_cast<CwemFrToneMini*>(frames[kFrToneMini]); }
     CwemFrame* panel(int tone, int family) const {
         return frames[kFrTonePanels + 4 * tone + family];
     }
@@ -153,8 +159,8 @@ void synthToneSwitch(CwemUIObjBase* w, CwemUISynth* s);
 void synthLinkSelectedTones(CwemUISynth* s, CwemUIObjBase* w);
 void synthRefreshMod(CwemUISynth* s, int fromModSw, int reapply);
 void synthOscSolo(CwemUISynth* s, CwemUIObjBase* w);
-void synthToggleToneFold(CwemUISynth* s, CwemFrame* header);
-void synthLayoutToneRow(CwemUISynth* s, CwemFrame* header);
+void synthToggleToneFold(CwemUISynth* s, CwemFrTone* header);
+void synthLayoutToneRow(CwemUISynth* s, CwemFrTone* header);
 void synthLayoutCords(CwemUISynth* s);
 void synthMarkToneRow(CwemUISynth* s, int kind);
 void synthSetEditPage(CwemUISynth* s, int page);

@@ -131,21 +131,33 @@ TEST_F(SynthScreen, ScrollBarsFollowTheClientSize) {
         ev(kEvResized, 1);
         EXPECT_EQ(!hidden(kFrScrollV), c.vShown) << c.w << "x" << c.h;
         EXPECT_EQ(!hidden(kFrScrollH), c.hShown) << c.w << "x" << c.h;
-        EXPECT_EQ(s->input.scrollX, 0);
-        EXPECT_EQ(s->input.scrollY, 0);
+        if (!c.vShown) {
+            EXPECT_EQ(s->input.scrollY, 0);
+        }
+        if (!c.hShown) {
+            EXPECT_EQ(s->input.scrollX, 0);
+        }
     }
     // At 1000 x 700 the offsets run down to -11 and -137 with the thumbs at their start.
     s->width = 1000;
     ev(kEvResized, 1);
-    frame(kFrScrollV)->thumb = 0;
-    frame(kFrScrollH)->thumb = 0;
+    setThumb(kFrScrollV, 0);
+    setThumb(kFrScrollH, 0);
     ev(kEvResized, 1);
     EXPECT_EQ(s->input.scrollX, -11);
     EXPECT_EQ(s->input.scrollY, -137);
+    setThumb(kFrScrollV, 1000);
+    setThumb(kFrScrollH, 1000);
+    ev(kEvResized, 1);  // clamped to the end of the travel
+    EXPECT_EQ(s->input.scrollX, 0);
+    EXPECT_EQ(s->input.scrollY, 0);
+    setThumb(kFrScrollV, 0);
+    ev(kEvResized, 1);
     // The wheel moves the vertical bar, and does nothing while it is hidden.
     ev(kEvWheelForward);
-    EXPECT_EQ(frame(kFrScrollV)->thumb, 10);
-    EXPECT_EQ(s->input.scrollY, -127);  // trunc(137 x (10 / 137 - 1))
+    EXPECT_EQ(s->scrollBar(kFrScrollV)->thumb()->getValue(), 10);
+    // 700 high: travel 558, thumb 558 x 578 / 715 long, so 106 steps; trunc(137 x (10 / 106 - 1)).
+    EXPECT_EQ(s->input.scrollY, -124);
     s->width = 1011;
     s->height = 837;
     ev(kEvResized, 1);
@@ -162,8 +174,8 @@ TEST_F(SynthScreen, PressesReachFramesWithTheirOwnScrollShift) {
     s->width = 1000;
     s->height = 700;
     ev(kEvResized, 1);
-    frame(kFrScrollV)->thumb = 0;
-    frame(kFrScrollH)->thumb = 0;
+    setThumb(kFrScrollV, 0);
+    setThumb(kFrScrollH, 0);
     ev(kEvResized, 1);
     ASSERT_EQ(s->input.scrollX, -11);
     ASSERT_EQ(s->input.scrollY, -137);

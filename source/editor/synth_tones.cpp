@@ -24,13 +24,12 @@ int toneValue(CwemUISynth* s, int tone, int offset) {
     return c ? *c : 0;
 }
 
-CwemUIObjBase* selectWidget(CwemUISynth* s, int tone) {
-    CwemFrame* h = s->header(tone);
-    return h ? h->findObjByParam(247 + 2 * tone) : nullptr;
+// Writes a tone's SELECT and sends it when it moved from `before`.
+void setSelect(CwemUISynth* s, int tone, int value, int before) {
+    if (CwemFrTone* h = s->header(tone)) toneSetSelect(h, value, value != before ? 1 : 0);
 }
-CwemUIObjBase* swWidget(CwemUISynth* s, int tone) {
-    CwemFrame* h = s->header(tone);
-    return h ? h->findObjByParam(246 + 2 * tone) : nullptr;
+void setSelect(CwemUISynth* s, int tone, int value) {
+    setSelect(s, tone, value, toneValue(s, tone, kToneSelect));
 }
 
 void markRows(CwemUISynth* s) {
@@ -39,8 +38,16 @@ void markRows(CwemUISynth* s) {
     s->mark(kFrBend);
 }
 
-void selectOnly(CwemUISynth* s, int tone) {
-    for (int t = 0; t < 3; ++t) synthSetWidget(selectWidget(s, t), t == tone ? 1 : 0, 1);
+// The clicked SELECT widget's cell already holds the click; its capture value tells
+// whether it changed.
+void selectOnly(CwemUISynth* s, int tone, const CwemUIObjBase* clickedSelect) {
+    for (int t = 0; t < 3; ++t) {
+        const int v = t == tone ? 1 : 0;
+        if (t == tone && clickedSelect)
+            setSelect(s, t, v, clickedSelect->lastValue);
+        else
+            setSelect(s, t, v);
+    }
 }
 
 void setForced(CwemUIObjBase* w, int value, bool disabled) {
@@ -63,7 +70,7 @@ void synthToneSwitch(CwemUIObjBase* w, CwemUISynth* s) {
     if (tone < 0 || tone > 2) return;
     bool select[3], on[3];
     for (int t = 0; t < 3; ++t) {
-        const unsigned f = s->header(t) ? toneFlags(s->header(t)) : 0;
+        const unsigned f = s->header(t) ? s->header(t)->toneFlags : 0;
         select[t] = (f & 0x20) != 0;
         on[t] = (f & 0x40) != 0;
     }
@@ -73,13 +80,15 @@ void synthToneSwitch(CwemUIObjBase* w, CwemUISynth* s) {
             if (t != tone && v[t]) return true;
         return false;
     };
+    CwemFrTone* h = s->header(tone);
     if (s->input.controlHeld) {
-        if (isSelect) synthSetWidget(w, another(select) ? (select[tone] ? 1 : 0) : 1, 1);
+        if (isSelect)
+            setSelect(s, tone, another(select) ? (select[tone] ? 1 : 0) : 1, w->lastValue);
     } else if (isSelect) {
-        selectOnly(s, tone);
+        selectOnly(s, tone, w);
     } else {
-        synthSetWidget(w, another(on) ? (on[tone] ? 1 : 0) : 1, 1);
-        if (toneValue(s, tone, kToneSw)) selectOnly(s, tone);
+        toneSetSwitch(h, another(on) ? (on[tone] ? 1 : 0) : 1);
+        if (toneValue(s, tone, kToneSw)) selectOnly(s, tone, nullptr);
     }
     for (int t = 0; t < 3; ++t)
         if (s->header(t)) s->header(t)->update();
@@ -113,13 +122,13 @@ void synthRefreshMod(CwemUISynth* s, int fromModSw, int reapply) {
     const int modValue = modSw ? modSw->readCell(0) : 0;
     if (fromModSw == 1 && (modValue == 1 || modValue == 2) && !toneValue(s, 1, kToneSw)) {
         static constexpr int kSelect[3] = {0, 1, 0};
-        for (int t = 0; t < 3; ++t) synthSetWidget(selectWidget(s, t), kSelect[t], 1);
-        synthSetWidget(swWidget(s, 1), 1, 1);
+        for (int t = 0; t < 3; ++t) setSelect(s, t, kSelect[t]);
+        if (s->header(1)) toneSetSwitch(s->header(1), 1);
     }
     const bool on12 = toneValue(s, 0, kToneSw) && toneValue(s, 1, kToneSw);
     for (int t = 0; t < 2; ++t)
-        if (CwemFrame* h = s->header(t)) {
-            unsigned& f = toneFlags(h);
+        if (CwemFrTone* h = s->header(t)) {
+            unsigned& f = h->toneFlags;
             f = (modValue != 0 && on12) ? (f | 0x80) : (f & ~0x80u);
         }
     CwemFrame* filter = s->panel(0, kPanelFilter);
@@ -189,10 +198,10 @@ void synthLayoutCords(CwemUISynth* s) {
         layoutEffectCords(cords);
 }
 
-void synthToggleToneFold(CwemUISynth* s, CwemFrame* h) {
+void synthToggleToneFold(CwemUISynth* s, CwemFrTone* h) {
     toneToggleFold(h);
     const int tone = h->kind - kFrTone1;
-    const bool folded = (toneFlags(h) & 0x10) != 0;
+    const bool folded = (h->toneFlags & 0x10) != 0;
     for (int f = 0; f < 4; ++f) s->show(kFrTonePanels + 4 * tone + f, !folded);
     float y = 113.0f;
     for (int t = 0; t < 3; ++t) {
@@ -211,14 +220,14 @@ void synthToggleToneFold(CwemUISynth* s, CwemFrame* h) {
         y += hgt + 1.0f;
     }
     if (CwemFrame* mod = s->frames[kFrMod]) {
-        const bool tone1Folded = s->header(0) && (toneFlags(s->header(0)) & 0x10);
+        const bool tone1Folded = s->header(0) && (s->header(0)->toneFlags & 0x10);
         if (mod->sprite) wemSpriteSetPos(mod->sprite, 120.0f, tone1Folded ? 165.0f : 355.0f);
     }
     synthLayoutCords(s);
     synthHideBalloon(s);
 }
 
-void synthLayoutToneRow(CwemUISynth* s, CwemFrame* h) {
+void synthLayoutToneRow(CwemUISynth* s, CwemFrTone* h) {
     const int tone = h->kind - kFrTone1;
     if (tone < 0 || tone > 2 || !h->sprite) return;
     float w[4] = {};
@@ -226,9 +235,9 @@ void synthLayoutToneRow(CwemUISynth* s, CwemFrame* h) {
         CwemFrame* p = s->panel(tone, f);
         if (p && p->sprite) w[f] = p->sprite->cropX * p->sprite->width;
     }
-    float& fraction = toneRowFraction(h);
+    float& fraction = h->rowFraction;
     fraction = (w[0] + w[1] + w[2] + w[3] + 129.0f) / 877.0f;
-    for (CwemSprite* sp : {h->sprite, toneExtraSprite(h)}) {
+    for (CwemSprite* sp : {h->sprite, h->extras[0]}) {
         if (!sp) continue;
         sp->cropX = fraction;
         sp->cornerMode = 1;
@@ -277,13 +286,13 @@ void synthSetEditPage(CwemUISynth* s, int page) {
         s->show(kFrToneMini, true);
         for (int t = 0; t < 3; ++t) s->show(kFrTone1 + t, false);
         for (int t = 0; t < 3; ++t) {
-            CwemFrame* h = s->header(t);
+            CwemFrTone* h = s->header(t);
             if (!h) continue;
-            if (!(toneFlags(h) & 0x10)) {
-                toneFlags(h) |= 0x1;
+            if (!(h->toneFlags & 0x10)) {
+                h->toneFlags |= 0x1;
                 synthToggleToneFold(s, h);
                 const bool on = s->paramImage && s->paramImage->cells[toneBase(t) + kToneSw];
-                if (s->frames[kFrToneMini]) toneMiniSetSwitch(s->frames[kFrToneMini], t, on);
+                if (s->toneMini()) toneMiniSetSwitch(s->toneMini(), t, on ? 1 : 0);
             } else {
                 s->screenFlags |= kSynthTone1Folded << t;
             }
@@ -296,12 +305,12 @@ void synthSetEditPage(CwemUISynth* s, int page) {
         s->show(kFrToneMini, false);
         for (int t = 0; t < 3; ++t) s->show(kFrTone1 + t, true);
         for (int t = 0; t < 3; ++t) {
-            CwemFrame* h = s->header(t);
+            CwemFrTone* h = s->header(t);
             if (!h) continue;
             const uint32_t bit = kSynthTone1Folded << t;
             if (s->screenFlags & bit)
                 s->screenFlags &= ~bit;
-            else if (toneFlags(h) & 0x10)
+            else if (h->toneFlags & 0x10)
                 synthToggleToneFold(s, h);
         }
         s->show(kFrMod, true);

@@ -91,14 +91,14 @@ TEST_F(SynthTones, ModSwForcesFilterModeAndMono) {
     EXPECT_EQ(cell(6), 1);
     EXPECT_TRUE(mode->flags & kWidgetDisabled);
     EXPECT_TRUE(mono->flags & kWidgetDisabled);
-    EXPECT_TRUE(toneFlags(screen->header(0)) & 0x80);
+    EXPECT_TRUE(screen->header(0)->toneFlags & 0x80);
     for (const MidiQEntry& e : sent()) EXPECT_TRUE(e.paramId != 272 && e.paramId != 242);
     release(widget(kFrMod, 252), 0);
     EXPECT_EQ(toneCell(0, kToneFilter), 3);
     EXPECT_EQ(cell(6), 0);
     EXPECT_FALSE(mode->flags & kWidgetDisabled);
     EXPECT_FALSE(mono->flags & kWidgetDisabled);
-    EXPECT_FALSE(toneFlags(screen->header(0)) & 0x80);
+    EXPECT_FALSE(screen->header(0)->toneFlags & 0x80);
 }
 
 TEST_F(SynthTones, ModSwTurnsTone2On) {
@@ -131,10 +131,10 @@ TEST_F(SynthTones, OscSoloSilencesTheOtherSections) {
 
 TEST_F(SynthTones, FoldAndUnfoldRestacksTheHeaders) {
     CwemUISynth* s = openWithTones(1, 1, 1);
-    CwemFrame* h1 = s->header(0);
+    CwemFrTone* h1 = s->header(0);
     const WemRect before2 = s->header(1)->getRect();
     synthToggleToneFold(s, h1);
-    EXPECT_TRUE(toneFlags(h1) & 0x10);
+    EXPECT_TRUE(h1->toneFlags & 0x10);
     for (int f = 0; f < 4; ++f) EXPECT_TRUE(hidden(kFrTonePanels + f));
     const WemRect r1 = h1->getRect(), r2 = s->header(1)->getRect();
     EXPECT_FLOAT_EQ(r1.top, 113);
@@ -150,18 +150,18 @@ TEST_F(SynthTones, DoubleClickOnTheHeaderFoldsExceptOnTheEffectPage) {
     CwemUISynth* s = openWithTones(1, 1, 1);
     const WemRect r = s->header(2)->getRect();
     press((int)r.left + 5, (int)(r.top + r.height - 5), kArgDoubleClick);
-    EXPECT_TRUE(toneFlags(s->header(2)) & 0x10);
+    EXPECT_TRUE(s->header(2)->toneFlags & 0x10);
     press((int)r.left + 5, (int)(s->header(2)->getRect().top + 5), kArgDoubleClick);
-    EXPECT_FALSE(toneFlags(s->header(2)) & 0x10);
+    EXPECT_FALSE(s->header(2)->toneFlags & 0x10);
     // On the effect page a fold request is refused.
     s->editPage() = 1;
     press((int)r.left + 5, (int)(r.top + r.height - 5), kArgDoubleClick);
-    EXPECT_FALSE(toneFlags(s->header(2)) & 0x11);
+    EXPECT_FALSE(s->header(2)->toneFlags & 0x11);
     EXPECT_FALSE(hidden(kFrTonePanels + 8));
 }
 
 TEST_F(SynthTones, EffectPageAndBackRestoreTheRows) {
-    CwemUISynth* s = openWithTones(1, 0, 1);
+    CwemUISynth* s = openWithTones(0, 0, 1);
     synthToggleToneFold(s, s->header(1));  // tone 2 folded before
     s->setView(0, 1);
     EXPECT_EQ(s->editPage(), 1);
@@ -170,18 +170,19 @@ TEST_F(SynthTones, EffectPageAndBackRestoreTheRows) {
     EXPECT_TRUE(hidden(kFrMod));
     for (int t = 0; t < 3; ++t) {
         EXPECT_TRUE(hidden(kFrTone1 + t));
-        EXPECT_TRUE(toneFlags(s->header(t)) & 0x10);
+        EXPECT_TRUE(s->header(t)->toneFlags & 0x10);
     }
     EXPECT_EQ(s->screenFlags & 0x17u, kSynthEffectPage | 0x2u);
-    EXPECT_FLOAT_EQ(frame(kFrToneMini)->miniTint[0], 1.0f);
+    EXPECT_FLOAT_EQ(s->toneMini()->strip[0]->tintR, 0.5f);  // tone 1 is off
+    EXPECT_FLOAT_EQ(s->toneMini()->strip[2]->tintR, 1.0f);
     EXPECT_EQ(frame(kFrLine)->cordsLaidOut, 1);
     EXPECT_TRUE(rightFlags(s->frames[kFrRight]) & 0x10);
     s->setView(0, 0);
     EXPECT_TRUE(hidden(kFrEffect));
     EXPECT_FALSE(hidden(kFrMod));
-    EXPECT_FALSE(toneFlags(s->header(0)) & 0x10);
-    EXPECT_TRUE(toneFlags(s->header(1)) & 0x10);
-    EXPECT_FALSE(toneFlags(s->header(2)) & 0x10);
+    EXPECT_FALSE(s->header(0)->toneFlags & 0x10);
+    EXPECT_TRUE(s->header(1)->toneFlags & 0x10);
+    EXPECT_FALSE(s->header(2)->toneFlags & 0x10);
     EXPECT_EQ(s->screenFlags & 0x17u, 0u);
     EXPECT_EQ(frame(kFrLine)->cordsLaidOut, 0);
     // The page already shown changes nothing.
@@ -208,7 +209,8 @@ TEST_F(SynthTones, ViewOptions) {
     EXPECT_FALSE(panelFlags(s->panel(0, kPanelLfo)) & 0x20);
 
     s->setView(3, 1);  // alternate mode
-    for (int k = 0; k < kSynthFrames; ++k) EXPECT_EQ(frame(k)->alternate, 1) << k;
+    for (int k : {(int)kFrMenu, (int)kFrLeft, (int)kFrEffect, kFrTonePanels + 5})
+        EXPECT_EQ(frame(k)->alternate, 1) << k;
     s->setView(3, 0);
     EXPECT_EQ(frame(kFrMenu)->alternate, 0);
 

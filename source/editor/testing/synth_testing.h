@@ -21,6 +21,7 @@
 #include "queues.h"
 #include "ruk_file.h"
 #include "wem_button.h"
+#include "wem_slider.h"
 #include "wem_widget.h"
 
 #include <win32_sim.h>
@@ -136,6 +137,11 @@ protected:
     int32_t& toneCell(int tone, int offset) { return cell(toneBase(tone) + offset); }
     CwemFrPendingPanel* frame(int kind) { return synthPending(screen->frames[kind]); }
     CwemUIObjBase* widget(int kind, int id) { return screen->frames[kind]->findObjByParam(id); }
+    void setThumb(int kind, int value) {
+        CwemUISlider2* t = screen->scrollBar(kind)->thumb();
+        t->setValue(value);
+        t->refresh();
+    }
     bool hidden(int kind) { return (screen->frames[kind]->flags & kFrameHidden) != 0; }
 
     CosSystemWin32* sys = nullptr;
