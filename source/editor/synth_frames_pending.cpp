@@ -360,16 +360,6 @@ void balloonShowFor(CwemFrame* b, CwemUIObjBase* w, const WemInputRecord&) {
     }
 }
 
-// Cords.
-void layoutToneCords(CwemFrame* c, CwemFrTone*, CwemFrTone*, CwemFrTone*) {
-    synthPending(c)->cordsLaidOut = 0;
-    c->flags |= kFrameRedraw;
-}
-void layoutEffectCords(CwemFrame* c) {
-    synthPending(c)->cordsLaidOut = 1;
-    c->flags |= kFrameRedraw;
-}
-
 // Navigator.
 void naviPatSelReadSelection(CwemFrame* p) { p->update(); }
 void naviPatSelTakeAnswer(CwemFrame* p) { p->update(); }

@@ -45,7 +45,6 @@ public:
     // Balloon.
     CwemUIObjBase* balloonTarget = nullptr;
     int balloonWide = 0;
-    int cordsLaidOut = -1;  // 0 tone cords, 1 effect cords
     int toneCopyFrom = 0, toneCopyTo = 1;
     int namesStale = 0;
 };
@@ -119,11 +118,6 @@ void effectTexts(CwemFrame* effect);
 CwemUIObjBase*& balloonTarget(CwemFrame* balloon);
 void balloonSetWide(CwemFrame* balloon, int wide);
 void balloonShowFor(CwemFrame* balloon, CwemUIObjBase* w, const WemInputRecord& rec);
-
-// Cords.
-class CwemFrTone;
-void layoutToneCords(CwemFrame* cords, CwemFrTone* h1, CwemFrTone* h2, CwemFrTone* h3);
-void layoutEffectCords(CwemFrame* cords);
 
 // Navigator pages and the navigator mode.
 void naviPatSelReadSelection(CwemFrame* page);

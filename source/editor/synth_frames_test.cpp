@@ -153,3 +153,26 @@ TEST_F(SynthFrames, CapturedWidgetsMoveTheBalloon) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(SynthFrames, ToneCordsTurnAtTheirRowOrAlongTheMiddle) {
+    CwemFrLine* l = screen->cords();
+    layoutToneCords(l, screen->header(0), screen->header(1), screen->header(2));
+    // Tone 1 unfolded: its cord 90 below the header's centre, exactly 322: the short cord.
+    ASSERT_EQ(l->cordCounts[0], 4);
+    EXPECT_FLOAT_EQ(l->cordPoints[0][0].x, 72 + 877);
+    EXPECT_FLOAT_EQ(l->cordPoints[0][0].y, 113 + 119 + 90);
+    EXPECT_FLOAT_EQ(l->cordPoints[0][3].y, 292);
+    synthToggleToneFold(screen, screen->header(0));
+    layoutToneCords(l, screen->header(0), screen->header(1), screen->header(2));
+    // Folded: at the header's centre height, above 322: the long cord.
+    ASSERT_EQ(l->cordCounts[0], 8);
+    EXPECT_FLOAT_EQ(l->cordPoints[0][0].y, 113 + 0.2f * 238 / 2);
+    EXPECT_FLOAT_EQ(l->cordPoints[0][4].y, 322);
+    for (int c : l->cordCounts) EXPECT_LE(c, 8);
+    l->init();
+    for (int c : l->cordCounts) EXPECT_EQ(c, 0);
+}
+
+}  // namespace

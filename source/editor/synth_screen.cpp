@@ -38,13 +38,14 @@ constexpr int kDrawOrder[kSynthFrames] = {9,  10, 0,  13, 14, 15, 16, 17, 18, 19
 
 const int kMenuWaveButton = 6;
 
-// The background, scroll bars, tone headers and tone strip are the screen's own; every
+// The background, scroll bars, tone headers, tone strip and cords are the screen's own; every
 // other panel comes from the panels' factory.
 CwemFrame* newFrame(int kind) {
     if (kind == kFrBG) return new CwemFrBG();
     if (kind == kFrScrollV || kind == kFrScrollH) return new CwemFrScrollbar();
     if (kind >= kFrTone1 && kind < kFrTone1 + 3) return new CwemFrTone();
     if (kind == kFrToneMini) return new CwemFrToneMini();
+    if (kind == kFrLine) return new CwemFrLine();
     return synthNewFrame(kind);
 }
 

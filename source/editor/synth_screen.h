@@ -7,6 +7,7 @@
 #include <stdint.h>
 
 #include "synth_fr_header.h"
+#include "synth_fr_line.h"
 #include "synth_fr_scroll.h"
 #include "wem_frame.h"
 #include "wem_screen.h"
@@ -86,6 +87,7 @@ public:
     CwemFrScrollbar* scrollBar(int kind) const {
         return static_cast<CwemFrScrollbar*>(frames[kind]);
     }
+    CwemFrLine* cords() const { return static_cast<CwemFrLine*>(frames[kFrLine]); }
     CwemFrToneMini* toneMini() const { return static_cast<CwemFrToneMini*>(frames[kFrToneMini]); }
     CwemFrame* panel(int tone, int family) const {
         return frames[kFrTonePanels + 4 * tone + family];

@@ -190,7 +190,7 @@ void synthOscSolo(CwemUISynth* s, CwemUIObjBase* w) {
 }
 
 void synthLayoutCords(CwemUISynth* s) {
-    CwemFrame* cords = s->frames[kFrLine];
+    CwemFrLine* cords = s->cords();
     if (!cords) return;
     if (s->editPage() == 0)
         layoutToneCords(cords, s->header(0), s->header(1), s->header(2));

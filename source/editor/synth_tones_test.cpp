@@ -175,7 +175,8 @@ TEST_F(SynthTones, EffectPageAndBackRestoreTheRows) {
     EXPECT_EQ(s->screenFlags & 0x17u, kSynthEffectPage | 0x2u);
     EXPECT_FLOAT_EQ(s->toneMini()->strip[0]->tintR, 0.5f);  // tone 1 is off
     EXPECT_FLOAT_EQ(s->toneMini()->strip[2]->tintR, 1.0f);
-    EXPECT_EQ(frame(kFrLine)->cordsLaidOut, 1);
+    EXPECT_EQ(s->cords()->cordCounts[1], 5);  // the effect page's cords
+    EXPECT_FLOAT_EQ(s->cords()->cordPoints[1][0].y, 267);
     EXPECT_TRUE(rightFlags(s->frames[kFrRight]) & 0x10);
     s->setView(0, 0);
     EXPECT_TRUE(hidden(kFrEffect));
@@ -184,7 +185,7 @@ TEST_F(SynthTones, EffectPageAndBackRestoreTheRows) {
     EXPECT_TRUE(s->header(1)->toneFlags & 0x10);
     EXPECT_FALSE(s->header(2)->toneFlags & 0x10);
     EXPECT_EQ(s->screenFlags & 0x17u, 0u);
-    EXPECT_EQ(frame(kFrLine)->cordsLaidOut, 0);
+    EXPECT_FLOAT_EQ(s->cords()->cordPoints[1][0].y, 113 + 239 * 1 + 0.2f * 238 / 2);
     // The page already shown changes nothing.
     s->fullRedraw = s->relayoutPending = 0;
     s->setView(0, 0);
