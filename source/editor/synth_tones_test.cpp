@@ -285,3 +285,21 @@ TEST_F(SynthTones, MenuBarOpensTheNavigatorOnlyOnce) {
 }
 
 }  // namespace
+
+namespace {
+
+// A click with the pointer on tone 3's SELECT: the header takes the press, the release
+// reaches the captured button, and the screen's rule selects tone 3 alone and sends it.
+TEST_F(SynthTones, PointerClickOnSelect) {
+    openWithTones(1, 1, 1);
+    const WemPoint at = wemSpriteAbsPos(select(2)->sprite);
+    press((int)at.x, (int)at.y);
+    EXPECT_EQ(selects(), (std::vector<int>{0, 0, 1}));
+    std::vector<std::pair<int, int>> out;
+    for (const MidiQEntry& e : sent())
+        if (e.category == 106) out.push_back({e.paramId, e.value});
+    EXPECT_EQ(out, (std::vector<std::pair<int, int>>{{247, 0}, {251, 1}}));
+    EXPECT_EQ(screen->objMng->count, 0);
+}
+
+}  // namespace
