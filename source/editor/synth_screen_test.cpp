@@ -380,3 +380,27 @@ TEST_F(SynthScreen, FullOutgoingQueueStillRefreshesThePanels) {
 }
 
 }  // namespace
+
+namespace {
+
+// While the action list plays back, the balloon follows every replayed value in its wide
+// form, buttons included; a reload request of the window hides it.
+TEST_F(SynthScreen, PlaybackBalloonAndReloadRequest) {
+    CwemUISynth* s = openScreen();
+    alistCtx.state |= kAlistPlaying;
+    cell(kCellAmpSw + 1) = 0;
+    receive(550, 557, 0);  // AMP SW of tone 2: a button
+    tick();
+    CwemFrPendingPanel* b = frame(kFrBalloon);
+    EXPECT_EQ(b->balloonTarget, widget(kFrTonePanels + 4 + kPanelAmp, 557));
+    EXPECT_EQ(b->balloonWide, 1);
+    EXPECT_FALSE(hidden(kFrBalloon));
+    alistCtx.state = 0;
+    s->flags |= kSynthHideBalloon;  // as the window's reload request leaves it
+    tick();
+    EXPECT_TRUE(hidden(kFrBalloon));
+    EXPECT_EQ(s->flags & kSynthHideBalloon, 0u);
+    EXPECT_EQ(s->screenFlags & kSynthHideBalloon, 0u);
+}
+
+}  // namespace
