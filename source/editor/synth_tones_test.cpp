@@ -303,3 +303,36 @@ TEST_F(SynthTones, PointerClickOnSelect) {
 }
 
 }  // namespace
+
+namespace {
+
+// A folded LFO panel shrinks its row: the header shows (w1 + w2 + w3 + w4 + 129) / 877 of
+// itself and the panels close up, 7 pixels apart.
+TEST_F(SynthTones, RowLayoutAfterAPanelFold) {
+    CwemUISynth* s = openWithTones(1, 1, 1);
+    CwemFrame* lfo = s->panel(0, kPanelLfo);
+    panelToggleFold(lfo);
+    synthLayoutToneRow(s, s->header(0));
+    const float w1 = lfo->sprite->cropX * lfo->sprite->width;
+    EXPECT_FLOAT_EQ(w1, 30);
+    const float w2 = 225, w3 = 214, w4 = 150;  // the other plates of the row
+    const float fraction = (w1 + w2 + w3 + w4 + 129) / 877;
+    CwemFrTone* h = s->header(0);
+    EXPECT_FLOAT_EQ(h->rowFraction, fraction);
+    EXPECT_FLOAT_EQ(h->sprite->cropX, fraction);
+    EXPECT_FLOAT_EQ(h->sprite->x, 877 * fraction / 2 + 72);
+    const float E = 877 * fraction / 2;
+    float F = 94 - E;
+    EXPECT_FLOAT_EQ(lfo->sprite->x, F + 1 + w1 / 2);
+    F += w1 + 7;
+    EXPECT_FLOAT_EQ(s->panel(0, kPanelOsc)->sprite->x, F + 1 + w2 / 2);
+    F += w2 + 7;
+    EXPECT_FLOAT_EQ(s->panel(0, kPanelFilter)->sprite->x, F + w3 / 2);
+    F += w3 + 7;
+    EXPECT_FLOAT_EQ(s->panel(0, kPanelAmp)->sprite->x, F + w4 / 2);
+    EXPECT_FLOAT_EQ(s->panel(0, kPanelAmp)->sprite->y, 0);
+    // The header's SELECT goes to 35.5 - E from its centre.
+    EXPECT_FLOAT_EQ(h->widgets[0]->sprite->x, 35.5f - E);
+}
+
+}  // namespace
