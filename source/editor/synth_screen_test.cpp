@@ -404,3 +404,49 @@ TEST_F(SynthScreen, PlaybackBalloonAndReloadRequest) {
 }
 
 }  // namespace
+
+namespace {
+
+class SpyWidget : public CwemUIObjBase {
+public:
+    int handleInput(InputState in) override {
+        seen.push_back(in.rec);
+        return 0;
+    }
+    std::vector<WemInputRecord> seen;
+};
+
+// A captured widget gets the pointer shifted only along the axes its frame scrolls.
+TEST_F(SynthScreen, CapturedWidgetsGetTheirFramesShift) {
+    CwemUISynth* s = openScreen();
+    s->width = 1000;
+    s->height = 700;
+    ev(kEvResized, 1);
+    setThumb(kFrScrollV, 0);
+    setThumb(kFrScrollH, 0);
+    ev(kEvResized, 1);
+    struct Case {
+        int kind;
+        float dx, dy;
+    };
+    for (const Case& c : {Case{kFrScrollV, 0, 0}, Case{kFrNavigator + 2, 0, 0},
+                          Case{kFrMenu, 11, 0}, Case{kFrTonePanels + 1, 11, 137}}) {
+        SpyWidget w;
+        w.owner = s->frames[c.kind];
+        {
+            WemCurrentScope scope(s->texMng, s->spriteMng, s->objMng);
+            wemObjCapture(&w);
+        }
+        moveTo(400, 300);
+        ASSERT_FALSE(w.seen.empty()) << c.kind;
+        EXPECT_FLOAT_EQ(w.seen.back().x, 400 + c.dx) << c.kind;
+        EXPECT_FLOAT_EQ(w.seen.back().y, 300 + c.dy) << c.kind;
+        WemCurrentScope scope(s->texMng, s->spriteMng, s->objMng);
+        wemObjClear();
+        w.owner = nullptr;
+    }
+    EXPECT_FLOAT_EQ(s->input.x, 400);
+    EXPECT_FLOAT_EQ(s->input.y, 300);
+}
+
+}  // namespace
