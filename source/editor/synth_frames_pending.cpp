@@ -15,7 +15,9 @@ namespace {
 enum class At { TopLeft, Centre };
 
 // Where each kind's plate lies: picture (-1: a sprite without picture of the given
-// size), its top-left corner or centre, and its frame flags.
+// size), its top-left corner or centre, and its frame flags. Indexed by kind; the rows of
+// the screen's own frames (background, scroll bars, cords, headers, tone strip) only keep
+// the index and are not used.
 struct PlateSpec {
     int picture;
     At at;
