@@ -14,6 +14,7 @@
 #include "patch_file.h"
 #include "screens_pending.h"
 #include "single_screens.h"
+#include "synth_screen.h"
 #include "user_settings.h"
 
 #include "lang_strings.h"

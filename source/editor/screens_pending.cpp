@@ -3,11 +3,9 @@
 
 #include "app_main.h"
 
-CwemUI* synthScreenNew() { return nullptr; }
 CwemUI* alistScreenNew() { return nullptr; }
 CwemUI* naviScreenNew() { return nullptr; }
 
-int synthNaviPage(const CwemUI*) { return 31; }  // the page a new screen starts on
 
 LPCWSTR alistItemComment(void*) { return nullptr; }
 void alistItemSetComment(void*, LPCWSTR) {}

@@ -1,0 +1,307 @@
+// What the rest of the editor shows through the synthesizer screen (page, pop-ups, LFO
+// page, alternate mode, navigator) and what a released widget of the screen sets off.
+#include "synth_screen.h"
+
+#include "patch_file.h"
+#include "synth_frames_pending.h"
+
+#include "app_state.h"
+#include "os_system.h"
+#include "param_model.h"
+#include "queues.h"
+#include "wem_button.h"
+#include "wem_widget.h"
+
+namespace {
+
+const int kCommandNavigator = 253;
+const int kMenuPatchButton = 19, kMenuWriteButton = 9, kMenuLetterButton = 10;
+const int kFilterMode = 272, kMonoSw = 242, kEffectsSw = 253, kWaveVariation = 264;
+// The write-protect flags of user slots 0 to 63, in the system values.
+const int kWriteProtectFirst = 159;
+// Patch slot commands: 48 + slot selects, 112 + slot lights a slot of the write pop-up.
+const int kSelectSlotFirst = 48, kSelectSlotLast = 111;
+const int kWriteSlotFirst = 112, kWriteSlotLast = 175;
+
+uint64_t nowMs() { return appSystem ? appSystem->getTime() : 0; }
+
+// A pop-up's show or hide; false when it already was in the asked state.
+bool popupTo(CwemUISynth* s, int kind, int value) {
+    const bool showIt = value == 1;
+    if (!s->frames[kind] || s->shown(kind) == showIt) return false;
+    return true;
+}
+
+void popupFinish(CwemUISynth* s, int kind, int value) {
+    if (value == 1) {
+        s->show(kind, true);
+        s->frames[kind]->update();
+    } else {
+        s->show(kind, false);
+    }
+    s->inputUsed = s->fullRedraw = 1;
+}
+
+void refreshMenuWidget(CwemUISynth* s, int index) {
+    if (!s->frames[kFrMenu]) return;
+    if (CwemUIObjBase* w = menuWidget(s->frames[kFrMenu], index)) w->refresh();
+}
+
+void closePatchWrite(CwemUISynth* s) {
+    if (CwemFrame* m = s->frames[kFrMenu]) *menuWords(m).writeOpen = 0;
+    refreshMenuWidget(s, kMenuWriteButton);
+    s->show(kFrPatchW, false);
+    s->fullRedraw = 1;
+}
+
+void closeToneCopy(CwemUISynth* s) {
+    s->show(kFrToneCopy, false);
+    if (s->frames[kFrLeft]) leftSetToneCopyButton(s->frames[kFrLeft], 0);
+    s->fullRedraw = s->inputUsed = 1;
+}
+
+void menuReleased(CwemUISynth* s, CwemUIObjBase* w, int value) {
+    CwemFrame* menu = s->frames[kFrMenu];
+    if (!menu) return;
+    MenuWords m = menuWords(menu);
+    const int command = w->commandId;
+    if (command == 1 || command == 2) {
+        s->editPage() = command - 1;
+        w->refresh();
+        const int shownPage = (s->screenFlags & kSynthEffectPage) ? 1 : 0;
+        if (shownPage != s->editPage()) synthSetEditPage(s, s->editPage());
+    } else if (command == 3 || command == 4) {
+        m.bankWords[0] = command == 3;
+        m.bankWords[1] = command == 4;
+        m.bankWords[2] = 0;
+        for (int i = 2; i <= 4; ++i) refreshMenuWidget(s, i);
+    } else if (command == 5) {
+        menuStartConnectionCheck(menu);
+    } else if (command >= 48 && command <= 55) {
+        menuSelectPatchButton(menu, command - 48);
+        *m.letterMode = 0;
+        refreshMenuWidget(s, kMenuLetterButton);
+        menuSelectPatchButton(menu, *m.patchNumber);
+        menuSendPatchCommand(menu);
+        s->screenFlags &= ~kSynthBlink;
+        menu->flags |= kFrameRedraw;
+        s->inputUsed = 1;
+        synthResetToneSwitches(s);
+    } else if (command == 14) {
+        if (value != 0) {
+            s->screenFlags |= kSynthBlink;
+            s->blinkMark = nowMs();
+        } else {
+            s->screenFlags &= ~kSynthBlink;
+        }
+        menuSelectPatchButton(menu, *m.letterMode == 1 ? *m.patchLetter : *m.patchNumber);
+    } else if (command == 15) {
+        synthShowPatch(s, value);
+    } else if (command == 8) {
+        synthShowPatchWrite(s, value);
+    }
+}
+
+void menuBarReleased(CwemUISynth* s, CwemUIObjBase* w) {
+    static constexpr int kCommands[11] = {0, 267, 265, 266, 262, 263, 268, 269, 270, 271, 272};
+    const int command = w->commandId;
+    if (command == 0) {
+        if (!(s->screenFlags & kSynthNavigator)) s->setView(4, 1);
+    } else if (command >= 1 && command <= 10) {
+        screenPushCommand(kCommands[command], 1);
+    }
+}
+
+void tonePanelReleased(CwemUISynth* s, CwemUIObjBase* w) {
+    CwemFrame* p = w->owner;
+    const int id = w->getParamId();
+    const int family = (p->kind - kFrTonePanels) % 4;
+    synthLinkSelectedTones(s, w);
+    synthOscSolo(s, w);
+    if (family == kPanelOsc && id == kWaveVariation) oscSetWaveStyle(p, w->readCell(w->getValue()));
+    if (family == kPanelLfo) lfoSyncRateDisplay(p);
+    if (id < 550 || id > 561) synthWakeSection(s, p);
+    if (p->kind == kFrTonePanels + kPanelFilter && id == kFilterMode)
+        tone1FilterModeShadow = w->readCell(w->getValue());
+}
+
+void effectReleased(CwemUIObjBase* w, int value) {
+    static constexpr int kSelectors[4] = {309, 343, 365, 387};
+    CwemFrame* e = w->owner;
+    const int id = w->getParamId();
+    for (int i = 0; i < 4; ++i) {
+        if (id != kSelectors[i]) continue;
+        const uint64_t now = nowMs();
+        for (int k = 0; k < 4; ++k)
+            if (outgoingParamQueue)
+                midiQPush(outgoingParamQueue, kDefaultCategory, 258 + k, k == i ? 1 : 0,
+                          k == i ? 0 : 1, 1, now);
+        if (commandQueue) wemQuePush(commandQueue, 246 + i, value, w->lastValue);
+        break;
+    }
+    effectSections(e);
+    effectTempoSync(e);
+    effectTexts(e);
+}
+
+}  // namespace
+
+void CwemUISynth::setView(int option, int value) {
+    switch (option) {
+    case 0:
+        if (value != editPage()) synthSetEditPage(this, value);
+        break;
+    case 1: synthShowBend(this, value); break;
+    case 2: synthSetLfoPage(this, value); break;
+    case 3: setFramesMode(value); break;
+    case 4:
+        if (value == 1) {
+            screenFlags |= kSynthNavigator;
+            if (commandQueue) wemQuePush(commandQueue, kCommandNavigator, 1, 0);
+        } else if (value == 0) {
+            screenFlags &= ~kSynthNavigator;
+        }
+        break;
+    default: break;
+    }
+}
+
+void synthShowBend(CwemUISynth* s, int value) {
+    if (!popupTo(s, kFrBend, value)) return;
+    if (s->frames[kFrLeft]) leftSetBendButton(s->frames[kFrLeft], value == 1);
+    popupFinish(s, kFrBend, value);
+}
+
+void synthShowPatch(CwemUISynth* s, int value) {
+    if (!popupTo(s, kFrPatch, value)) return;
+    if (CwemFrame* m = s->frames[kFrMenu]) *menuWords(m).patchOpen = value == 1;
+    refreshMenuWidget(s, kMenuPatchButton);
+    popupFinish(s, kFrPatch, value);
+}
+
+void synthShowPatchWrite(CwemUISynth* s, int value) {
+    if (!popupTo(s, kFrPatchW, value)) return;
+    CwemFrame* m = s->frames[kFrMenu];
+    if (value == 1) {
+        int bank = 0;
+        if (m)
+            for (int i = 0; i < 3; ++i)
+                if (menuWords(m).bankWords[i] == 1) {
+                    bank = i;
+                    break;
+                }
+        patchWSetConnectState(s->frames[kFrPatchW], bank);
+    }
+    if (m) *menuWords(m).writeOpen = value == 1;
+    refreshMenuWidget(s, kMenuWriteButton);
+    popupFinish(s, kFrPatchW, value);
+}
+
+void synthShowToneCopy(CwemUISynth* s, int value) {
+    if (!popupTo(s, kFrToneCopy, value)) return;
+    if (s->frames[kFrLeft]) leftSetToneCopyButton(s->frames[kFrLeft], value == 1);
+    if (value == 1) toneCopyPopFlags(s->frames[kFrToneCopy]) &= ~0x1u;
+    popupFinish(s, kFrToneCopy, value);
+}
+
+void CwemUISynth::onWidgetReleased(CwemUIObjBase* w) {
+    if (screenFlags & kSynthNavigator)
+        synthNaviWidgetReleased(this, w);
+    else
+        synthWidgetReleased(this, w);
+}
+
+void synthWidgetReleased(CwemUISynth* s, CwemUIObjBase* w) {
+    if (w->kind == kWidgetGroup) static_cast<CwemUIGroupButton*>(w)->pressedIndex = -1;
+    CwemFrame* f = w->owner;
+    if (!f) return;
+    const int kind = f->kind;
+    const int value = w->readCell(w->getValue());
+    const int id = w->getParamId();
+    if (value == w->lastValue) {
+        if (kind >= kFrTone1 && kind < kFrTone1 + 3) {
+            for (int k = kFrTone1; k < kFrEffect; ++k) s->mark(k);
+            s->mark(kFrMod);
+            s->mark(kFrBend);
+        } else if ((kind == kFrMenu && (w->commandId == 8 || w->commandId == 15)) ||
+                   (kind == kFrLeft && (w->commandId == 12 || w->commandId == 13))) {
+            w->writeCell(0);
+            w->refresh();
+        } else if (kind == kFrTonePanels + kPanelFilter && id == kFilterMode) {
+            tone1FilterModeShadow = value;
+        }
+        return;
+    }
+    if (kind >= kFrTone1 && kind < kFrTone1 + 3) {
+        synthToneSwitch(w, s);
+    } else if (kind == kFrMenu) {
+        menuReleased(s, w, value);
+    } else if (kind == kFrLeft) {
+        if (id == 0) {
+            synthSetLfoPage(s, s->lfoPage());
+            if (w->commandId == 12) synthShowBend(s, value);
+            if (w->commandId == 13) synthShowToneCopy(s, value);
+        } else if (id == kMonoSw) {
+            monoSwShadow = value;
+        }
+    } else if (kind == kFrRight) {
+        if (id == kEffectsSw && s->frames[kFrRight]) {
+            unsigned& r = rightFlags(s->frames[kFrRight]);
+            r = value == 1 ? (r | 0x20) : (r & ~0x20u);
+        }
+    } else if (kind >= kFrTonePanels && kind < kFrEffect) {
+        tonePanelReleased(s, w);
+    } else if (kind == kFrMod) {
+        synthRefreshMod(s, 1, 1);
+    } else if (kind == kFrToneCopy) {
+        if (id == 0) {
+            toneCopyPushCommand(f);
+            closeToneCopy(s);
+        } else if (id == 1) {
+            closeToneCopy(s);
+        } else if (id == 2 || id == 3) {
+            toneCopyPopFlags(f) &= ~0x1u;
+            s->routePending = 0;
+        }
+    } else if (kind == kFrPatchW) {
+        synthPatchWriteButton(s, w);
+    } else if (kind == kFrMenuBu) {
+        menuBarReleased(s, w);
+    } else if (kind == kFrEffect) {
+        effectReleased(w, value);
+    }
+}
+
+void synthPatchWriteButton(CwemUISynth* s, CwemUIObjBase* w) {
+    CwemFrame* p = s->frames[kFrPatchW];
+    if (!p) return;
+    if (w->commandId >= kWriteSlotFirst && w->commandId <= kWriteSlotLast) {
+        patchSelectSlot(p, w->commandId - kWriteSlotFirst);
+        return;
+    }
+    switch (w->getParamId()) {
+    case 2: {
+        closePatchWrite(s);
+        patchWSendWrite(p);
+        const int slot = patchWFirstLitSlot(p);
+        // Without a lit slot there is nothing to select after the write.
+        if (slot < 0 || slot > kSelectSlotLast - kSelectSlotFirst) break;
+        if (patchWUserMemory(p) == 0) {
+            screenPushCommand(252, 1);
+            screenPushCommand(kSelectSlotFirst + slot, 1);
+        } else if (paramSystemValues[kWriteProtectFirst - 135 + slot] != 1) {
+            screenPushCommand(251, 1);
+            screenPushCommand(kSelectSlotFirst + slot, 1);
+        }
+        break;
+    }
+    case 3: closePatchWrite(s); break;
+    case 1: patchWCheckUsb(p); break;
+    case 0:
+        patchWUsbMemory(p) = 0;
+        patchWUserMemory(p) = 1;
+        p->update();
+        break;
+    default: break;
+    }
+}
