@@ -125,6 +125,10 @@ protected:
         s.setNoAnswer(false);
         synthWindowOpen();
         ASSERT_NE(appWindows.synth.win, nullptr);
+        // What the synthesizer screen pushes as it opens is the window loop's, not the test's.
+        WemQueCmd c;
+        while (wemQuePop(commandQueue, &c)) {
+        }
     }
     void TearDown() override {
         releaseDevices();
