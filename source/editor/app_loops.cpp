@@ -206,6 +206,8 @@ void presentSynthWithTitle() {
     AppWindowSlot& s = appWindows.synth;
     if ((s.screen && s.screen->drawPending) || appRequests.synthTitleRequest) {
         presentEmpty(s);
+        // Presented: the screen draws again only when something changes.
+        if (s.screen) s.screen->drawPending = 0;
         WCHAR name[kPathUnits + 4];
         appDocumentTitleText(name, kPathUnits + 4);
         appSetWindowTitle(name, s.win);
