@@ -63,6 +63,7 @@ const int kMaxNesting = 16;
 struct Frame {
     int width = 0, height = 0, depth = 32;
     bool hasMatte = false;
+    bool flip = false;  // stored upside down, for sprites drawn with flipV
     Rgba matte;
 };
 
@@ -499,6 +500,9 @@ bool Run::frameOf(const PictureDesc& p, Frame* f, int nesting) {
             if (l.words.size() != 2 || !parseColour(desc_, l.words[1], &f->matte))
                 return fail(l, "expected: matte COLOUR");
             f->hasMatte = true;
+        } else if (w == "flip") {
+            if (l.words.size() != 1) return fail(l, "expected: flip");
+            f->flip = true;
         }
     }
     if (f->width == 0) {
@@ -514,7 +518,8 @@ bool Run::execute(const std::vector<Line>& body, int nesting) {
         const std::string& w = l.words[0];
         double v[8];
         Style s;
-        if (w == "size" || w == "depth" || w == "matte" || w == "sample" || w == "turns") {
+        if (w == "size" || w == "depth" || w == "matte" || w == "flip" || w == "sample" ||
+            w == "turns") {
             continue;  // read by frameOf and the contact sheet
         } else if (w == "like") {
             if (!numbers(l, 1, 1, v)) return false;
@@ -649,7 +654,8 @@ bool Painter::draw(const Description& desc, const PictureDesc& p, Image* out, st
                 px = 0xFF000000u | (uint32_t)(r * 255 / a) << 16 | (uint32_t)(g * 255 / a) << 8 |
                      (uint32_t)(b * 255 / a);
             }
-            out->pixels[(size_t)y * f.width + x] = px;
+            const int row = f.flip ? f.height - 1 - y : y;
+            out->pixels[(size_t)row * f.width + x] = px;
         }
     }
     cairo_surface_destroy(run.surface);

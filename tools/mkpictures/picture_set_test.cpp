@@ -287,6 +287,66 @@ TEST(PictureSet, LitAndHeldFacesDifferFromTheirNormalFace) {
     }
 }
 
+// The synthesizer screen's panels are laid out from their pictures' sizes: a
+// tone panel folds to a 30-pixel strip by the fraction 30 / width, its title tab
+// is flush with its left edge, and the row formula (header 877 wide from x 72,
+// panels 94 in and 7 apart) puts the panels back where they were built.
+TEST(PictureSet, SynthesizerPanelsFitTheirLayout) {
+    struct Panel {
+        int plate, firstBody, lastBody, tab;
+        double foldFraction, builtX, tabX;
+    };
+    const Panel panels[] = {
+        {290, 286, 289, 292, 0.1910828, -266, -47},    // LFO (291: the modulation plate)
+        {298, 300, 302, 299, 0.13333334, -68, -77},    // oscillator
+        {303, 305, 306, 304, 0.14018692, 158.5, -65},  // filter
+        {307, 309, 310, 308, 0.2, 347.5, -40},         // amplifier
+    };
+    auto size = [](int n) {
+        std::vector<uint8_t> t = tgaOf(n);
+        EXPECT_GE(t.size(), 18u) << "picture " << n << " not described";
+        return t.size() < 18 ? std::pair<int, int>{0, 0}
+                             : std::pair<int, int>{t[12] | t[13] << 8, t[14] | t[15] << 8};
+    };
+    ASSERT_EQ(size(285), (std::pair<int, int>{877, 238}));
+    ASSERT_EQ(size(284), size(285));
+    double widths[4], sum = 0;
+    for (int i = 0; i < 4; ++i) {
+        const Panel& p = panels[i];
+        const auto [w, h] = size(p.plate);
+        EXPECT_EQ(h, 230) << p.plate;
+        EXPECT_NEAR(30.0 / w, p.foldFraction, 1e-6) << p.plate;
+        for (int b = p.firstBody; b <= p.lastBody; ++b) EXPECT_EQ(size(b), size(p.plate)) << b;
+        EXPECT_DOUBLE_EQ(-w / 2.0 + size(p.tab).first / 2.0, p.tabX) << p.tab;
+        EXPECT_EQ(size(p.tab).second, 18) << p.tab;
+        widths[i] = w;
+        sum += w;
+    }
+    EXPECT_EQ(size(291), size(290));
+    EXPECT_DOUBLE_EQ(-157 / 2.0 + size(293).first / 2.0, -3);  // the modulation LFO's tab
+    // The row laid out unfolded, in window x: the header's centre and the panels'.
+    const double fraction = (sum + 129) / 877, half = 877 * fraction / 2;
+    double f = 72 + 94;
+    const double laidOut[4] = {f + 1 + widths[0] / 2, f + widths[0] + 7 + 1 + widths[1] / 2,
+                               f + widths[0] + widths[1] + 14 + widths[2] / 2,
+                               f + widths[0] + widths[1] + widths[2] + 21 + widths[3] / 2};
+    for (int i = 0; i < 4; ++i)  // LFO and oscillator land one pixel right of the build
+        EXPECT_NEAR(laidOut[i], 72 + 877 / 2.0 + panels[i].builtX, i < 2 ? 1.0 : 0.0) << i;
+    EXPECT_LE(f + sum + 21, 72 + 2 * half);  // the amplifier ends inside the header
+}
+
+// Every picture the synthesizer screen puts on its panels is drawn.
+TEST(PictureSet, SynthesizerScreenHasNoPlaceholder) {
+    std::vector<int> used = {0, 1, 2, 3, 41, 42, 140, 141, 143, 144, 171, 172, 174, 175, 176, 177};
+    for (int n = 145; n <= 170; ++n)
+        if (n != 165) used.push_back(n);
+    for (int n = 178; n <= 197; ++n) used.push_back(n);
+    for (int n = 202; n <= 206; ++n) used.push_back(n);
+    for (int n = 233; n <= 352; ++n)
+        if (n != 235 && n != 236 && n != 319 && n != 320) used.push_back(n);
+    for (int n : used) EXPECT_EQ(theSet().pictures.count(n), 1u) << "picture " << n;
+}
+
 TEST(PictureSet, PlaceholdersAreSmallValidPictures) {
     pic::Image im = pic::Painter::placeholder();
     std::vector<uint8_t> t = pic::tgaEncode(im);
@@ -331,7 +391,8 @@ protected:
     }
     // Loads the picture as the texture code does and draws it as a plain sprite
     // centred at (cx, cy), rotated by angle.
-    void sprite(const std::vector<uint8_t>& tga, float cx, float cy, float angle) {
+    void sprite(const std::vector<uint8_t>& tga, float cx, float cy, float angle,
+                bool flipV = false) {
         Decoded d = editorDecode(tga);
         keep.push_back(d.rgba);
         DlTexture* t = nullptr;
@@ -356,7 +417,7 @@ protected:
                                     {(float)hw, (float)hh, 1, 0},
                                     {(float)-hw, (float)hh, 0, 0}};
         for (const auto& c : corner) {
-            osGDITexCoord2f(c[2], c[3]);
+            osGDITexCoord2f(c[2], flipV ? 1 - c[3] : c[3]);
             osGDIVertex2f(c[0], c[1]);
         }
         osGDIEndPrim();
@@ -390,6 +451,25 @@ TEST_F(OnScreen, SpriteShowsThePictureUpright) {
     EXPECT_EQ(at(51, 47), 0xFF0000u);  // top left of the picture, top left on screen
     EXPECT_EQ(at(68, 53), 0x0000FFu);  // bottom right
     EXPECT_EQ(at(68, 47), 0x808080u);
+}
+
+// Page tabs and section switches are drawn with flipV: stored upside down, they
+// show the right way up, the shown tab's amber line along its lower edge.
+TEST_F(OnScreen, FlippedPicturesShowUpright) {
+    auto amberRows = [&](int y0, int y1) {
+        int n = 0;
+        for (int y = y0; y < y1; ++y)
+            for (int x = 30; x < 90; ++x) {
+                uint32_t p = at(x, y);
+                n += (p >> 16) > 200 && (p & 0xFF) < 120;
+            }
+        return n;
+    };
+    sprite(tgaOf(239), 60, 50, 0, true);  // spans y 41 to 59
+    EXPECT_GT(amberRows(56, 59), 40);
+    EXPECT_EQ(amberRows(41, 46), 0);
+    sprite(tgaOf(239), 60, 50, 0, false);
+    EXPECT_EQ(amberRows(56, 59), 0);
 }
 
 TEST_F(OnScreen, KnobPointerFollowsTheAngle) {
