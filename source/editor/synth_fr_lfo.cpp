@@ -38,6 +38,7 @@ constexpr TonePanelDesc kLfoDesc = {
     .arrowUnfoldedY = -101,
     .commandBase = 33,
     .switchFlipV = 1,
+    .sectionSwitch = 1,
     // Tone LFO normal and alternate, modulation LFO normal and alternate.
     .shown = {panelWidgetMask({0, 2, 4, 5, 6, 7, 8, 10}),
               panelWidgetMask({0, 3, 4, 5, 6, 7, 9, 10}), panelWidgetMask({0, 2, 4, 6, 7, 8}),

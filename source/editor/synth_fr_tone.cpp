@@ -50,6 +50,7 @@ constexpr TonePanelDesc kOscDesc = {
     .arrowUnfoldedY = -102,
     .commandBase = 39,
     .switchFlipV = 0,
+    .sectionSwitch = 0,
     .shown = {allBut(11, {2}), allBut(11, {1}), 0, 0},
 };
 
@@ -84,6 +85,7 @@ constexpr TonePanelDesc kFilterDesc = {
     .arrowUnfoldedY = -102,
     .commandBase = 42,
     .switchFlipV = 1,
+    .sectionSwitch = 1,
     .shown = {allBut(12, {1}), allBut(12, {0}), 0, 0},
 };
 
@@ -113,6 +115,7 @@ constexpr TonePanelDesc kAmpDesc = {
     .arrowUnfoldedY = -102,
     .commandBase = 45,
     .switchFlipV = 1,
+    .sectionSwitch = 1,
     .shown = {allBut(7, {1}), allBut(7, {0}), 0, 0},
 };
 
@@ -273,7 +276,7 @@ void CwemFrTone::tintBySwitch() {
 
 void CwemFrTone::update() {
     for (int i = 0; i < widgetCount; ++i) widgets[i]->refresh();
-    tintBySwitch();
+    if (desc().sectionSwitch) tintBySwitch();
     updateExtra();
 }
 

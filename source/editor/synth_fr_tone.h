@@ -60,8 +60,9 @@ struct TonePanelDesc {
     int widgetCount;
     float foldFraction;
     float arrowUnfoldedY;
-    int commandBase;  // command of the switch of tone 0; the tone is added
-    int switchFlipV;  // section switches are drawn upside down, the solo button is not
+    int commandBase;    // command of the switch of tone 0; the tone is added
+    int switchFlipV;    // section switches are drawn upside down, the solo button is not
+    int sectionSwitch;  // the last widget switches the section (the oscillator's is its solo)
     uint32_t shown[4];
 };
 

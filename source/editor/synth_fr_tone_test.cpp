@@ -262,6 +262,9 @@ TEST_F(TonePanels, AlternateSetsAndVelocityText) {
 
 TEST_F(TonePanels, OscillatorFaceSoloAndBody) {
     openAll(0);
+    // The solo is no section switch: the oscillator is never dimmed by it.
+    EXPECT_EQ(osc.sprite->tintR, 1.0f);
+    EXPECT_FALSE(osc.panelFlags & kPanelSwitchedOff);
     auto* wave = static_cast<CwemUIRadio*>(osc.widgets[4]);
     cell(toneBase(0) + toneCellOffset(264)) = 2;
     osc.update();
