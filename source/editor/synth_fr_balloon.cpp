@@ -105,17 +105,24 @@ void CwemFrBalloon::showBalloonFor(CwemUIObjBase* w, InputState in) {
     char text[kBalloonTextSize] = "";
     int size = -1;  // by the text's length
     auto centre = [](const CwemSprite* s) { return s ? wemSpriteAbsPos(s) : WemPoint{0, 0}; };
+    // The kind tells the family; the class is checked, as a foreign widget may share a kind
+    // (the scroll thumb is a slider too).
     switch (w->kind) {
-    case kWidgetSlider: {
-        auto* s = static_cast<CwemUISlider*>(w);
-        anchor = centre(s->thumb);
-        balloonValue = s->displayValue();
-        if (s->edit) copyText(text, s->edit->text);
+    case kWidgetSlider:
+        if (auto* s = dynamic_cast<CwemUISlider*>(w)) {
+            anchor = centre(s->thumb);
+            balloonValue = s->displayValue();
+            if (s->edit) copyText(text, s->edit->text);
+        } else {
+            anchor = centre(w->sprite);
+            balloonValue = w->getValue();
+            snprintf(text, sizeof text, "%d", balloonValue);
+        }
         size = 18;
         break;
-    }
     case kWidgetKnob: {
-        auto* k = static_cast<CwemUIVolume*>(w);
+        auto* k = dynamic_cast<CwemUIVolume*>(w);
+        if (!k) return;
         anchor = centre(k->sprite);
         balloonValue = k->displayValue();
         if (k->edit) copyText(text, k->edit->text);
@@ -127,14 +134,16 @@ void CwemFrBalloon::showBalloonFor(CwemUIObjBase* w, InputState in) {
         balloonValueText(w, text);
         break;
     case kWidgetSpin: {
-        auto* s = static_cast<CwemUISpin*>(w);
+        auto* s = dynamic_cast<CwemUISpin*>(w);
+        if (!s) return;
         anchor = centre(s->sprite);
         if (s->edit) copyText(text, s->edit->text);
         size = 18;
         break;
     }
     case kWidgetGroup: {
-        auto* g = static_cast<CwemUIGroupButton*>(w);
+        auto* g = dynamic_cast<CwemUIGroupButton*>(w);
+        if (!g) return;
         const int v = g->getValue();
         const int i = v == 0 ? g->count - 1 : v - 1;
         if (i >= 0 && i < g->count && i < 3 && g->buttons[i]) anchor = centre(g->buttons[i]);

@@ -160,6 +160,13 @@ TEST_F(Balloon, OtherKindsKeepThePreviousTexts) {
     EXPECT_EQ(balloon.balloonTarget, &e);
     EXPECT_FALSE(balloon.flags & kFrameHidden);
     EXPECT_STREQ(widget()->valueEdit->text, "OFF");
+    // A scroll thumb is of the slider kind but no fader: its value is shown as a number.
+    CwemUISlider2 thumb;
+    thumb.createDefault();
+    thumb.value = 42;
+    balloon.showBalloonFor(&thumb, rec());
+    EXPECT_STREQ(widget()->valueEdit->text, "42");
+    EXPECT_EQ(balloon.balloonValue, 42);
     // A parameter id outside the name table leaves the title alone.
     CwemUIButton b;
     b.createDefault();

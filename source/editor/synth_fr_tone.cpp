@@ -370,11 +370,11 @@ void CwemFrOSC::updateExtra() {
 
 void CwemFrOSC::setMode(int mode) {
     CwemFrTone::setMode(mode);
-    if (mode == 1) bodyIndex = (appFlags & 0x08) ? 1 : 2;
+    if (mode == 1) bodyIndex = (appFlags & kView100Step) ? 1 : 2;
 }
 
 void CwemFrOSC::syncAltBody() {
-    if (flags & kFrameAltMode) bodyIndex = (appFlags & 0x08) ? 1 : 2;
+    if (flags & kFrameAltMode) bodyIndex = (appFlags & kView100Step) ? 1 : 2;
 }
 
 void CwemFrOSC::clearSolo() {
