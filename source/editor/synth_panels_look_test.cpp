@@ -104,7 +104,17 @@ TEST_F(Look, ToneRows) {
         paramImageCurrent.cells[b + toneCellOffset(283)] = 100;
         paramImageCurrent.cells[b + toneCellOffset(269)] = 20 + 30 * t;
         paramImageCurrent.cells[b + toneCellOffset(263)] = t;
+        paramImageCurrent.cells[b + toneCellOffset(291)] = 30 + 40 * t;
+        paramImageCurrent.cells[b + toneCellOffset(277)] = 64;
+        paramImageCurrent.cells[b + toneCellOffset(271)] = 40;
+        paramImageCurrent.cells[b + toneCellOffset(287)] = 90;
     }
+    // Knobs turned to their values, as the parameter flow sets them.
+    for (auto& r : rows)
+        for (CwemFrTone* f : r)
+            for (int i = 0; i < f->widgetCount; ++i)
+                if (f->widgets[i]->kind == kWidgetKnob)
+                    f->widgets[i]->setValue(f->widgets[i]->readCell(0));
     rows[1][2]->setMode(1);
     rows[1][3]->setMode(1);
     static_cast<CwemFrLFO*>(rows[2][0])->setLfoPage(1);
