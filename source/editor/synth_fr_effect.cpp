@@ -24,14 +24,14 @@ enum : int {
 };
 
 enum EffectWidgetClass : uint8_t { kEwSwitch, kEwGroup };
-struct EffectSwitchSpec {
+struct EffectSwitchDef {
     uint8_t cls;
     int16_t param;
     int16_t cell;
     float x, y;
 };
 // w0 to w6.
-constexpr EffectSwitchSpec kSwitches[] = {
+constexpr EffectSwitchDef kSwitches[] = {
     {kEwSwitch, 255, kCellLowBoost, 317, -145},    {kEwSwitch, 387, kCellReverbSw, 141, -101},
     {kEwSwitch, 254, kCellTempoSync, -18, 58},     {kEwGroup, 309, kCellDistType, -335, -102},
     {kEwGroup, 343, kCellFlangerType, -176, -102}, {kEwGroup, 365, kCellDelayType, -17, -102},
@@ -180,7 +180,7 @@ void CwemFrEffect::build() {
         addWidget(w);
     };
     if (widgetCount == 0) {
-        for (const EffectSwitchSpec& s : kSwitches) {
+        for (const EffectSwitchDef& s : kSwitches) {
             CwemUIObjBase* w;
             if (s.cls == kEwSwitch) {
                 w = new CwemUIButton();

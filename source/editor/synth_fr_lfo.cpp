@@ -11,7 +11,7 @@ constexpr int16_t kLfoExtras[] = {286, 287, 288, 289, 292, 293, 291};
 constexpr WemPoint kLfoExtraPos[] = {{0, 0},      {0, 0},     {0, 0}, {0, 0},
                                      {-47, -101}, {-3, -101}, {0, 0}};
 // KEY TRIGGER and FADE TIME are the tone's on both pages.
-constexpr ToneWidgetSpec kLfoWidgets[] = {
+constexpr ToneWidgetDef kLfoWidgets[] = {
     {kTwKnob, 0, {}, 291, 301, 40, -60, 0},
     {kTwKnob, 0, {}, 293, 303, 40, -60, 1, 36},
     {kTwButton, 4, {184, 185, 180, 181}, 292, 302, -52, -22, 0},

@@ -16,7 +16,7 @@ constexpr uint32_t allBut(int n, std::initializer_list<int> ws) {
     return ((1u << n) - 1) & ~panelWidgetMask(ws);
 }
 
-constexpr ToneWidgetSpec switchAt(int firstId, float x, float y) {
+constexpr ToneWidgetDef switchAt(int firstId, float x, float y) {
     return {kTwButton, 4, {282, 283, 280, 281}, (int16_t)firstId, (int16_t)firstId, x, y, 0};
 }
 
@@ -24,7 +24,7 @@ constexpr ToneWidgetSpec switchAt(int firstId, float x, float y) {
 
 constexpr int16_t kOscExtras[] = {300, 301, 302, 299};
 constexpr WemPoint kOscExtraPos[] = {{0, 0}, {0, 0}, {0, 0}, {-77, -102}};
-constexpr ToneWidgetSpec kOscWidgets[] = {
+constexpr ToneWidgetDef kOscWidgets[] = {
     {kTwKnob, 0, {}, 265, 265, 5, -60, 0},
     {kTwKnob, 0, {}, 266, 266, 74, -60, 0},
     {kTwKnob, 0, {}, 289, 289, 74, -60, 1},
@@ -58,7 +58,7 @@ constexpr TonePanelDesc kOscDesc = {
 
 constexpr int16_t kFilterExtras[] = {305, 306, 304};
 constexpr WemPoint kFilterExtraPos[] = {{0, 0}, {0, 0}, {-65, -102}};
-constexpr ToneWidgetSpec kFilterWidgets[] = {
+constexpr ToneWidgetDef kFilterWidgets[] = {
     {kTwKnob, 0, {}, 274, 274, 0, -60, 0},
     {kTwKnob, 0, {}, 276, 276, 0, -60, 1},
     {kTwKnob, 1, {144}, 275, 275, 40, -36, 1, 30},
@@ -93,7 +93,7 @@ constexpr TonePanelDesc kFilterDesc = {
 
 constexpr int16_t kAmpExtras[] = {309, 310, 308};
 constexpr WemPoint kAmpExtraPos[] = {{0, 0}, {0, 0}, {-40, -102}};
-constexpr ToneWidgetSpec kAmpWidgets[] = {
+constexpr ToneWidgetDef kAmpWidgets[] = {
     {kTwKnob, 0, {}, 283, 283, 0, -60, 0},
     {kTwKnob, 0, {}, 284, 284, 0, -60, 1},
     {kTwSlider, 0, {}, 285, 285, -51, 62, 0},
@@ -186,7 +186,7 @@ int32_t* CwemFrTone::cellFor(int id) const {
     return &image->cells[toneBase(tone) + off];
 }
 
-int CwemFrTone::idFor(const ToneWidgetSpec& s, int modPage) const {
+int CwemFrTone::idFor(const ToneWidgetDef& s, int modPage) const {
     const int id = modPage ? s.modParam : s.param;
     return id >= 550 && id <= 561 ? id + tone : id;
 }
@@ -209,7 +209,7 @@ void CwemFrTone::build() {
     if (kind >= 24 && kind <= 27) tone = 2;
     if (widgetCount == 0) {
         for (int i = 0; i < d.widgetCount; ++i) {
-            const ToneWidgetSpec& s = d.widgets[i];
+            const ToneWidgetDef& s = d.widgets[i];
             CwemUIObjBase* w = nullptr;
             switch (s.cls) {
             case kTwKnob: w = new CwemUIVolume(); break;

@@ -36,7 +36,7 @@ enum ToneWidgetClass : uint8_t { kTwKnob, kTwSlider, kTwButton, kTwRadio };
 
 // One widget of a panel's table. param is the tone parameter id, or the first of the three
 // editor switch ids (the tone is added); modParam the LFO's id on the modulation page.
-struct ToneWidgetSpec {
+struct ToneWidgetDef {
     uint8_t cls;
     uint8_t pictureCount;
     int16_t pictures[4];
@@ -56,7 +56,7 @@ struct TonePanelDesc {
     const WemPoint* extraPositions;
     int extraCount;
     int arrowIndex;
-    const ToneWidgetSpec* widgets;
+    const ToneWidgetDef* widgets;
     int widgetCount;
     float foldFraction;
     float arrowUnfoldedY;
@@ -96,7 +96,7 @@ protected:
     ParamImage* image() const;
     // The cell of a tone parameter or editor switch id for this panel's tone.
     int32_t* cellFor(int id) const;
-    int idFor(const ToneWidgetSpec& s, int modPage) const;
+    int idFor(const ToneWidgetDef& s, int modPage) const;
     // Binds every widget to the cells of the page shown (0 the tone's, 1 the modulation LFO).
     void bindAll(int modPage);
     void applyShown(uint32_t mask);
