@@ -70,7 +70,7 @@ struct Rig {
         system.term();
         appSystem = nullptr;
     }
-    void add(CwemFrTone* f, int kind, CwemSprite* row) {
+    void add(CwemFrToneSection* f, int kind, CwemSprite* row) {
         panels.emplace_back(f);
         f->kind = kind;
         f->screenInput = &screen.input;
@@ -105,7 +105,7 @@ struct Rig {
     CwemSpriteMng spriteMng;
     CwemObjectMng objMng;
     CwemUI screen;
-    std::vector<std::unique_ptr<CwemFrTone>> panels;
+    std::vector<std::unique_ptr<CwemFrToneSection>> panels;
     int ok = 0;
 };
 
@@ -130,7 +130,7 @@ void knobChange(benchmark::State& state) {
         return;
     }
     WemCurrentScope scope(&rig.texMng, &rig.spriteMng, &rig.objMng);
-    CwemFrTone* filter = rig.panels[2].get();
+    CwemFrToneSection* filter = rig.panels[2].get();
     const WemPoint c = wemSpriteAbsPos(filter->widgets[0]->sprite);
     int queued = 0, k = 0;
     MidiQEntry e;

@@ -161,23 +161,23 @@ void panelShowSigned(CwemUIObjBase* knob) {
 
 // --- The shared pattern --------------------------------------------------------------------
 
-void CwemFrTone::init() {
+void CwemFrToneSection::init() {
     panelFlags = 0;
     bodyIndex = 0;
     arrowIndex = 0;
     tone = 0;
 }
 
-CwemSprite* CwemFrTone::extra(int i) const {
+CwemSprite* CwemFrToneSection::extra(int i) const {
     if (!buffer || i < 0 || i >= desc().extraCount) return nullptr;
     return static_cast<CwemSprite* const*>(buffer)[i];
 }
 
-ParamImage* CwemFrTone::image() const {
+ParamImage* CwemFrToneSection::image() const {
     return screenInput && screenInput->image ? screenInput->image : &paramImageCurrent;
 }
 
-int32_t* CwemFrTone::cellFor(int id) const {
+int32_t* CwemFrToneSection::cellFor(int id) const {
     ParamImage* image = this->image();
     for (const SwitchCell& s : kSwitchCells)
         if (id >= s.firstId && id < s.firstId + 3) return &image->cells[s.cell + (id - s.firstId)];
@@ -186,12 +186,12 @@ int32_t* CwemFrTone::cellFor(int id) const {
     return &image->cells[toneBase(tone) + off];
 }
 
-int CwemFrTone::idFor(const ToneWidgetDef& s, int modPage) const {
+int CwemFrToneSection::idFor(const ToneWidgetDef& s, int modPage) const {
     const int id = modPage ? s.modParam : s.param;
     return id >= 550 && id <= 561 ? id + tone : id;
 }
 
-void CwemFrTone::bindAll(int modPage) {
+void CwemFrToneSection::bindAll(int modPage) {
     const TonePanelDesc& d = desc();
     for (int i = 0; i < widgetCount && i < d.widgetCount; ++i) {
         const int id = idFor(d.widgets[i], modPage);
@@ -200,7 +200,7 @@ void CwemFrTone::bindAll(int modPage) {
     }
 }
 
-void CwemFrTone::build() {
+void CwemFrToneSection::build() {
     const TonePanelDesc& d = desc();
     if (!sprite) sprite = wemSpriteNew(d.platePicture);
     if (!sprite) return;
@@ -263,7 +263,7 @@ void CwemFrTone::build() {
     flags |= kFrameRedraw | kFrameKeepBackground;
 }
 
-void CwemFrTone::tintBySwitch() {
+void CwemFrToneSection::tintBySwitch() {
     CwemUIObjBase* sw = switchWidget();
     if (sw && sw->getValue() == 1) {
         tint(sprite, kBright);
@@ -274,13 +274,13 @@ void CwemFrTone::tintBySwitch() {
     }
 }
 
-void CwemFrTone::update() {
+void CwemFrToneSection::update() {
     for (int i = 0; i < widgetCount; ++i) widgets[i]->refresh();
     if (desc().sectionSwitch) tintBySwitch();
     updateExtra();
 }
 
-int CwemFrTone::handleInput(InputState in) {
+int CwemFrToneSection::handleInput(InputState in) {
     if (!folded()) {
         int any = 0;
         for (int i = 0; i < widgetCount; ++i) {
@@ -294,7 +294,7 @@ int CwemFrTone::handleInput(InputState in) {
     return button && in.arg == kArgDoubleClick ? 1 : 0;
 }
 
-void CwemFrTone::drawChildren() {
+void CwemFrToneSection::drawChildren() {
     if (!sprite || !wemSpriteVisible(sprite)) return;
     if (!folded())
         if (CwemSprite* body = extra(bodyIndex)) wemSpriteDraw(body);
@@ -304,12 +304,12 @@ void CwemFrTone::drawChildren() {
     wemSpriteDraw(coverSprite());
 }
 
-void CwemFrTone::applyShown(uint32_t mask) {
+void CwemFrToneSection::applyShown(uint32_t mask) {
     for (int i = 0; i < widgetCount; ++i)
         if (widgets[i]->sprite) widgets[i]->sprite->visible = (mask >> i) & 1u;
 }
 
-void CwemFrTone::setMode(int mode) {
+void CwemFrToneSection::setMode(int mode) {
     if (mode == 1)
         flags |= kFrameAltMode;
     else
@@ -318,7 +318,7 @@ void CwemFrTone::setMode(int mode) {
     bodyIndex = mode == 1 ? 1 : 0;
 }
 
-int CwemFrTone::toggleFold() {
+int CwemFrToneSection::toggleFold() {
     panelFlags ^= kPanelFolded;
     const int now = folded();
     if (sprite) {
@@ -342,7 +342,7 @@ int CwemFrTone::toggleFold() {
     return now;
 }
 
-void CwemFrTone::setSwitch(int notify, int value) {
+void CwemFrToneSection::setSwitch(int notify, int value) {
     CwemUIObjBase* sw = switchWidget();
     if (!sw) return;
     sw->lastValue = sw->readCell(sw->getValue());
@@ -369,7 +369,7 @@ void CwemFrOSC::updateExtra() {
 }
 
 void CwemFrOSC::setMode(int mode) {
-    CwemFrTone::setMode(mode);
+    CwemFrToneSection::setMode(mode);
     if (mode == 1) bodyIndex = (appFlags & kView100Step) ? 1 : 2;
 }
 
@@ -391,7 +391,7 @@ void CwemFrOSC::clearSolo() {
 const TonePanelDesc& CwemFrFilter::desc() const { return kFilterDesc; }
 
 void CwemFrFilter::init() {
-    CwemFrTone::init();
+    CwemFrToneSection::init();
     reserved = 0;
 }
 

@@ -67,7 +67,7 @@ struct TonePanelDesc {
 };
 
 // The pattern shared by the four panels.
-class CwemFrTone : public CwemFrame {
+class CwemFrToneSection : public CwemFrame {
 public:
     void build() override;
     void release() override { init(); }
@@ -108,7 +108,7 @@ protected:
     virtual void foldExtra() {}
 };
 
-class CwemFrLFO : public CwemFrTone {
+class CwemFrLFO : public CwemFrToneSection {
 public:
     void update() override;
     void setMode(int mode) override;
@@ -123,7 +123,7 @@ protected:
     void foldExtra() override;
 };
 
-class CwemFrOSC : public CwemFrTone {
+class CwemFrOSC : public CwemFrToneSection {
 public:
     void setMode(int mode) override;
     void syncAltBody();
@@ -134,7 +134,7 @@ protected:
     void updateExtra() override;
 };
 
-class CwemFrFilter : public CwemFrTone {
+class CwemFrFilter : public CwemFrToneSection {
 public:
     void init() override;
     void showKeyFollow();
@@ -148,7 +148,7 @@ protected:
     void updateExtra() override;
 };
 
-class CwemFrAmp : public CwemFrTone {
+class CwemFrAmp : public CwemFrToneSection {
 public:
     void showVelocitySens();
 

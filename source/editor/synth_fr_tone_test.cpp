@@ -14,11 +14,11 @@ protected:
     CwemFrOSC osc;
     CwemFrFilter filter;
     CwemFrAmp amp;
-    CwemFrTone* panels[4] = {&lfo, &osc, &filter, &amp};
+    CwemFrToneSection* panels[4] = {&lfo, &osc, &filter, &amp};
     void openAll(int tone) {
         for (int i = 0; i < 4; ++i) open(*panels[i], 16 + 4 * tone + i);
     }
-    CwemUIEdit* edit(CwemFrTone& f, int w) {
+    CwemUIEdit* edit(CwemFrToneSection& f, int w) {
         return static_cast<CwemUIDragObj*>(f.widgets[w])->edit;
     }
 };
@@ -26,7 +26,7 @@ protected:
 TEST_F(TonePanels, BuildPlacesBindsAndMakesTheSwitchACommand) {
     openAll(1);
     struct {
-        CwemFrTone* f;
+        CwemFrToneSection* f;
         int plate;
         float plateX;
         int widgets, w;
@@ -136,7 +136,7 @@ TEST_F(TonePanels, ControlsPushTheirParameterChange) {
 
 TEST_F(TonePanels, SwitchOffDimsThePlate) {
     openAll(0);
-    for (CwemFrTone* f : {(CwemFrTone*)&lfo, (CwemFrTone*)&filter, (CwemFrTone*)&amp}) {
+    for (CwemFrToneSection* f : {(CwemFrToneSection*)&lfo, (CwemFrToneSection*)&filter, (CwemFrToneSection*)&amp}) {
         EXPECT_EQ(f->sprite->tintR, 0.5f);
         EXPECT_TRUE(f->panelFlags & kPanelSwitchedOff);
         f->setSwitch(1, 5);
@@ -163,7 +163,7 @@ TEST_F(TonePanels, SwitchOffDimsThePlate) {
 TEST_F(TonePanels, FoldAndUnfold) {
     openAll(0);
     struct {
-        CwemFrTone* f;
+        CwemFrToneSection* f;
         float width, fraction, unfoldedY;
     } cases[] = {{&lfo, 157, 0.1910828f, -101},
                  {&osc, 225, 0.13333334f, -102},
@@ -221,7 +221,7 @@ TEST_F(TonePanels, AFoldedPanelIgnoresItsWidgetsButNotADoubleClick) {
 TEST_F(TonePanels, AlternateSetsAndVelocityText) {
     openAll(0);
     struct {
-        CwemFrTone* f;
+        CwemFrToneSection* f;
         int normal, alternate;  // the widget shown at one place in each set
         int bodyNormal, bodyAlt;
     } cases[] = {{&osc, 1, 2, 0, 2}, {&filter, 0, 1, 0, 1}, {&amp, 0, 1, 0, 1}};

@@ -86,7 +86,7 @@ protected:
 };
 
 TEST_F(Look, ToneRows) {
-    CwemFrTone* rows[3][4];
+    CwemFrToneSection* rows[3][4];
     for (int t = 0; t < 3; ++t) {
         CwemSprite* row = wemSpriteNew(-1);
         wemSpriteSetPos(row, 509.5f, 113 + 115 + 241.0f * t);
@@ -111,7 +111,7 @@ TEST_F(Look, ToneRows) {
     }
     // Knobs turned to their values, as the parameter flow sets them.
     for (auto& r : rows)
-        for (CwemFrTone* f : r)
+        for (CwemFrToneSection* f : r)
             for (int i = 0; i < f->widgetCount; ++i)
                 if (f->widgets[i]->kind == kWidgetKnob)
                     f->widgets[i]->setValue(f->widgets[i]->readCell(0));
@@ -119,7 +119,7 @@ TEST_F(Look, ToneRows) {
     rows[1][3]->setMode(1);
     static_cast<CwemFrLFO*>(rows[2][0])->setLfoPage(1);
     for (auto& r : rows)
-        for (CwemFrTone* f : r) f->update();
+        for (CwemFrToneSection* f : r) f->update();
     // Tone 1's oscillator folded; the row closes up behind it as the screen lays it out.
     rows[0][1]->toggleFold();
     rows[0][1]->sprite->x = -266 + 157 / 2.0f + 7 + 15;
