@@ -16,9 +16,4 @@ int alistReplay(int, sAlist* doc, AlistI* target, int, int) {
     return target ? 0 : 1;
 }
 void alistInvalidateAll() {}
-void alistListRefresh() {}
-void alistToolbarEnable(int) {}
-void alistRecButtonRelease() {}
-void alistRecStopButtons() {}
-void alistRedrawAreas() {}
 void appEnableSynthMenuGroupA(int) {}

@@ -17,13 +17,5 @@ int alistReplay(int queue, sAlist* doc, AlistI* target, int force, int resetCurs
 // Marks every area of the action-list screen dirty and refreshes.
 void alistInvalidateAll();
 
-// Action-list screen, what the recorder asks of it: the list area and the view
-// refreshed; the toolbar blocks NEW to PLAY enabled or disabled; the REC button
-// released; PLAY marked and PLAY and REC released; every area's redraw callback run.
-void alistListRefresh();
-void alistToolbarEnable(int enable);
-void alistRecButtonRelease();
-void alistRecStopButtons();
-void alistRedrawAreas();
 // Synthesizer window: its menu group A, which recording disables.
 void appEnableSynthMenuGroupA(int enable);

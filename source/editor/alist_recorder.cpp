@@ -1,6 +1,7 @@
 #include "alist_recorder.h"
 
 #include "alist_pending.h"
+#include "alist_screen.h"
 #include "link_glue.h"
 
 #include "mem.h"

@@ -1,6 +1,7 @@
 // Received packets and the editor's own changes applied to the parameter images.
 #include "link_glue.h"
 
+#include "alist_screen.h"
 #include "address_map.h"
 #include "app_state.h"
 #include "app_windows.h"

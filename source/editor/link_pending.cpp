@@ -2,6 +2,4 @@
 #include "link_pending.h"
 
 void appConnectCheckFailed() {}
-int alistScreenExists() { return 0; }
-int alistIsRecording() { return 0; }
 void alistPlayStop(int) {}

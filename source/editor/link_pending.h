@@ -4,7 +4,5 @@
 
 // Connection sequence: the instrument answered the connect request with 0.
 void appConnectCheckFailed();
-// Action-list screen: present, recording, and stopping its playback.
-int alistScreenExists();
-int alistIsRecording();
+// Action-list screen: stopping its playback.
 void alistPlayStop(int notify);

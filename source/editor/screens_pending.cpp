@@ -4,7 +4,6 @@
 #include "app_main.h"
 
 CwemUI* synthScreenNew() { return nullptr; }
-CwemUI* alistScreenNew() { return nullptr; }
 CwemUI* naviScreenNew() { return nullptr; }
 CwemUI* settingScreenNew() { return nullptr; }
 CwemUI* systemScreenNew() { return nullptr; }
@@ -17,9 +16,6 @@ int titleAnimationEnded(uint64_t openedMs) {
     // Stands for the splash animation's length.
     return appGetTicks() >= openedMs + 2500;
 }
-
-LPCWSTR alistItemComment(void*) { return nullptr; }
-void alistItemSetComment(void*, LPCWSTR) {}
 
 int appDispatchCommands() { return 0; }
 int appDrainOutgoing() { return 0; }

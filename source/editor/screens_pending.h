@@ -11,7 +11,6 @@ struct sWin;
 
 // Screens: each window's screen object; null until its screen is built.
 CwemUI* synthScreenNew();
-CwemUI* alistScreenNew();
 CwemUI* naviScreenNew();
 CwemUI* settingScreenNew();
 CwemUI* systemScreenNew();
@@ -21,10 +20,6 @@ CwemUI* loadingScreenNew();
 int synthNaviPage(const CwemUI* screen);
 // Title screen: 1 once its animation has ended (the window opened at openedMs).
 int titleAnimationEnded(uint64_t openedMs);
-// Action-list screen: redraws every area.
-// Action-list document: an item's comment, and setting it (which marks its list modified).
-LPCWSTR alistItemComment(void* item);
-void alistItemSetComment(void* item, LPCWSTR comment);
 // Text export: the current list as text for printing, null when there is none.
 
 // Command dispatch: non-zero when a pass found work.
