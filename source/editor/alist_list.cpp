@@ -329,6 +329,10 @@ void alistViewClick(area* a, BlkPoint p, int buttons) {
     const bool press = (buttons & kBlkLeftPress) != 0;
     const bool twice = (buttons & kBlkRightPress) && (buttons & kBlkHeld);
     const int offset = a->contentOffset, w = a->width;
+    // A press on the scroll bar moves the list, it selects no row.
+    const block* bar = alistScreen.blocks.scroll;
+    const scrDat* bd = bar ? static_cast<const scrDat*>(bar->data) : nullptr;
+    if (bd && bd->contentHeight > bd->viewHeight && p.x >= bar->left) return;
     bool hit = false, changed = false;
     for (AlistI* i = alistFirst(doc->items); i; i = nextRow(i)) {
         const int top = rowTop(i, offset);
@@ -351,14 +355,13 @@ void alistViewClick(area* a, BlkPoint p, int buttons) {
         alistRowValueText(i, shownValue(i), shown, sizeof shown);
         const ListFont font;
         const int edge = w - kAlistValueRightGap, half = font.width_of(shown);
-        if (p.x >= edge - half && p.x <= edge + half) {
-            if (!twice) alistList.drag.armed = 0;
-        }
+        const bool onValue = p.x >= edge - half && p.x <= edge + half;
+        if (onValue && !twice) alistList.drag.armed = 0;
         if (twice && !playing()) {
             openCommentDialog(i);
             break;
         }
-        if (press && !playing()) {
+        if (press && !onValue && !playing()) {
             select(doc, i);
             armDrag(p);
             alistCommentOpen(i);

@@ -382,11 +382,19 @@ TEST_F(AlistScreenTest, WindowPicture) {
     EXPECT_NE(alistList.comment.font, nullptr);
     moveTo(150, rowY(20));
     const char* t = getenv("KZ_TEST_TMP");
-    const std::string path = std::string(t ? t : "/tmp") + "/alist-window.png";
+    const std::string folder = t ? t : "/tmp";
     alistRedrawAreas();
     pump();
-    ASSERT_TRUE(win32SimWritePng(hwnd(), path.c_str()));
-    printf("window picture: %s\n", path.c_str());
+    ASSERT_TRUE(win32SimWritePng(hwnd(), (folder + "/alist-window.png").c_str()));
+    // A part on its way below the last row.
+    moveTo(60, rowY(7));
+    button(true);
+    moveTo(60, rowY(12));
+    moveTo(62, rowY(19));
+    ASSERT_EQ(alistList.drag.dragging, 1);
+    ASSERT_TRUE(win32SimWritePng(hwnd(), (folder + "/alist-drag.png").c_str()));
+    button(false);
+    printf("window pictures: %s/alist-window.png, alist-drag.png\n", folder.c_str());
 }
 
 }  // namespace
