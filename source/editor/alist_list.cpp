@@ -9,6 +9,7 @@
 #include "blk_draw.h"
 #include "blk_input.h"
 #include "dl_context.h"
+#include "fix_font.h"
 #include "os_font.h"
 #include "os_window.h"
 #include "param_model.h"
@@ -25,7 +26,8 @@ const int kFontSize = 10;
 const int kGroupBoxX = 4, kPartBoxX = 20, kBoxSize = 10;
 const int kGroupLineX = 9, kPartLineX = 25;
 const int kGroupTextX = 16, kPartTextX = 32, kStepTextX = 64;
-const int kTextTop = 3;  // the glyph quad's top above a baseline at row top + 14
+const int kBaseline = 13;
+const int kSymbolTop = 4;  // a symbol glyph's top in its row
 const float kCommentFontSize = 12.0f;
 const int kCommentPadX = 16, kCommentPadY = 3;
 
@@ -65,7 +67,8 @@ AlistI* nextRow(AlistI* item) {
     return nullptr;
 }
 
-// The font at the list's size for the length of one drawing.
+// The list's text: names and values in the fixed font, which stays whole at the size of a
+// row; the wave and shape pictures in the screen font's symbol glyphs.
 struct ListFont {
     CwemFont* f = alistScreen.font;
     int size = 0, width = 0, height = 0, advance = 0;
@@ -74,19 +77,43 @@ struct ListFont {
         size = f->size, width = f->glyphWidth, height = f->glyphHeight, advance = f->advance;
         f->size = f->glyphWidth = f->glyphHeight = f->advance = kFontSize;
         f->align = kAlignLeft;
-        f->proportional = 1;
     }
     ~ListFont() {
         if (!f) return;
         f->size = size, f->glyphWidth = width, f->glyphHeight = height, f->advance = advance;
     }
-    int width_of(const char* text) const { return f && text ? f->textWidth("%s", text) : 0; }
+    // A value text may start with one symbol ("@nn").
+    static int symbolOf(const char* s) {
+        if (!s || s[0] != '@' || s[1] < '0' || s[1] > '9' || s[2] < '0' || s[2] > '9') return -1;
+        return (s[1] - '0') * 10 + (s[2] - '0');
+    }
+    int valueWidth(const char* s) const {
+        if (!s) return 0;
+        const int symbol = symbolOf(s);
+        if (symbol < 0) return fixFontTextWidth(s);
+        return (symbol < 8 ? 2 : 1) * kFontSize + fixFontTextWidth(s + 3);
+    }
+    void value(const char* s, int right, int rowTop) const {
+        if (!s || !s[0]) return;
+        const int x = right - valueWidth(s);
+        const int symbol = symbolOf(s);
+        if (symbol < 0) {
+            text(s, x, rowTop, 0, 0, 0);
+            return;
+        }
+        if (f) {
+            char glyph[4] = {s[0], s[1], s[2], 0};
+            osGDIEnable(kGlTexture2D);
+            f->setColor(0, 0, 0, 1);
+            f->draw(glyph, (float)x, (float)(rowTop + kSymbolTop));
+            osGDIDisable(kGlTexture2D);
+        }
+        text(s + 3, x + (symbol < 8 ? 2 : 1) * kFontSize, rowTop, 0, 0, 0);
+    }
     void text(const char* s, int x, int rowTop, float r, float g, float b) const {
-        if (!f || !s || !s[0]) return;
-        osGDIEnable(kGlTexture2D);
-        f->setColor(r, g, b, 1);
-        f->draw(s, (float)x, (float)(rowTop + kTextTop));
-        osGDIDisable(kGlTexture2D);
+        if (!s || !s[0]) return;
+        osGDIColor3f(r, g, b);
+        fixFontDrawText(s, (float)x, (float)(rowTop + kBaseline));
     }
 };
 
@@ -116,7 +143,7 @@ void drawStepRow(const ListFont& font, const AlistI* step, const AlVal* value, i
     font.text(name, kStepTextX, top, 0, 0, 0);
     if (!value) return;
     alistRowValueText(step, value, shown, sizeof shown);
-    font.text(shown, w - kAlistValueRightGap - font.width_of(shown), top, 0, 0, 0);
+    font.value(shown, w - kAlistValueRightGap, top);
 }
 
 // One row of an item as the list shows it, at the given row top.
@@ -354,7 +381,7 @@ void alistViewClick(area* a, BlkPoint p, int buttons) {
         char shown[128];
         alistRowValueText(i, shownValue(i), shown, sizeof shown);
         const ListFont font;
-        const int edge = w - kAlistValueRightGap, half = font.width_of(shown);
+        const int edge = w - kAlistValueRightGap, half = font.valueWidth(shown);
         const bool onValue = p.x >= edge - half && p.x <= edge + half;
         if (onValue && !twice) alistList.drag.armed = 0;
         if (twice && !playing()) {

@@ -2,6 +2,7 @@
 // headless desktop, with the pictures of the built pack.
 #include "alist_list.h"
 #include "alist_pending.h"
+#include "alist_recorder.h"
 #include "alist_screen.h"
 #include "alscreen_pending.h"
 #include "app_events.h"
@@ -365,29 +366,45 @@ TEST_F(AlistScreenTest, WindowPicture) {
     sAlist* doc = alistNew();
     strcpy(doc->title, "LEAD SWEEP");
     strcpy(doc->creator, "STUDIO A");
-    AlistI* cutoff = addStep(doc, kCatTone1, 277, 40, 30);
-    addStepTo(cutoff->part, 278, 90);
-    AlistI* wave = addStepTo(
-        alistNewChild(cutoff->group, kAlistPart, 263, nullptr, nullptr, kCatTone1, 0, -1), 263, 2);
-    (void)wave;
-    AlistI* lfo = addStep(doc, kCatTone1, 290, 1);
-    addStepTo(lfo->part, 291, 70);
-    addStep(doc, kCatDistortion, 309, 2);
-    AlistI* level = addStep(doc, kCatCommon, 241, 100);
-    alistSetComment(level, TEXT("louder for the chorus"));
     open(doc);
     appWindows.alist.win->window->setClientSize(270, 640);
     pump();
-    click(150, rowY(15));  // the commented step: its box shows under it
+    // A session recorded with the REC key: the changes the editor would send, a while apart.
+    const block* rec = alistScreen.blocks.rec;
+    click(centreOf(rec), middleOf(rec));
+    ASSERT_TRUE(alistIsRecording());
+    struct Change {
+        int32_t category, id, value, previous;
+        int waitMs;
+    };
+    const Change session[] = {
+        {kCatTone1, 277, 40, 30, 300},    {kCatTone1, 277, 52, 40, 900},
+        {kCatTone1, 278, 90, 64, 900},    {kCatTone1, 263, 2, 0, 900},
+        {kCatTone1, 290, 1, 0, 900},      {kCatTone1, 291, 70, 64, 900},
+        {kCatDistortion, 309, 2, 0, 900}, {kCatCommon, 241, 100, 90, 900},
+    };
+    for (const Change& c : session) {
+        alistRecordEvent(c.category, c.id, c.value, c.previous, 0, 0);
+        Sleep(c.waitMs);
+        pump();
+    }
+    click(centreOf(rec), middleOf(rec));
+    ASSERT_FALSE(alistIsRecording());
+    doc = alistCurrentDoc;
+    AlistI* level = alistLast(alistLast(alistLast(doc->items)->children)->children);
+    ASSERT_EQ(level->id, 241);
+    alistItemSetComment(level, TEXT("louder for the chorus"));
+    click(150, rowY(level->row));  // the commented step: its box shows under it
+    EXPECT_EQ(doc->current, level);
     EXPECT_NE(alistList.comment.font, nullptr);
-    moveTo(150, rowY(20));
+    moveTo(150, rowY(level->row + 5));
     const char* t = getenv("KZ_TEST_TMP");
     const std::string folder = t ? t : "/tmp";
     alistRedrawAreas();
     pump();
     ASSERT_TRUE(win32SimWritePng(hwnd(), (folder + "/alist-window.png").c_str()));
-    // A part on its way below the last row.
-    moveTo(60, rowY(7));
+    // The second part on its way below the last row.
+    moveTo(60, rowY(alistFirst(alistFirst(doc->items)->children)->next->row));
     button(true);
     moveTo(60, rowY(12));
     moveTo(62, rowY(19));
