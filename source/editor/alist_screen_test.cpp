@@ -154,6 +154,23 @@ TEST_F(AlistScreenTest, OpensOnANewListAndKeepsItsBarsOnResize) {
     }
 }
 
+TEST_F(AlistScreenTest, ClosingTheWindowFreesWhatTheScreenMade) {
+    open(twoGroups());
+    appWindows.alist.win->window->setClientSize(300, 500);
+    pump();
+    click(150, rowY(2));
+    alistWindowClose();
+    const int before = alist_testing::liveBlocks();
+    alistWindowOpen();
+    appWindows.alist.win->tracking = 1;
+    pump();
+    click(150, rowY(3));
+    alistWindowClose();
+    EXPECT_EQ(alist_testing::liveBlocks(), before);
+    EXPECT_EQ(alistScreenExists(), 0);
+    EXPECT_EQ(blkHost.viewDraw, nullptr);
+}
+
 TEST_F(AlistScreenTest, RowsSelectAndCollapse) {
     sAlist* doc = twoGroups();
     open(doc);
@@ -180,6 +197,13 @@ TEST_F(AlistScreenTest, RowsSelectAndCollapse) {
     ASSERT_NE(doc->current, nullptr);
     click(150, rowY(12));  // below the last row: nothing is selected any more
     EXPECT_EQ(doc->current, nullptr);
+
+    alistCtx.state |= kAlistPlaying;  // playback: clicks select and collapse nothing
+    click(150, rowY(2));
+    click(kAlistListInset + 8, rowY(0));
+    EXPECT_EQ(doc->current, nullptr);
+    EXPECT_FALSE(group->flags & kAlistCollapsed);
+    alistCtx.state &= ~kAlistPlaying;
     EXPECT_EQ(shape(doc), "106(s2[237=10 241=20 243=5])107(s4[263=1])");
 }
 
