@@ -346,6 +346,29 @@ TEST_F(AlistScreenTest, ADoubleClickEditsTheStepsComment) {
     EXPECT_EQ(alistList.comment.font, nullptr);
 }
 
+TEST(AlistComment, TheDialogsItemMustStillBeInTheCurrentList) {
+    alist_testing::Session session;
+    sAlist* first = alistNew();
+    AlistI* step = addStep(first, kCatCommon, 237, 1);
+    alistCurrentDoc = first;
+    alistItemSetComment(step, TEXT("one"));
+    EXPECT_EQ(std::u16string(alistItemComment(step)), u"one");
+    EXPECT_EQ(first->modified, 1);
+
+    // Another list became current while the dialog was open: the old item is left alone.
+    sAlist* second = alistNew();
+    addStep(second, kCatCommon, 241, 2);
+    AlistI* other = alistFirst(second->items);
+    alistFree(first);
+    alistCurrentDoc = second;
+    second->modified = 0;
+    EXPECT_EQ(alistItemComment(step), nullptr);
+    alistItemSetComment(step, TEXT("two"));
+    EXPECT_EQ(second->modified, 0);
+    EXPECT_EQ(alistItemComment(nullptr), nullptr);
+    EXPECT_NE(alistItemComment(other), nullptr);
+}
+
 TEST(AlistRows, NamesAndValuesOfUnknownEntries) {
     alist_testing::Session session;
     sAlist* doc = alistNew();
