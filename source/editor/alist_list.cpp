@@ -465,9 +465,14 @@ void alistScrollToRow(int row) {
     syncContent(alistCurrentDoc);
     const int top = row * kAlistRowHeight, bottom = top + kAlistRowHeight;
     const int shownTop = -a->contentOffset, view = a->height;
-    if (bottom > shownTop + view)
-        blkScrollTo(b, bottom - view);
-    else if (top < shownTop)
+    if (bottom > shownTop + view) {
+        // The thumb moves in whole pixels of its track: one more of them, so that the row
+        // shows whole rather than cut by the rounding.
+        const scrDat* d = static_cast<const scrDat*>(b->data);
+        const int travel = blkScrollMaxThumb(b);
+        const int slack = d && travel > 0 ? (d->contentHeight - view + travel - 1) / travel : 0;
+        blkScrollTo(b, bottom - view + slack);
+    } else if (top < shownTop)
         blkScrollTo(b, top);
 }
 

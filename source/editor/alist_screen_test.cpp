@@ -346,6 +346,45 @@ TEST_F(AlistScreenTest, ADoubleClickEditsTheStepsComment) {
     EXPECT_EQ(alistList.comment.font, nullptr);
 }
 
+TEST_F(AlistScreenTest, NewlyRecordedStepsScrollIntoView) {
+    open(nullptr);
+    appWindows.alist.win->window->setClientSize(270, 420);
+    pump();
+    const block* rec = alistScreen.blocks.rec;
+    click(centreOf(rec), middleOf(rec));
+    ASSERT_TRUE(alistIsRecording());
+    const area* list = alistScreen.areas.list;
+    for (int i = 0; i < 40; ++i) {
+        alistRecordEvent(i % 2 ? kCatCommon : kCatTone1, i % 2 ? 241 : 277, i, 0, 0, 0);
+        Sleep(600);
+        pump();
+        const AlistI* last = alistCurrentDoc->lastStep;
+        ASSERT_NE(last, nullptr);
+        const int top = last->row * kAlistRowHeight + list->contentOffset;
+        EXPECT_GE(top, 0) << i;
+        EXPECT_LE(top + kAlistRowHeight, list->bottom - list->top + 2) << i;
+    }
+    EXPECT_LT(list->contentOffset, 0);
+    click(centreOf(rec), middleOf(rec));
+}
+
+TEST_F(AlistScreenTest, TheSpeedKnobSetsTheStepTime) {
+    open(nullptr);
+    const block* knob = alistScreen.blocks.slider;
+    moveTo(centreOf(knob), middleOf(knob));
+    button(true);
+    moveTo(centreOf(knob) - 60, middleOf(knob));
+    moveTo(centreOf(knob) - 300, middleOf(knob));
+    button(false);
+    EXPECT_EQ(*alistPlayStepTime(), 8000);  // the slow end
+    moveTo(centreOf(knob), middleOf(knob));
+    button(true);
+    moveTo(centreOf(knob) + 400, middleOf(knob));
+    button(false);
+    EXPECT_LT(*alistPlayStepTime(), 2000);
+    EXPECT_GE(*alistPlayStepTime(), 800);
+}
+
 TEST(AlistComment, TheDialogsItemMustStillBeInTheCurrentList) {
     alist_testing::Session session;
     sAlist* first = alistNew();
