@@ -80,11 +80,17 @@ constexpr ButtonSpec kTransportButtons[] = {
     {"REC", 41, 0, kAnchorAfter, 367, 368, 369, &AlistBlocks::rec, 0, recClick},
 };
 
-// The blocks recording and playback disable.
-constexpr block* AlistBlocks::*kLockedBlocks[] = {
-    &AlistBlocks::newButton, &AlistBlocks::open,      &AlistBlocks::save,  &AlistBlocks::textSave,
-    &AlistBlocks::print,     &AlistBlocks::printText, &AlistBlocks::erase, &AlistBlocks::prev,
-    &AlistBlocks::next,      &AlistBlocks::play,
+// The blocks recording and playback disable, with their normal and locked looks.
+struct LockedBlock {
+    block* AlistBlocks::*slot;
+    int normal, locked;
+};
+constexpr LockedBlock kLockedBlocks[] = {
+    {&AlistBlocks::newButton, 374, 393}, {&AlistBlocks::open, 357, 394},
+    {&AlistBlocks::save, 370, 395},      {&AlistBlocks::textSave, 391, 353},
+    {&AlistBlocks::print, 387, 354},     {&AlistBlocks::printText, 389, 386},
+    {&AlistBlocks::erase, 376, 396},     {&AlistBlocks::prev, 365, 364},
+    {&AlistBlocks::next, 355, 379},      {&AlistBlocks::play, 359, 362},
 };
 
 bool busy() { return (alistCtx.state & (kAlistRecording | kAlistPlaying)) != 0; }
@@ -413,7 +419,15 @@ void alistRedrawAreas() {
 }
 
 void alistToolbarEnable(int enable) {
-    for (block* AlistBlocks::*slot : kLockedBlocks) setBlockInput(alistScreen.blocks.*slot, enable);
+    for (const LockedBlock& k : kLockedBlocks) {
+        block* b = alistScreen.blocks.*k.slot;
+        setBlockInput(b, enable);
+        // A locked key shows it: pressing it does nothing.
+        if (b && b->data)
+            static_cast<butDat*>(b->data)->picture[0] = alistPicture(enable ? k.normal : k.locked);
+    }
+    blkAreaInvalidate(alistScreen.areas.toolbar);
+    blkAreaInvalidate(alistScreen.areas.transport);
 }
 
 void alistRecButtonRelease() {

@@ -292,9 +292,12 @@ TEST_F(AlistScreenTest, ToolbarKeysQueueTheirCommandsUnlessRecording) {
     alistToolbarButton(kAlistCmdSave);
     EXPECT_EQ(commandQueue->count, 0u);
     alistCtx.state &= ~kAlistRecording;
-    alistToolbarEnable(0);  // disabled blocks take no input
+    alistToolbarEnable(0);  // disabled blocks take no input, and look it
     click(centreOf(k.save), middleOf(k.save));
     EXPECT_EQ(commandQueue->count, 0u);
+    EXPECT_EQ(static_cast<const butDat*>(k.save->data)->picture[0], alistPicture(395));
+    alistToolbarEnable(1);
+    EXPECT_EQ(static_cast<const butDat*>(k.save->data)->picture[0], alistPicture(370));
 }
 
 TEST_F(AlistScreenTest, TheWheelMovesTheListsThumbSixteenPixelsANotch) {
@@ -474,6 +477,9 @@ TEST_F(AlistScreenTest, WindowPicture) {
         Sleep(c.waitMs);
         pump();
     }
+    const char* t = getenv("KZ_TEST_TMP");
+    const std::string folder = t ? t : "/tmp";
+    ASSERT_TRUE(win32SimWritePng(hwnd(), (folder + "/alist-recording.png").c_str()));
     click(centreOf(rec), middleOf(rec));
     ASSERT_FALSE(alistIsRecording());
     doc = alistCurrentDoc;
@@ -484,8 +490,6 @@ TEST_F(AlistScreenTest, WindowPicture) {
     EXPECT_EQ(doc->current, level);
     EXPECT_NE(alistList.comment.font, nullptr);
     moveTo(150, rowY(level->row + 5));
-    const char* t = getenv("KZ_TEST_TMP");
-    const std::string folder = t ? t : "/tmp";
     alistRedrawAreas();
     pump();
     ASSERT_TRUE(win32SimWritePng(hwnd(), (folder + "/alist-window.png").c_str()));
@@ -497,7 +501,7 @@ TEST_F(AlistScreenTest, WindowPicture) {
     ASSERT_EQ(alistList.drag.dragging, 1);
     ASSERT_TRUE(win32SimWritePng(hwnd(), (folder + "/alist-drag.png").c_str()));
     button(false);
-    printf("window pictures: %s/alist-window.png, alist-drag.png\n", folder.c_str());
+    printf("window pictures: %s/alist-{recording,window,drag}.png\n", folder.c_str());
 }
 
 }  // namespace
