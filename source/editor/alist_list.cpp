@@ -49,6 +49,8 @@ constexpr const Rgb* kSectionColours[] = {
 // Picture glyphs of the screen font's symbol sheet for the wave and shape names 0 to 4.
 constexpr int kWaveSymbols[] = {2, 3, 5, 0, 1};   // SAW, SQUARE, PW, TRIANGLE, SINE
 constexpr int kShapeSymbols[] = {0, 1, 2, 3, 4};  // TRIANGLE, SINE, SAW, SQUARE, S&H
+// The effect each of the four EFFECTS switches turns on.
+constexpr const char* kEffectNames[] = {"DISTORTION", "FLANGER", "DELAY", "REVERB"};
 
 bool playing() { return (alistCtx.state & kAlistPlaying) != 0; }
 area* listArea() { return alistScreen.areas.list; }
@@ -340,6 +342,18 @@ void alistRowValueText(const AlistI* step, const AlVal* value, char* out, int ca
             snprintf(out, (size_t)capacity, "@%02d  %d", symbol, value->pairValue + 1);
         else
             snprintf(out, (size_t)capacity, "@%02d", symbol);
+        return;
+    }
+    if (step->id >= 258 && step->id <= 261 && value->subCount > 0) {
+        // An effect chosen: the switches went together; the one left on names it.
+        int chosen = v ? step->id : 0;
+        const int count =
+            value->subCount < kAlistMaxSubRecords ? value->subCount : kAlistMaxSubRecords;
+        for (int k = 0; k < count; ++k) {
+            const AItoge* sub = value->sub[k];
+            if (sub && sub->id >= 258 && sub->id <= 261 && sub->value) chosen = sub->id;
+        }
+        snprintf(out, (size_t)capacity, "%s", chosen ? kEffectNames[chosen - 258] : "OFF");
         return;
     }
     alistStepValueText(step, value, out, capacity);

@@ -443,6 +443,19 @@ TEST(AlistRows, NamesAndValuesOfUnknownEntries) {
             EXPECT_STREQ(value, c.value_text) << c.id;
         }
     }
+    // An effect chosen with the four switches shows the effect left on.
+    AlistI* effects = addStep(doc, kCatCommon, 258, 0);
+    AlVal* v = alistNewestValue(effects);
+    const int32_t switches[][2] = {{259, 0}, {260, 1}, {261, 0}};
+    for (const auto& sw : switches) {
+        AItoge* sub = (AItoge*)memCalloc(sizeof(AItoge), "togeAI");
+        *sub = {kCatCommon, sw[0], sw[1]};
+        v->sub[v->subCount++] = sub;
+    }
+    char shown[64];
+    alistRowValueText(effects, v, shown, sizeof shown);
+    EXPECT_STREQ(shown, "DELAY");
+
     AlistI* odd = addStep(doc, kCatCommon, 237, 1);
     odd->label = nullptr;
     char name[64];
