@@ -203,7 +203,7 @@ void makeFont() {
     alistScreen.font = f;
 }
 
-// The rectangle of each area of kinds 0 to 3 for a client area of W x H.
+// The rectangle of each area for a client area of W x H.
 void placeAreas(int w, int h) {
     const AlistAreas& a = alistScreen.areas;
     blkAreaSetRect(a.toolbar, 0, 0, w, kAlistToolbarHeight);
@@ -211,6 +211,8 @@ void placeAreas(int w, int h) {
     blkAreaSetRect(a.list, kAlistListInset, kAlistToolbarHeight, w - kAlistListInset,
                    h - kAlistTransportHeight);
     blkAreaSetRect(a.transport, 0, h - kAlistTransportHeight, w, h);
+    // The comment box may lie anywhere in the window, so its layer follows the window too.
+    blkAreaSetRect(a.overlay, 0, 0, w, h);
 }
 
 void setBlockInput(block* b, int enable) {
