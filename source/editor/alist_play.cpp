@@ -5,8 +5,10 @@
 #include "alist_replay.h"
 #include "app_windows.h"
 #include "link_glue.h"
-#include "link_pending.h"
-#include "play_pending.h"
+#include "alist_screen.h"
+#include "alist_list.h"
+#include "alist_screen.h"
+#include "synth_screen.h"
 
 #include "app_state.h"
 #include "link_send.h"

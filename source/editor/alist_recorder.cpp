@@ -2,6 +2,7 @@
 
 #include "alist_pending.h"
 #include "alist_replay.h"
+#include "alist_screen.h"
 #include "link_glue.h"
 
 #include "mem.h"

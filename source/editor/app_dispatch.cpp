@@ -7,7 +7,7 @@
 #include "app_connect.h"
 #include "dispatch_pending.h"
 #include "link_glue.h"
-#include "link_pending.h"
+#include "alist_screen.h"
 #include "patch_file.h"
 
 #include "app_state.h"

@@ -4,12 +4,16 @@
 
 #include "alist_commands.h"
 #include "alist_file.h"
+#include "alist_list.h"
+#include "alist_pending.h"
 #include "alist_recorder.h"
 #include "alist_replay.h"
+#include "alist_screen.h"
 #include "alist_text.h"
 #include "app_connect.h"
 #include "app_dispatch.h"
 #include "app_main.h"
+#include "blk_block.h"
 #include "link_glue.h"
 #include "patch_file.h"
 #include "screens_pending.h"
@@ -430,6 +434,18 @@ void alistWindowClose() {
 
 namespace {
 
+// The block toolkit reads the pointer, its movement, the buttons and the modifiers of the
+// window record.
+void feedBlockInput(const sWin* w) {
+    blkInput.x = w->cursorX;
+    blkInput.y = w->cursorY;
+    blkInput.dx = w->deltaX;
+    blkInput.dy = w->deltaY;
+    blkInput.buttons =
+        (blkInput.buttons & ~(int)kWinButtonLeft) | (int)(w->buttons & kWinButtonLeft);
+    blkInput.modifiers = (int)w->modifiers;
+}
+
 bool alistClosePath() {
     alistWindowClose();
     wemQuePush(commandQueue, kCommandActionListWindow, 0, 0);
@@ -461,7 +477,10 @@ void alistWindowLoop() {
             return;
         }
         const bool skipButton = appWindows.navi.win && (id == kWinEvLeft || id == kWinEvRight);
-        if (!appComment.commentBusy && !skipButton) feedScreen(s, id, arg, ch);
+        if (!appComment.commentBusy && !skipButton) {
+            feedBlockInput(s.win);
+            feedScreen(s, id, arg, ch);
+        }
         alistDispatchCommands();
         if (appComment.commentRequest) {
             LPCWSTR comment =

@@ -1,5 +1,6 @@
 #include "app_main.h"
 
+#include "alist_doc.h"
 #include "app_events.h"
 #include "app_windows.h"
 #include "link_glue.h"
@@ -255,6 +256,7 @@ void shutdownEditor() {
     settingWindowClose();
     loadingWindowClose();
     systemWindowClose();
+    alistContextReset();  // the current action list, which the action-list window made
     blkRegClear();
     releaseDevices();
     delete appEventConsumer;

@@ -1,12 +1,12 @@
 // Received packets and the editor's own changes applied to the parameter images.
 #include "link_glue.h"
 
+#include "alist_screen.h"
 #include "address_map.h"
 #include "app_state.h"
 #include "alist_play.h"
 #include "app_connect.h"
 #include "app_windows.h"
-#include "link_pending.h"
 #include "os_system.h"
 #include "patch_file.h"
 #include "queues.h"

@@ -1,7 +1,7 @@
 #include "link_glue.h"
 
 #include "app_state.h"
-#include "link_pending.h"
+#include "alist_screen.h"
 #include "os_system.h"
 #include "pack_patch.h"
 #include "user_settings.h"

@@ -2,7 +2,7 @@
 #include "link_glue.h"
 
 #include "app_state.h"
-#include "link_pending.h"
+#include "alist_screen.h"
 #include "mem.h"
 #include "os_system.h"
 #include "patch_file.h"

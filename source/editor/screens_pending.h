@@ -2,16 +2,7 @@
 // placeholders under the names their parts give. Each goes when its part lands.
 #pragma once
 
-#include <windows.h>
-#include <stdint.h>
-
 class CwemUI;
-struct sWin;
 
-// Screens: each window's screen object; null until its screen is built.
-CwemUI* alistScreenNew();
+// The navigator window's screen; null until it is built.
 CwemUI* naviScreenNew();
-// Action-list document: an item's comment, and setting it (which marks its list modified).
-LPCWSTR alistItemComment(void* item);
-void alistItemSetComment(void* item, LPCWSTR comment);
-

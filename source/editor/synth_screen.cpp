@@ -190,3 +190,11 @@ int synthNaviPage(const CwemUI* screen) {
     const auto* s = static_cast<const CwemUISynth*>(screen);
     return s ? s->naviPage : kFrNavigator;
 }
+
+void synthSetView(CwemUI* screen, int option, int value) {
+    if (screen) static_cast<CwemUISynth*>(screen)->setView(option, value);
+}
+
+void synthSetFramesMode(CwemUI* screen, int mode) {
+    if (screen) static_cast<CwemUISynth*>(screen)->setFramesMode(mode);
+}

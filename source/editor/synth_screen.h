@@ -134,6 +134,9 @@ extern CwemUISynth* synthScreen;
 CwemUI* synthScreenNew();
 // The frame kind of the screen's current navigator page (31 to 36).
 int synthNaviPage(const CwemUI* screen);
+// One view option, and the frame mode, of the synthesizer window's screen.
+void synthSetView(CwemUI* screen, int option, int value);
+void synthSetFramesMode(CwemUI* screen, int mode);
 
 // Commands of the screens: {id, argument, 0} onto commandQueue; id 0 pushes nothing.
 void screenPushCommand(int id, int arg);

@@ -223,13 +223,6 @@ bool writeContactSheet(const Description& desc, const std::vector<Image>& pictur
             cairo_save(cr);
             cairo_translate(cr, x, y);
             cairo_scale(cr, scale, scale);
-            // A stored-upside-down picture is shown as its flipped sprite shows it.
-            bool flipped = false;
-            for (const Line& l : kv.second.body) flipped = flipped || l.words[0] == "flip";
-            if (flipped) {
-                cairo_translate(cr, 0, im.height);
-                cairo_scale(cr, 1, -1);
-            }
             cairo_set_source_surface(cr, surfaces[(size_t)n], 0, 0);
             cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_NEAREST);
             cairo_paint(cr);

@@ -38,23 +38,6 @@ TEST(PictureDesc, WordsColoursAndMacros) {
     EXPECT_EQ(im.at(0, 0), 0u);
 }
 
-// A picture for a sprite drawn with flipV is stored upside down, so that it
-// shows the right way up; its steps are written as it is seen.
-TEST(PictureDesc, FlipStoresThePictureUpsideDown) {
-    pic::Description d;
-    std::string error;
-    ASSERT_TRUE(
-        pic::parseDescription("picture 5 \"tab\"\n size 3 4\n flip\n"
-                              " rect 0 0 3 1 fill #ff0000 crisp\nend\n",
-                              "a.pic", &d, &error))
-        << error;
-    pic::Painter painter(KZ_PICTURE_FONTS);
-    pic::Image im;
-    ASSERT_TRUE(painter.draw(d, d.pictures[5], &im, &error)) << error;
-    EXPECT_EQ(im.at(1, 3), 0xFFFF0000u);
-    EXPECT_EQ(im.at(1, 0), 0u);
-}
-
 struct Bad {
     const char* text;
     const char* message;  // what the error must say, after "bad.pic:LINE: "
@@ -82,7 +65,7 @@ TEST(PictureDesc, MistakesAreReportedWithTheirLine) {
         {"define m\n use m\nend\npicture 1 \"x\"\n size 2 2\n use m\nend\n", "nest too deep"},
         {"picture 1 \"x\"\n like 2\nend\npicture 2 \"y\"\n like 1\nend\n", "nests too deep"},
         {"picture 1 \"x\"\n size 2 2\n depth 16\nend\n", "bad.pic:3: depth is 24 or 32"},
-        {"picture 1 \"x\"\n size 2 2\n flip 1\nend\n", "bad.pic:3: expected: flip"},
+        {"picture 1 \"x\"\n size 2 2\n upturned 1\nend\n", "bad.pic:3: expected: upturned"},
         {"picture 1 \"x\"\n size 2 2\n glyphs \"A\" cols 1 cell 2 2 font ../x.ttf px 2\nend\n",
          "bad.pic:3: cannot open font '../x.ttf'"},
     };

@@ -63,7 +63,7 @@ const int kMaxNesting = 16;
 struct Frame {
     int width = 0, height = 0, depth = 32;
     bool hasMatte = false;
-    bool flip = false;  // stored upside down, for sprites drawn with flipV
+    bool upturned = false;
     Rgba matte;
 };
 
@@ -496,13 +496,13 @@ bool Run::frameOf(const PictureDesc& p, Frame* f, int nesting) {
             if (!numbers(l, 1, 1, &d)) return false;
             if (d != 24 && d != 32) return fail(l, "depth is 24 or 32");
             f->depth = (int)d;
+        } else if (w == "upturned") {
+            if (l.words.size() != 1) return fail(l, "expected: upturned");
+            f->upturned = true;
         } else if (w == "matte") {
             if (l.words.size() != 2 || !parseColour(desc_, l.words[1], &f->matte))
                 return fail(l, "expected: matte COLOUR");
             f->hasMatte = true;
-        } else if (w == "flip") {
-            if (l.words.size() != 1) return fail(l, "expected: flip");
-            f->flip = true;
         }
     }
     if (f->width == 0) {
@@ -518,8 +518,8 @@ bool Run::execute(const std::vector<Line>& body, int nesting) {
         const std::string& w = l.words[0];
         double v[8];
         Style s;
-        if (w == "size" || w == "depth" || w == "matte" || w == "flip" || w == "sample" ||
-            w == "turns") {
+        if (w == "size" || w == "depth" || w == "matte" || w == "sample" || w == "turns" ||
+            w == "upturned") {
             continue;  // read by frameOf and the contact sheet
         } else if (w == "like") {
             if (!numbers(l, 1, 1, v)) return false;
@@ -634,6 +634,7 @@ bool Painter::draw(const Description& desc, const PictureDesc& p, Image* out, st
     out->width = f.width;
     out->height = f.height;
     out->depth = f.depth;
+    out->upturned = f.upturned;
     out->pixels.assign((size_t)f.width * f.height, 0);
     const uint8_t* data = cairo_image_surface_get_data(run.surface);
     const int stride = cairo_image_surface_get_stride(run.surface);
@@ -654,8 +655,7 @@ bool Painter::draw(const Description& desc, const PictureDesc& p, Image* out, st
                 px = 0xFF000000u | (uint32_t)(r * 255 / a) << 16 | (uint32_t)(g * 255 / a) << 8 |
                      (uint32_t)(b * 255 / a);
             }
-            const int row = f.flip ? f.height - 1 - y : y;
-            out->pixels[(size_t)row * f.width + x] = px;
+            out->pixels[(size_t)y * f.width + x] = px;
         }
     }
     cairo_surface_destroy(run.surface);

@@ -15,7 +15,8 @@ namespace pic {
 // 0 or 255 only: the editor's upload keeps no partial alpha.
 struct Image {
     int width = 0, height = 0;
-    int depth = 32;  // 24 or 32 in the pack
+    int depth = 32;         // 24 or 32 in the pack
+    bool upturned = false;  // stored top row first (pixels stay as shown)
     std::vector<uint32_t> pixels;
     uint32_t at(int x, int y) const { return pixels[(size_t)y * width + x]; }
 };

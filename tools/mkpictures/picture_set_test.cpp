@@ -125,6 +125,25 @@ TEST(PictureSet, StoredBottomRowFirst) {
     EXPECT_EQ(editorDecode(t).pixel(0, 2), 0u);
 }
 
+TEST(PictureSet, UpturnedPicturesAreStoredTopRowFirst) {
+    pic::Description d;
+    std::string error;
+    ASSERT_TRUE(
+        pic::parseDescription("picture 5 \"corner\"\n size 4 3\n depth 24\n upturned\n"
+                              " rect 0 0 1 1 fill #ff0000 crisp\nend\n",
+                              "corner.pic", &d, &error))
+        << error;
+    pic::Image im;
+    ASSERT_TRUE(painter().draw(d, d.pictures[5], &im, &error)) << error;
+    EXPECT_EQ(im.at(0, 0), 0xFFFF0000u);  // the sheet shows it as drawn
+    std::vector<uint8_t> t = pic::tgaEncode(im);
+    ASSERT_EQ(t.size(), 18u + 4 * 3 * 3);
+    EXPECT_EQ(t[17] & 0x20, 0);  // still a bottom-left origin
+    EXPECT_EQ(std::vector<uint8_t>(t.begin() + 18, t.begin() + 21),
+              (std::vector<uint8_t>{0, 0, 255}));         // first stored: the top-left pixel
+    EXPECT_EQ(editorDecode(t).pixel(0, 2), 0xFF0000FFu);  // the last buffer row
+}
+
 // Rows of a cell (x, y, w, h) of the shown picture that hold ink.
 std::vector<int> inkRows(const Decoded& d, int x0, int y0, int w, int h) {
     std::vector<int> rows;

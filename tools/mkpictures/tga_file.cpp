@@ -13,7 +13,10 @@ std::vector<uint8_t> tgaEncode(const Image& im) {
     t[16] = (uint8_t)(bpp * 8);
     t[17] = bpp == 4 ? 8 : 0;  // alpha bits; origin at the lower left
     t.reserve(18 + (size_t)im.width * im.height * bpp);
-    for (int y = im.height - 1; y >= 0; --y) {
+    // Stored bottom row first, or top row first for a drawing that reads the rows the
+    // other way; the header keeps the bottom-left origin either way.
+    for (int row = 0; row < im.height; ++row) {
+        const int y = im.upturned ? row : im.height - 1 - row;
         for (int x = 0; x < im.width; ++x) {
             uint32_t p = im.at(x, y);
             t.push_back((uint8_t)p);
