@@ -4,6 +4,7 @@
 #include "alist_screen.h"
 #include "alist_text.h"
 #include "alist_play.h"
+#include "alist_replay.h"
 #include "app_windows.h"
 
 #include "blk_draw.h"

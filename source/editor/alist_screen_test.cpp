@@ -5,6 +5,7 @@
 #include "alist_recorder.h"
 #include "alist_screen.h"
 #include "alist_play.h"
+#include "alist_replay.h"
 #include "app_events.h"
 #include "app_main.h"
 #include "app_windows.h"
