@@ -114,6 +114,18 @@ protected:
         button(true);
         button(false);
     }
+    // A click handed to the screen alone, as its window's loop hands it over, so that what
+    // the screen queues can be seen before the loop's dispatcher takes it.
+    void clickScreenOnly(int x, int y) {
+        for (const int down : {1, 0}) {
+            blkInput.x = x;
+            blkInput.y = y;
+            blkInput.dx = blkInput.dy = 0;
+            blkInput.buttons = down ? (blkInput.buttons | (int)kWinButtonLeft)
+                                    : (blkInput.buttons & ~(int)kWinButtonLeft);
+            appWindows.alist.screen->onEvent(kWinEvLeft, (uint16_t)down, 0);
+        }
+    }
     // The middle of a list row, in client coordinates, at the list's x.
     int rowY(int row) const {
         return kAlistToolbarHeight + row * kAlistRowHeight + kAlistRowHeight / 2;
@@ -283,18 +295,18 @@ TEST_F(AlistScreenTest, ToolbarKeysQueueTheirCommandsUnlessRecording) {
                           {k.textSave, 24},  {k.print, 25}, {k.printText, 26}};
     for (const Case& c : cases) {
         commandQueue->count = 0;
-        click(centreOf(c.key), middleOf(c.key));
+        clickScreenOnly(centreOf(c.key), middleOf(c.key));
         ASSERT_EQ(commandQueue->count, 1u) << c.command;
         EXPECT_EQ(commandQueue->entries[0].id, c.command);
     }
     commandQueue->count = 0;
     alistCtx.state |= kAlistRecording;
-    click(centreOf(k.save), middleOf(k.save));
+    clickScreenOnly(centreOf(k.save), middleOf(k.save));
     alistToolbarButton(kAlistCmdSave);
     EXPECT_EQ(commandQueue->count, 0u);
     alistCtx.state &= ~kAlistRecording;
     alistToolbarEnable(0);  // disabled blocks take no input, and look it
-    click(centreOf(k.save), middleOf(k.save));
+    clickScreenOnly(centreOf(k.save), middleOf(k.save));
     EXPECT_EQ(commandQueue->count, 0u);
     EXPECT_EQ(static_cast<const butDat*>(k.save->data)->picture[0], alistPicture(395));
     alistToolbarEnable(1);

@@ -92,7 +92,8 @@ void appDestroyWindow(sWin* record) {
 
 void appSetWindowTitle(LPCWSTR documentName, sWin* record) {
     if (!record || !record->window) return;
-    if (!documentName) {
+    // Without a document name the caption is the window's own title, not "TITLE - ".
+    if (!documentName || !documentName[0]) {
         record->window->setTitle(record->title);
         return;
     }

@@ -343,7 +343,11 @@ TEST_F(AppWindowsTest, WindowsOpenWithTheirClassesAndPlaces) {
     appWindows.alist.win->window->getWindowRect(&outer);
     EXPECT_EQ(outer.left, s->frameX + s->clientW + 2 * frame);
     EXPECT_EQ(outer.top, s->frameY + menu);
-    EXPECT_NE(FindWindowW(TEXT("WindowClass4"), TEXT("ACTION LIST")), nullptr);
+    // Its caption names the new list it holds.
+    EXPECT_EQ(FindWindowW(TEXT("WindowClass4"), nullptr), os(appWindows.alist.win)->hwnd);
+    WCHAR caption[128] = {};
+    GetWindowTextW(os(appWindows.alist.win)->hwnd, caption, 128);
+    EXPECT_EQ(std::u16string(caption).rfind(u"ACTION LIST - ", 0), 0u);
 
     // The system and setting windows come and go with their menu commands.
     evQuePush(appWindows.synth.queue, 1022, 1, 0);
