@@ -59,6 +59,12 @@ inline Bytes tga(int w, int h, uint32_t rgba) {
     return t;
 }
 
+// Stands for the synthesizer screen: keeps the widgets whose releases it was told.
+struct ScreenStandIn : CwemUI {
+    void onWidgetReleased(CwemUIObjBase* w) override { released.push_back(w); }
+    std::vector<CwemUIObjBase*> released;
+};
+
 class Panels : public dispatch_testing::Dispatch {
 protected:
     void SetUp() override {
@@ -127,11 +133,12 @@ protected:
         move(x, y);
         return screen.foldEvent(kEvLeftButton, kArgRelease, 0);
     }
-    // A click on a widget, offered to its frame as the screen routes a press.
+    // A click on a widget as the screen routes it: the press offered to the frame, the
+    // release to the widgets the press captured.
     void click(CwemFrame* f, const CwemUIObjBase* w) {
         const WemPoint p = centre(w);
         f->offerInput(press(p.x, p.y));
-        f->offerInput(release(p.x, p.y));
+        wemObjDispatch(release(p.x, p.y));
         wemObjClear();
     }
 
@@ -155,7 +162,7 @@ protected:
     CwemTexMng* texMng = nullptr;
     CwemSpriteMng* spriteMng = nullptr;
     CwemObjectMng objMng;
-    CwemUI screen;
+    ScreenStandIn screen;
     WemCurrentScope* scope = nullptr;
     std::vector<Bytes> pictures;
     std::vector<std::unique_ptr<CwemFrame>> frames;
