@@ -33,7 +33,6 @@ struct MenuButton {
     int8_t notify;
 };
 
-constexpr int kKey[4] = {kPicButton, kPicButtonPressed, 180, 181};
 constexpr float kPatchX[kPatchButtons] = {462, 491, 519, 549, 586, 615, 644, 673};
 
 // Widgets 0 to 19; the two displays follow.
