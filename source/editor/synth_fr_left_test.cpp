@@ -77,6 +77,14 @@ TEST_F(LeftPanel, BuildsTheTableOfWidgets) {
     EXPECT_TRUE(left->flags & kFrameRedraw);
 }
 
+TEST_F(LeftPanel, DrawsWhereItWasBuilt) {
+    EXPECT_EQ(drawnAt(left, 3, 500), colourOf(kPicLeftPlate));
+    EXPECT_EQ(drawnAt(left, 30, 195), colourOf(254));  // MONO SW, off
+    left->setMonoSwitch(1);
+    EXPECT_EQ(drawnAt(left, 30, 195), colourOf(252));
+    EXPECT_EQ(drawnAt(left, 30, 760), colourOf(270));  // the bend button
+}
+
 TEST_F(LeftPanel, NoPlateNoWidgets) {
     CwemSpriteMng* pool = wemCurSpriteMng;
     wemCurSpriteMng = nullptr;

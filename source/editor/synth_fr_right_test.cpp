@@ -2,7 +2,6 @@
 
 #include "testing/synth_panels_testing.h"
 
-#include "dl_context.h"
 #include "wem_button.h"
 #include "wem_slider.h"
 
@@ -19,16 +18,6 @@ protected:
         ASSERT_EQ(right->widgetCount, kRightWidgetCount);
     }
     CwemUIObjBase* w(int i) { return right->widgets[i]; }
-    // Display-list nodes recorded by f since the last present.
-    template <class F>
-    size_t nodesOf(F&& f) {
-        osGDIEnd();
-        f();
-        size_t n = 0;
-        for (uint32_t at = dlCurrentContext->firstNode; at != kZliNone; at = dlNodeAt(at)->next)
-            ++n;
-        return n;
-    }
     CwemFrRight* right = nullptr;
 };
 
@@ -109,14 +98,13 @@ TEST_F(RightPanel, TheWidgetsSendTheirChanges) {
 }
 
 TEST_F(RightPanel, OnTheEffectPageOnlyTheWidgetsDraw) {
-    ASSERT_NE(dlCurrentContext, nullptr);
-    const size_t widgetsOnly = nodesOf([&] {
-        for (int i = 0; i < right->widgetCount; ++i) right->widgets[i]->draw();
-    });
-    const size_t all = nodesOf([&] { right->drawChildren(); });
+    // A point of the first extra picture beside the switch, which covers its middle.
+    const int x = 949 + 31 + 22, y = 112 + 361 - 222;
+    EXPECT_EQ(drawnAt(right, x, y), colourOf(279));
+    EXPECT_EQ(drawnAt(right, 949 + 31, 112 + 361 - 210), colourOf(277));
     right->rightFlags |= kRightEffectPage;
-    EXPECT_EQ(nodesOf([&] { right->drawChildren(); }), widgetsOnly);
-    EXPECT_GT(all, widgetsOnly);
+    EXPECT_EQ(drawnAt(right, x, y), colourOf(kPicRightPlate));
+    EXPECT_EQ(drawnAt(right, 949 + 31, 112 + 361 - 210), colourOf(277));
     // The screen hides the switch there: a hidden switch takes no press.
     w(kRightEffectsSw)->sprite->visible = 0;
     const WemPoint c = centre(w(kRightEffectsSw));

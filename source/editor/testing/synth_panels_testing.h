@@ -14,6 +14,8 @@
 #include "wem_tex.h"
 #include "wem_widget.h"
 
+#include <win32_sim_desktop.h>
+
 #include <memory>
 #include <vector>
 
@@ -81,7 +83,7 @@ protected:
         for (int n = 0; n < kPictures; ++n) {
             int w, h;
             pictureSize(n, &w, &h);
-            pictures[n] = tga(w, h, 0x808080FFu + ((uint32_t)n << 24));
+            pictures[n] = tga(w, h, pictureColour(n));
             ASSERT_EQ(wemTexLoad(pictures[n].data(), pictures[n].size()), n);
         }
         screen.input.image = &paramImageCurrent;
@@ -110,6 +112,20 @@ protected:
         return f;
     }
     CwemTexObj* pic(int n) { return &texMng->pool[n]; }
+    // The colour picture n is made of, as the window shows it (0xRRGGBB).
+    static uint32_t colourOf(int n) { return (pictureColour(n) >> 8) & 0xFFFFFF; }
+    static uint32_t pictureColour(int n) { return 0x808080FFu + ((uint32_t)n << 24); }
+    // Draws a frame as the screen's draw does, presents it and reads a pixel of the window.
+    uint32_t drawnAt(CwemFrame* f, int x, int y) {
+        wemSetDrawState();
+        f->flags |= kFrameRedraw;
+        f->draw();
+        appWindows.synth.win->window->swapBuffers();
+        std::vector<uint32_t> px;
+        int w = 0, h = 0;
+        if (!win32SimWindowPixels(synthHwnd(), &px, &w, &h) || x >= w || y >= h) return 0xDEADBEEF;
+        return px[(size_t)y * w + x] & 0xFFFFFF;
+    }
 
     // Top-left corner of a widget's sprite in window coordinates.
     static WemPoint topLeft(const CwemUIObjBase* w) {
