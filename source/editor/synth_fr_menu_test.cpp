@@ -97,6 +97,17 @@ TEST_F(Menu, BuildsTheTableOfButtons) {
     EXPECT_EQ(display(kMenuLetterDisplay)->glyphFont->glyphSet, 4);
 }
 
+TEST_F(Menu, DrawsWhereItWasBuilt) {
+    EXPECT_EQ(drawnAt(menu, 475, 71), colourOf(184));  // patch button 1
+    menu->selectPatchButton(0);
+    EXPECT_EQ(drawnAt(menu, 475, 71), colourOf(180));
+    // The displays show once a patch is chosen; before that only the plate is there.
+    menu->showPatchDisplay(0);
+    EXPECT_EQ(drawnAt(menu, 372, 60), colourOf(kPicMenuPlate));
+    menu->showPatchDisplay(1);
+    EXPECT_EQ(drawnAt(menu, 372, 60), colourOf(kPicEditPlate));
+}
+
 TEST_F(Menu, TheProgramChoosesLetterAndNumber) {
     program() = 13;
     menu->syncPatchFromProgram();
@@ -326,6 +337,11 @@ TEST_F(MenuBar, ButtonsAlongTheTopEdge) {
         EXPECT_EQ(w->getCell(), &bar->buttonCells[i]);
         EXPECT_EQ(w->sprite->texture, pic(face[i]));
     }
+}
+
+TEST_F(MenuBar, DrawsAlongTheTopEdge) {
+    EXPECT_EQ(drawnAt(bar, 45, 16), colourOf(317));  // the navigator button
+    EXPECT_EQ(drawnAt(bar, 505, 16), colourOf(kPicMenuBarPlate));
 }
 
 TEST_F(MenuBar, ViewOptionsLightTheirButtons) {
