@@ -18,7 +18,7 @@ protected:
     // What the screen does with the patch-write pop-up's buttons and the instrument's
     // answer to the USB connection request.
     void actAsScreenForPatchWrite(CwemFrPatchW* popup) {
-        screen.released = [this, popup](CwemUIObjBase* w) {
+        screen.released = [popup](CwemUIObjBase* w) {
             if (w->owner != popup || w->getValue() == w->lastValue) return;
             if (w->commandId >= kCmdPatchWriteFirst && w->commandId < kCmdPatchWriteFirst + 64)
                 return patchSelectSlot(popup, w->commandId - kCmdPatchWriteFirst);
