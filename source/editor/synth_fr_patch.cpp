@@ -32,11 +32,15 @@ constexpr WriteButton kWriteButtons[4] = {
     {{193, 194}, 2, 75, 105, kPatchWCancel},
 };
 
+// The button made and handed to the frame; null when the frame could not take it (and
+// has deleted it).
 CwemUIButton* newButton(CwemFrame* frame, CwemSprite* plate, const int* pictures, int count,
                         float x, float y, int paramId) {
     auto* w = new CwemUIButton();
     w->createFromTextures(pictures, count);
+    const int before = frame->widgetCount;
     frame->addWidget(w);
+    if (frame->widgetCount == before) return nullptr;
     w->setParamId(paramId);
     if (w->sprite) {
         w->sprite->parent = plate;
@@ -53,15 +57,25 @@ void createSlots(CwemFrame* frame, const SlotGrid& grid, int paramId, int firstC
         const float x = kSlotPitchX * column + grid.left + (column >= 4 ? grid.gap : 0);
         const float y = kSlotPitchY * row + grid.top;
         CwemUIButton* w = newButton(frame, frame->sprite, kSlotPictures, 4, x, y, paramId);
+        if (!w) continue;
         w->flags |= kWidgetCommand;
         w->commandId = firstCommand + i;
         if (!notify) w->flags &= ~kWidgetNotify;
     }
 }
 
-void bindSlots(CwemFrame* frame, int32_t* cells) {
-    for (int i = 0; i < kPatchSlots && i < frame->widgetCount; ++i)
-        frame->widgets[i]->bindCell(&cells[i]);
+// A slot button is told by its command, so that its cell stays its own even when a
+// widget before it could not be made.
+int slotOf(const CwemUIObjBase* w, int firstCommand) {
+    const int s = w->commandId - firstCommand;
+    return (w->flags & kWidgetCommand) && s >= 0 && s < kPatchSlots ? s : -1;
+}
+
+void bindSlots(CwemFrame* frame, int32_t* cells, int firstCommand) {
+    for (int i = 0; i < frame->widgetCount; ++i) {
+        const int s = slotOf(frame->widgets[i], firstCommand);
+        if (s >= 0) frame->widgets[i]->bindCell(&cells[s]);
+    }
 }
 
 void refreshAll(CwemFrame* frame) {
@@ -83,10 +97,7 @@ int offerAll(CwemFrame* frame, const InputState& in) {
 
 void lightSlot(CwemFrame* frame, int32_t* cells, int n) {
     if (n < 0 || n >= kPatchSlots) return;
-    for (int i = 0; i < kPatchSlots; ++i) {
-        cells[i] = i == n ? 1 : 0;
-        if (i < frame->widgetCount) frame->widgets[i]->refresh();
-    }
+    for (int i = 0; i < kPatchSlots; ++i) cells[i] = i == n ? 1 : 0;
     frame->update();
 }
 
@@ -103,7 +114,7 @@ void CwemFrPatch::build() {
     if (!sprite) return;
     wemSpriteSetTopLeft(sprite, kPlateLeft, kPlateTop);
     if (widgetCount == 0) createSlots(this, kPatchGrid, 252, kCmdPatchSelectFirst, true);
-    bindSlots(this, slotCells);
+    bindSlots(this, slotCells, kCmdPatchSelectFirst);
     flags |= kPopupFlags;
 }
 
@@ -129,15 +140,18 @@ void CwemFrPatchW::build() {
     wemSpriteSetTopLeft(sprite, kPlateLeft, kPlateTop);
     if (widgetCount == 0) {
         createSlots(this, kPatchWriteGrid, 0, kCmdPatchWriteFirst, false);
-        for (const WriteButton& b : kWriteButtons) {
-            CwemUIButton* w = newButton(this, sprite, b.pictures, b.count, b.x, b.y, b.paramId);
-            w->flags &= ~kWidgetNotify;
-        }
+        for (const WriteButton& b : kWriteButtons)
+            if (CwemUIButton* w = newButton(this, sprite, b.pictures, b.count, b.x, b.y, b.paramId))
+                w->flags &= ~kWidgetNotify;
     }
-    bindSlots(this, slotCells);
+    bindSlots(this, slotCells, kCmdPatchWriteFirst);
+    // The other four by their parameter ids, which are their cells' order.
     int32_t* cells[4] = {&userMemory, &usbMemory, &writeCell, &cancelCell};
-    for (int k = 0; k < 4 && kPatchSlots + k < widgetCount; ++k)
-        widgets[kPatchSlots + k]->bindCell(cells[k]);
+    for (int i = 0; i < widgetCount; ++i) {
+        CwemUIObjBase* w = widgets[i];
+        if (slotOf(w, kCmdPatchWriteFirst) < 0 && w->paramId >= 0 && w->paramId < 4)
+            w->bindCell(cells[w->paramId]);
+    }
     flags |= kPopupFlags;
 }
 

@@ -51,7 +51,9 @@ void CwemFrBend::build() {
         for (const Spin& s : kBendSpins) {
             auto* w = new CwemUISpin();
             w->createDefault();
+            const int before = widgetCount;
             addWidget(w);
+            if (widgetCount == before) continue;  // not taken, and already deleted
             w->setParamId(s.paramId);
             if (w->sprite) {
                 w->sprite->parent = sprite;
@@ -59,8 +61,9 @@ void CwemFrBend::build() {
             }
         }
     }
-    for (int i = 0; i < 2 && i < widgetCount; ++i)
-        widgets[i]->bindCell(imageCell(this, kBendSpins[i].cell));
+    for (int i = 0; i < widgetCount; ++i)
+        for (const Spin& s : kBendSpins)
+            if (widgets[i]->paramId == s.paramId) widgets[i]->bindCell(imageCell(this, s.cell));
     flags |= kFrameRedraw | kFrameHidden | kFrameKeepBackground;
 }
 
@@ -80,10 +83,12 @@ void CwemFrMod::build() {
         auto* w = new CwemUIRadio();
         w->createDefault();
         addWidget(w);
-        w->setParamId(kParamModSw);
-        if (w->sprite) {
-            w->sprite->parent = sprite;
-            wemSpriteSetPos(w->sprite, -21, -12);
+        if (widgetCount > 0) {  // else not taken, and already deleted
+            w->setParamId(kParamModSw);
+            if (w->sprite) {
+                w->sprite->parent = sprite;
+                wemSpriteSetPos(w->sprite, -21, -12);
+            }
         }
     }
     if (widgetCount > 0) widgets[0]->bindCell(imageCell(this, kCellModSw));

@@ -6,7 +6,7 @@ namespace {
 
 constexpr float kPlateLeft = 72, kPlateTop = 117;
 constexpr const char* kToneRows[3] = {"TONE 1", "TONE 2", "TONE 3"};
-const int kButtons = 2;  // widgets 0 and 1; the two lists follow
+const int kButtons = 2;  // COPY and CANCEL; the two lists follow
 
 struct Button {
     int pictures[2];
@@ -19,8 +19,8 @@ constexpr float kListX[2] = {-19, 67}, kListY = -21;
 constexpr int kCopyCommands[3][3] = {{-1, 240, 241}, {242, -1, 243}, {244, 245, -1}};
 
 bool anyListOpen(const CwemFrToneCopy* f) {
-    for (int i = kButtons; i < f->widgetCount; ++i)
-        if (static_cast<CwemUIListEdit*>(f->widgets[i])->isOpen) return true;
+    for (const CwemUIListEdit* list : f->lists)
+        if (list && list->isOpen) return true;
     return false;
 }
 
@@ -34,7 +34,9 @@ void CwemFrToneCopy::build() {
         for (int k = 0; k < kButtons; ++k) {
             auto* w = new CwemUIButton();
             w->createFromTextures(kCopyButtons[k].pictures, 2);
+            const int before = widgetCount;
             addWidget(w);
+            if (widgetCount == before) continue;  // not taken, and already deleted
             w->setParamId(k == 0 ? kToneCopyCopy : kToneCopyCancel);
             w->flags &= ~kWidgetNotify;
             if (w->sprite) {
@@ -45,7 +47,10 @@ void CwemFrToneCopy::build() {
         for (int k = 0; k < 2; ++k) {
             auto* w = new CwemUIListEdit();
             w->createDefault();
+            const int before = widgetCount;
             addWidget(w);
+            if (widgetCount == before) continue;  // not taken, and already deleted
+            lists[k] = w;
             w->setParamId(k == 0 ? kToneCopySource : kToneCopyDestination);
             w->flags &= ~kWidgetNotify;
             if (w->sprite) {
@@ -54,13 +59,16 @@ void CwemFrToneCopy::build() {
             }
         }
     }
-    for (int i = kButtons; i < widgetCount; ++i) {
-        auto* list = static_cast<CwemUIListEdit*>(widgets[i]);
+    for (CwemUIListEdit* list : lists) {
+        if (!list) continue;
         for (int r = 0; r < 3; ++r) list->item[r] = kToneRows[r];
         list->setRowCount(3);
     }
+    // Bound by parameter id, which is the cells' order.
     int32_t* cells[4] = {&copyCell, &cancelCell, &source, &destination};
-    for (int i = 0; i < 4 && i < widgetCount; ++i) widgets[i]->bindCell(cells[i]);
+    for (int i = 0; i < widgetCount; ++i)
+        if (widgets[i]->paramId >= 0 && widgets[i]->paramId < 4)
+            widgets[i]->bindCell(cells[widgets[i]->paramId]);
     flags |= kFrameRedraw | kFrameHidden | kFrameKeepBackground | kFrameFixedV;
 }
 
@@ -73,8 +81,9 @@ void CwemFrToneCopy::update() {
 int CwemFrToneCopy::handleInput(InputState in) {
     int used = 0;
     for (int i = 0; i < widgetCount; ++i) {
-        if (i < kButtons && (popFlags & kToneCopyListsOnly)) continue;
-        if (widgets[i]->handleInput(in) == 1) used = 1;
+        CwemUIObjBase* w = widgets[i];
+        if ((popFlags & kToneCopyListsOnly) && w->kind != kWidgetList) continue;
+        if (w->handleInput(in) == 1) used = 1;
     }
     // An open list lies over the buttons: the press that picks its row must not press them.
     if (anyListOpen(this)) popFlags |= kToneCopyListsOnly;

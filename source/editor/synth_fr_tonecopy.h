@@ -36,6 +36,7 @@ public:
     int32_t cancelCell = 0;
     int32_t source = 0;
     int32_t destination = 0;
+    CwemUIListEdit* lists[2] = {};
 };
 
 // The tone-copy command for a source and a destination tone (0 to 2), -1 for the same
