@@ -197,7 +197,11 @@ void patchWCheckUsb(CwemFrPatchW* popup) {
 void patchWSetConnectState(CwemFrPatchW* popup, int state) {
     if (!popup) return;
     if (state == kUsbConnected) {
-        if (popup->popFlags & kPatchWAwaitingUsb) {
+        // Awaited means asked and nothing lit since: a memory lit by whoever took an
+        // earlier answer ends the wait even where the bit was left set.
+        const bool waiting = (popup->popFlags & kPatchWAwaitingUsb) && popup->userMemory == 0 &&
+                             popup->usbMemory == 0;
+        if (waiting) {
             popup->usbMemory = 1;
             popup->userMemory = 0;
         }

@@ -204,6 +204,13 @@ TEST_F(PopupsTest, UsbMemoryIsLitOnlyByTheAnswerToItsOwnRequest) {
     EXPECT_EQ(write->userMemory, 1);
     EXPECT_EQ(write->usbMemory, 0);
 
+    // A user memory lit by the screen itself, with the bit left set, ends the wait too.
+    patchWCheckUsb(write);
+    write->userMemory = 1;
+    patchWSetConnectState(write, kUsbConnected);
+    EXPECT_EQ(write->userMemory, 1);
+    EXPECT_EQ(write->usbMemory, 0);
+
     // So is the user's own choice of the user memory while the answer is awaited.
     patchWCheckUsb(write);
     patchWChooseUserMemory(write);
