@@ -96,14 +96,14 @@ void CwemFrToneCopy::drawChildren() {
     for (int i = 0; i < widgetCount; ++i) widgets[i]->draw();
 }
 
-int toneCopyCommand(int s, int d) {
+int toneCopyCommandOf(int s, int d) {
     if (s < 0 || s > 2 || d < 0 || d > 2) return -1;
     return kCopyCommands[s][d];
 }
 
 void toneCopyPushCommand(CwemFrToneCopy* popup) {
     if (!popup) return;
-    const int command = toneCopyCommand(popup->source, popup->destination);
+    const int command = toneCopyCommandOf(popup->source, popup->destination);
     if (command < 0 || !commandQueue || commandQueue->count >= kQueueCapacity) return;
     wemQuePush(commandQueue, command, 0, 0);
 }

@@ -9,7 +9,6 @@
 #include "wem_frame.h"
 
 const int kPicToneCopyPlate = 273;
-const int kCmdToneCopyFirst = 240;
 // Parameter ids that tell the pop-up's widgets apart.
 enum : int {
     kToneCopyCopy = 0,
@@ -41,6 +40,6 @@ public:
 
 // The tone-copy command for a source and a destination tone (0 to 2), -1 for the same
 // tone twice or a tone out of range.
-int toneCopyCommand(int source, int destination);
+int toneCopyCommandOf(int source, int destination);
 // Queues the copy the two lists choose; nothing for the same tone twice.
 void toneCopyPushCommand(CwemFrToneCopy* popup);

@@ -298,9 +298,9 @@ TEST_F(PopupsTest, WithoutTheUsbMemoryTheWriteStaysInUserMemory) {
 TEST_F(PopupsTest, ToneCopyCommandsByTonePair) {
     const int want[3][3] = {{-1, 240, 241}, {242, -1, 243}, {244, 245, -1}};
     for (int s = 0; s < 3; ++s)
-        for (int d = 0; d < 3; ++d) EXPECT_EQ(toneCopyCommand(s, d), want[s][d]);
-    EXPECT_EQ(toneCopyCommand(3, 0), -1);
-    EXPECT_EQ(toneCopyCommand(0, -1), -1);
+        for (int d = 0; d < 3; ++d) EXPECT_EQ(toneCopyCommandOf(s, d), want[s][d]);
+    EXPECT_EQ(toneCopyCommandOf(3, 0), -1);
+    EXPECT_EQ(toneCopyCommandOf(0, -1), -1);
     auto* copy = make<CwemFrToneCopy>();
     copy->source = copy->destination = 0;
     toneCopyPushCommand(copy);
@@ -343,6 +343,8 @@ TEST_F(PopupsTest, ToneCopyChosenInTheListsReachesTheInstrument) {
     pick(copy->widgets[3], 2);  // TONE 3
     EXPECT_EQ(copy->source, 1);
     EXPECT_EQ(copy->destination, 2);
+    EXPECT_EQ(outgoingParamQueue->count, 0u);  // the lists send nothing themselves
+    EXPECT_EQ(commandQueue->count, 0u);
     EXPECT_FALSE(copy->popFlags & kToneCopyListsOnly);
     paramImageCurrent.cells[toneBase(1) + kToneOsc] = 3;
     clickWidget(copy, copy->widgets[0]);
