@@ -11,6 +11,7 @@
 #include "app_dispatch.h"
 #include "app_main.h"
 #include "link_glue.h"
+#include "navi_screen.h"
 #include "patch_file.h"
 #include "screens_pending.h"
 #include "single_screens.h"

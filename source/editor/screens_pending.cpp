@@ -5,7 +5,6 @@
 
 CwemUI* synthScreenNew() { return nullptr; }
 CwemUI* alistScreenNew() { return nullptr; }
-CwemUI* naviScreenNew() { return nullptr; }
 
 int synthNaviPage(const CwemUI*) { return 31; }  // the page a new screen starts on
 

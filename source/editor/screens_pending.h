@@ -11,7 +11,6 @@ struct sWin;
 // Screens: each window's screen object; null until its screen is built.
 CwemUI* synthScreenNew();
 CwemUI* alistScreenNew();
-CwemUI* naviScreenNew();
 // Synthesizer screen: the frame kind of its current navigator page (31 to 36).
 int synthNaviPage(const CwemUI* screen);
 // Action-list screen: redraws every area.
