@@ -86,7 +86,7 @@ TEST_F(Navigator, TheStartPageLeadsOnlyFromAChoice) {
     open();
     EXPECT_EQ(shown(), kNaviPageStart);
     for (int p = kNaviPagePatch; p < kNaviPages; ++p)
-        EXPECT_TRUE(page(p)->flags & kFrameHidden) << p;
+        EXPECT_TRUE(navi()->pages[p]->flags & kFrameHidden) << p;
     EXPECT_FALSE(visible(kNaviPageStart, kNaviProceed)) << "nothing chosen";
     // The hidden proceed button still takes the press: with no choice it does nothing.
     press(kProceed);
@@ -299,6 +299,14 @@ TEST_F(Navigator, RecentLinesListTheLeadingPaths) {
         << "the action-list window is asked for";
     EXPECT_TRUE(navi()->flags & kNaviCloseAfterLoad);
     EXPECT_EQ(appRequests.naviCloseRequest, 0) << "the window waits for the load";
+
+    // A slot with no terminator (a damaged settings file) ends the list where it stands.
+    for (int i = 0; i < kPathUnits; ++i) userSettings.recentFiles[0][i] = 'a';
+    navi()->pendingAction = kSynthNaviFilesChanged;
+    naviWindowLoop();
+    naviWindowLoop();
+    EXPECT_EQ(sel->recentCount, 0);
+    EXPECT_EQ(sel->nameTexts[0], nullptr);
 }
 
 TEST_F(Navigator, TheWindowClosesOnlyAfterAGoodLoad) {
