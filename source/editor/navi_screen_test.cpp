@@ -361,6 +361,14 @@ TEST(NaviFileTitle, CutsTheNameBeforeItsExtension) {
 
 TEST_F(Navigator, EachPageShowsItsPictures) {
     open();
+    // Every picture of the pages is drawn, none the pack's 16 x 16 placeholder.
+    std::vector<int> used = {4, 43};
+    for (int n = 46; n <= 139; ++n)
+        if (n != 48 && n != 49) used.push_back(n);
+    for (int n : used) {
+        const CwemTexObj& t = navi()->texMng->pool[n];
+        EXPECT_TRUE(t.imageWidth > 16 || t.imageHeight > 16) << "picture " << n;
+    }
     struct Shot {
         const char* name;
         std::vector<At> clicks;  // from the start page
