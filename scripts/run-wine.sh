@@ -71,6 +71,43 @@ first_window() {
            sed -n "s/^ *\(0x[0-9a-f]*\) \(\"[^\"]*\"\): (\"${exe,,}\".*/\1 \2/Ip")
 }
 
+# The windows of the program <exe> that are on the screen, one "id title" a line.
+shown_windows() {
+  local exe=$1 id title
+  while read -r id title; do
+    xwininfo -id "$id" 2> /dev/null | grep -q 'Map State: IsViewable' && echo "$id $title"
+  done < <(xwininfo -root -tree 2> /dev/null |
+           sed -n "s/^ *\(0x[0-9a-f]*\) \(\"[^\"]*\"\): (\"${exe,,}\".*/\1 \2/Ip")
+}
+
+# editor_session: the editor as a person starts it with no instrument: the title window
+# hands over to the synthesizer window, which then says that no instrument answers. The
+# screen is shot once both are up (build-wine/editor-session.png).
+editor_session() {
+  (cd "$top/build-win32/bin" && exec wine editor.exe) > "$work/editor-session.log" 2>&1 &
+  local pid=$! windows=""
+  for _ in $(seq 1 60); do
+    sleep 0.5
+    windows=$(shown_windows editor.exe)
+    [ "$(grep -c . <<< "$windows")" -ge 2 ] && grep -q '"ORVA SYNTHESIZER TIMBRELUX' <<< "$windows" &&
+      break
+    kill -0 "$pid" 2> /dev/null || break
+  done
+  sleep 1
+  if ! kill -0 "$pid" 2> /dev/null; then
+    fault "editor: ended before its synthesizer window and message; its output:"
+    cat "$work/editor-session.log"
+  elif import -window root "$shots/editor-session.png" 2> "$work/editor-session.import"; then
+    echo "ok      editor: windows $(cut -d' ' -f2- <<< "$windows" | paste -sd, -), screenshot $shots/editor-session.png"
+  else
+    fault "editor: no screenshot of its session could be taken"
+  fi
+  kill "$pid" 2> /dev/null
+  wait "$pid" 2> /dev/null
+  wineserver -k 2> /dev/null
+  wineserver -w 2> /dev/null
+}
+
 # show <name> <folder> <loader> window|idle <exe> [arguments...]: starts it, waits for its
 # first window, takes the screenshot, ends it. An idle program (one whose windows are not
 # built yet) passes when it is still running.
@@ -88,7 +125,7 @@ show() {
     kill -0 "$pid" 2> /dev/null || break
   done
   if [ -n "$found" ]; then
-    sleep 1  # its first paint
+    sleep "${paint_wait:-1}"  # its first paint (a title fades in)
     local id=${found%% *}
     if import -window "$id" "$shots/$name.png" 2> "$work/$name.import"; then
       echo "ok      $name: window ${found#* }, screenshot $shots/$name.png"
@@ -140,10 +177,10 @@ register() {
 }
 
 # The editor and the 32-bit panel are 32-bit programs, the model-1103 panel a 64-bit one.
-# The editor's windows are not built yet: it passes while it runs. The wave viewer
+# The editor's first window is its title; its session follows below. The wave viewer
 # ("ORVA WAVE VIEWER.exe") joins here when it is built.
 # The model-1103 panel runs only as the ASIO driver starts it, with "DrvConfig" and a unit.
-show editor "$top/build-win32/bin" wine idle editor.exe
+paint_wait=3 show editor "$top/build-win32/bin" wine window editor.exe
 # What it did before its windows: its pack found beside it, its settings file written.
 if grep -q 'Success = resource/pack.bin' "$work/editor.log" &&
    find "$WINEPREFIX/drive_c/users" -path '*/ORVA SYNTHESIZER TIMBRELUX/user' -type f | grep -q .; then
@@ -152,6 +189,7 @@ else
   fault "editor: did not load its pack or write its settings file; its output:"
   cat "$work/editor.log"
 fi
+editor_session
 show Kxdp1127 "$top/build-win32/bin" wine window Kxdp1127.exe
 show Kxdp1103 "$top/build-win64/bin" "$wine64" window Kxdp1103.exe DrvConfig 0
 register wine syswow64 "$top/build-win32/bin/Kxaw1127.dll" 32
