@@ -135,6 +135,10 @@ void blinkTick(CwemUISynth* s) {
 }
 
 void applyEvent(CwemUISynth* s, int id, int arg) {
+    // The last position stays beside the new one, as the toolkit's own folding keeps it:
+    // a slider's thumb follows the pointer by the distance it moved.
+    s->input.prevX = s->input.x;
+    s->input.prevY = s->input.y;
     switch (id) {
     case kEvLeftButton:
         if (arg == kArgPress || arg == kArgDoubleClick) {
