@@ -239,4 +239,49 @@ TEST_F(SynthLive, PatchWriteThroughTheScreen) {
     }
 }
 
+// The USB memory is lit only once the instrument answers that it is connected; the write
+// then goes into its USB slot, without the protection check.
+TEST_F(SynthLive, PatchWriteIntoTheUsbMemory) {
+    click(widget(kFrLeft, 242));  // MONO on: the patch differs from what the slots hold
+    sendQueued();
+    const int n = 20;
+    ASSERT_NE(sim().slot(1, n), sim().temporaryPatch());
+    synthShowPatchWrite(s, 1);
+    CwemFrPatchW* popup = synthPatchW(s);
+    ASSERT_NE(popup, nullptr);
+    CwemUIObjBase* usb = nullptr;
+    CwemUIObjBase* slot = nullptr;
+    CwemUIObjBase* write = nullptr;
+    for (int i = 0; i < popup->widgetCount; ++i) {
+        CwemUIObjBase* w = popup->widgets[i];
+        const bool isSlot =
+            w->commandId >= kCmdPatchWriteFirst && w->commandId < kCmdPatchWriteFirst + 64;
+        if (isSlot && w->commandId == kCmdPatchWriteFirst + n) slot = w;
+        if (!isSlot && w->getParamId() == kPatchWUsbMemory) usb = w;
+        if (!isSlot && w->getParamId() == kPatchWWrite) write = w;
+    }
+    ASSERT_NE(usb, nullptr);
+    ASSERT_NE(slot, nullptr);
+    ASSERT_NE(write, nullptr);
+    click(usb);
+    EXPECT_EQ(popup->usbMemory + popup->userMemory, 0);  // asked, not yet answered
+    sendQueued();                                        // the connection request
+    pump();
+    tick();  // the answer reaches the pop-up through the parameter flow
+    EXPECT_FALSE(popup->flags & kFrameHidden);
+    EXPECT_EQ(popup->usbMemory, 1);
+    EXPECT_EQ(popup->userMemory, 0);
+    EXPECT_FALSE(popup->popFlags & kPatchWAwaitingUsb);
+    click(slot);
+    click(write);
+    std::vector<int> ids;
+    for (uint32_t i = commandQueue->count; i > 0; --i)
+        ids.push_back(commandQueue->entries[i - 1].id);
+    EXPECT_EQ(ids,
+              std::vector<int>({kCmdPatchWriteUncheckedFirst + n, 252, kCmdPatchSelectFirst + n}));
+    sendQueued();
+    pump();
+    EXPECT_EQ(sim().slot(1, n), sim().temporaryPatch());
+}
+
 }  // namespace
