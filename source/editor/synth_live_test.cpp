@@ -284,4 +284,35 @@ TEST_F(SynthLive, PatchWriteIntoTheUsbMemory) {
     EXPECT_EQ(sim().slot(1, n), sim().temporaryPatch());
 }
 
+// Tone copy through the screen: the left panel's TONE COPY opens the pop-up, its lists
+// choose tone 2 onto tone 3, COPY closes it and the copy reaches the instrument.
+TEST_F(SynthLive, ToneCopyThroughTheScreen) {
+    CwemUIObjBase* button = synthLeft(s)->widgets[kLeftToneCopy];
+    ASSERT_NE(button, nullptr);
+    click(button);
+    ASSERT_TRUE(s->shown(kFrToneCopy));
+    CwemFrToneCopy* copy = synthToneCopy(s);
+    ASSERT_NE(copy, nullptr);
+    auto pick = [&](CwemUIListEdit* list, int row) {
+        const WemPoint c = wemSpriteAbsPos(list->sprite);
+        click(c.x, c.y);  // opens
+        EXPECT_TRUE(list->isOpen);
+        click(c.x - 13, c.y + 9.5f + 10.0f * row + 5);
+        EXPECT_FALSE(list->isOpen);
+    };
+    pick(copy->lists[0], 1);  // TONE 2
+    pick(copy->lists[1], 2);  // TONE 3
+    EXPECT_EQ(copy->source, 1);
+    EXPECT_EQ(copy->destination, 2);
+    EXPECT_TRUE(s->shown(kFrToneCopy));
+    paramImageCurrent.cells[toneBase(1) + kToneOsc] = 3;
+    click(copy->widgets[0]);  // COPY
+    EXPECT_FALSE(s->shown(kFrToneCopy));
+    EXPECT_FALSE(synthLeft(s)->panelFlags & kLeftToneCopyOn);
+    ASSERT_EQ(commandQueue->count, 1u);
+    EXPECT_EQ(commandQueue->entries[0].id, 243);
+    EXPECT_FALSE(sendQueued().empty());
+    EXPECT_EQ(paramImageCurrent.cells[toneBase(2) + kToneOsc], 3);
+}
+
 }  // namespace
