@@ -7,6 +7,7 @@
 #include "app_windows.h"
 #include "link_glue.h"
 #include "synth_frames_pending.h"
+#include "synth_panels.h"
 
 #include "app_state.h"
 #include "param_model.h"
@@ -39,7 +40,7 @@ bool selectOn(CwemUISynth* s, int tone) {
 
 void closeBend(CwemUISynth* s) {
     if (!s->shown(kFrBend)) return;
-    if (s->frames[kFrLeft]) leftSetBendButton(s->frames[kFrLeft], 0);
+    if (CwemFrLeft* l = synthLeft(s)) l->setBendButton(0);
     s->show(kFrBend, false);
     s->fullRedraw = s->inputUsed = 1;
     synthHideBalloon(s);
@@ -47,16 +48,17 @@ void closeBend(CwemUISynth* s) {
 
 void closeToneCopy(CwemUISynth* s) {
     if (!s->shown(kFrToneCopy)) return;
-    if (s->frames[kFrLeft]) leftSetToneCopyButton(s->frames[kFrLeft], 0);
+    if (CwemFrLeft* l = synthLeft(s)) l->setToneCopyButton(0);
     s->show(kFrToneCopy, false);
     s->fullRedraw = 1;
 }
 
 void closeMenuPopup(CwemUISynth* s, int kind, bool patch) {
-    if (!s->shown(kind) || !s->frames[kFrMenu]) return;
-    MenuWords m = menuWords(s->frames[kFrMenu]);
-    *(patch ? m.patchOpen : m.writeOpen) = 0;
-    if (CwemUIObjBase* b = menuWidget(s->frames[kFrMenu], patch ? 19 : 9)) b->refresh();
+    CwemFrMenu* m = synthMenu(s);
+    if (!s->shown(kind) || !m) return;
+    (patch ? m->patchOpen : m->writeOpen) = 0;
+    if (m->widgetCount == kMenuWidgetCount)
+        m->widgets[patch ? kMenuPatchPopup : kMenuWrite]->refresh();
     s->show(kind, false);
     s->fullRedraw = 1;
 }
@@ -108,9 +110,10 @@ bool applyCommon(CwemUISynth* s, int id, int value) {
     if (id == 237 || id == 253) {
         for (int k : {(int)kFrRight, (int)kFrLine, (int)kFrBG, (int)kFrEffect}) s->refresh(k);
         if (id == 253) {
-            if (!s->frames[kFrRight]) return false;
-            unsigned& f = rightFlags(s->frames[kFrRight]);
-            f = value == 1 ? (f | 0x20) : (f & ~0x20u);
+            CwemFrRight* r = synthRight(s);
+            if (!r) return false;
+            unsigned& f = r->rightFlags;
+            f = value == 1 ? (f | kRightEffectsOn) : (f & ~kRightEffectsOn);
             return false;
         }
         return true;
@@ -118,7 +121,8 @@ bool applyCommon(CwemUISynth* s, int id, int value) {
     if (inRange(id, 238, 243)) {
         s->refresh(kFrLeft);
         s->refresh(kFrBG);
-        if (id == 242 && s->frames[kFrLeft]) leftSetMonoSwitch(s->frames[kFrLeft], value);
+        if (id == 242)
+            if (CwemFrLeft* l = synthLeft(s)) l->setMonoSwitch(value);
         return false;
     }
     if (id == 244 || id == 245) s->refresh(kFrBend);
@@ -133,17 +137,17 @@ bool applyCommon(CwemUISynth* s, int id, int value) {
 // Returns false when nothing else follows for the id.
 bool applySystem(CwemUISynth* s, int id, int value) {
     if (id == kProgramNumber) {
-        if (CwemFrame* m = s->frames[kFrMenu]) {
-            menuSyncPatchFromProgram(m, value);
+        if (CwemFrMenu* m = synthMenu(s)) {
+            m->syncPatchFromProgram();
             m->update();
-            menuSyncBankFromLsb(m);
+            m->syncBankFromLsb();
             m->flags |= kFrameRedraw;
-            menuShowPatchDisplay(m, 1);
+            m->showPatchDisplay(1);
         }
         // A program number outside the 64 slots keeps the lit slots as they are.
         if (inRange(value, 0, 63)) {
-            if (s->frames[kFrPatch]) patchSelectSlot(s->frames[kFrPatch], value);
-            if (s->frames[kFrPatchW]) patchSelectSlot(s->frames[kFrPatchW], value);
+            if (CwemFrPatch* p = synthPatch(s)) patchSelectSlot(p, value);
+            if (CwemFrPatchW* p = synthPatchW(s)) patchSelectSlot(p, value);
         }
         synthResetToneSwitches(s);
         if (CwemFrame* p = s->frames[33]) {
@@ -158,20 +162,19 @@ bool applySystem(CwemUISynth* s, int id, int value) {
         return true;
     }
     if (id == kUsbConnect) {
-        if (s->frames[kFrMenu]) menuSetUsbConnect(s->frames[kFrMenu], value);
+        if (CwemFrMenu* m = synthMenu(s)) m->setUsbConnect(value);
         s->screenFlags |= kSynthConnectAnswer;
-        CwemFrame* pw = s->frames[kFrPatchW];
+        CwemFrPatchW* pw = synthPatchW(s);
         if (value == 1) {
-            if (pw) patchWSetConnectState(pw, 2);
+            if (pw) patchWSetConnectState(pw, kUsbConnected);
             if (CwemFrame* p = s->frames[33]) {
                 naviPatSelTakeAnswer(p);
                 p->update();
             }
             if (appWindows.navi.screen) appWindows.navi.screen->pendingAction = kNaviConnectAnswer;
         } else if (pw) {
-            patchWUserMemory(pw) = 1;
-            patchWUsbMemory(pw) = 0;
-            pw->update();
+            // Any other answer ends the wait, so that a late one cannot switch the write.
+            patchWSetConnectState(pw, 0);
         }
         return false;
     }
@@ -203,14 +206,14 @@ void applyCommands(CwemUISynth* s, int id, int value) {
             if (CwemUIObjBase* sw = p->findObjByParam(id)) synthOscSolo(s, sw);
         return;
     }
-    CwemFrame* right = s->frames[kFrRight];
-    CwemUIObjBase* fx = right && right->widgetCount > 0 ? right->widgets[0] : nullptr;
+    CwemFrRight* right = synthRight(s);
+    CwemUIObjBase* fx = right && right->widgetCount > 0 ? right->widgets[kRightEffectsSw] : nullptr;
     if (value != 0) {
         if (fx) {
             fx->writeCell(0);
             fx->refresh();
         }
-    } else if (right && (rightFlags(right) & 0x20)) {
+    } else if (right && (right->rightFlags & kRightEffectsOn)) {
         if (fx) {
             fx->writeCell(1);
             fx->refresh();
@@ -244,7 +247,7 @@ void synthWakeSection(CwemUISynth* s, CwemFrame* p) {
     const int tone = synthToneOfKind(p->kind);
     if (tone < 0 || p->kind < kFrTonePanels) return;
     const int family = (p->kind - kFrTonePanels) % 4;
-    const unsigned f = panelFlags(p);
+    const unsigned f = panelFlagsOf(p);
     int switchId;
     if (family == kPanelLfo && (f & 0x40) && !(f & 0x20))
         switchId = 550 + tone;
@@ -342,10 +345,8 @@ void synthShowParamBalloon(int category, CwemUISynth* s, int id) {
         f = s->panel(tone, kFamily[(id - 550) / 3]);
     } else {
         if (s->editPage() != 1 || !s->frames[kFrEffect]) return;
-        CwemUIObjBase* w = effectFindWidget(s->frames[kFrEffect], category, id);
+        CwemUIObjBase* w = synthEffect(s) ? synthEffect(s)->effectFindWidget(id) : nullptr;
         if (!w) return;
-        f = s->frames[kFrEffect];
-        (void)f;
         if (w->kind == kWidgetKnob || w->kind == kWidgetSlider || playingBack())
             synthBalloonAt(s, w);
         else
@@ -356,14 +357,15 @@ void synthShowParamBalloon(int category, CwemUISynth* s, int id) {
     CwemUIObjBase* w = f->findObjByParam(id);
     if (!w) return;
     if (playingBack()) {
-        CwemFrame* b = s->frames[kFrBalloon];
+        CwemFrBalloon* b = synthBalloon(s);
         if (!b) return;
-        if (balloonTarget(b) && balloonTarget(b) != w) {
+        if (b->balloonTarget && b->balloonTarget != w) {
             s->inputUsed = 1;
             synthMarkUnderBalloon(s);
         }
-        balloonSetWide(b, 1);
-        balloonShowFor(b, w, s->input);
+        InputState in = {};
+        in.rec = s->input;
+        b->showBalloonFor(w, in);
         return;
     }
     if (w->kind == kWidgetKnob || w->kind == kWidgetSlider)

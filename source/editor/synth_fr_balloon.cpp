@@ -25,7 +25,6 @@ constexpr ValueNames kValueNames[] = {
     {300, 6, {"@00", "@01", "@02", "@03", "@04", "RND"}},
 };
 const int kOctaveShift = 243;
-const uint32_t kViewBalloons = 0x02;
 
 void copyText(char* out, const char* text) { snprintf(out, kBalloonTextSize, "%s", text); }
 

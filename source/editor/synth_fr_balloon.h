@@ -8,6 +8,8 @@ class CwemUIObjBase;
 class CwemUIBalloon;
 
 const int kBalloonTextSize = 64;
+// The view option of appFlags that shows the balloon.
+const uint32_t kViewBalloons = 0x02;
 
 class CwemFrBalloon : public CwemFrame {
 public:

@@ -127,6 +127,9 @@ void CwemFrMenu::build() {
             w->flags |= kWidgetCommand;
             w->commandId = 0;
             if (w->glyphFont) w->glyphFont->setColor(1, 0, 0, 1);
+            // The two displays share the dark window of the menu's plate; a plate of their
+            // own would hide the number under the letter's.
+            w->drawPlate = 0;
             w->setText(d.text);
             if (w->sprite) {
                 w->sprite->parent = sprite;

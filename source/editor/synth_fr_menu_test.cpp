@@ -101,11 +101,15 @@ TEST_F(Menu, DrawsWhereItWasBuilt) {
     EXPECT_EQ(drawnAt(menu, 475, 71), colourOf(184));  // patch button 1
     menu->selectPatchButton(0);
     EXPECT_EQ(drawnAt(menu, 475, 71), colourOf(180));
-    // The displays show once a patch is chosen; before that only the plate is there.
+    // The displays show once a patch is chosen; before that only the plate is there. They
+    // draw their glyphs into the plate's own display window, without plates of their own.
     menu->showPatchDisplay(0);
     EXPECT_EQ(drawnAt(menu, 372, 60), colourOf(kPicMenuPlate));
+    EXPECT_EQ(drawnAt(menu, 395, 69), colourOf(kPicMenuPlate));
     menu->showPatchDisplay(1);
-    EXPECT_EQ(drawnAt(menu, 372, 60), colourOf(kPicEditPlate));
+    EXPECT_EQ(drawnAt(menu, 372, 60), colourOf(kPicMenuPlate));
+    EXPECT_NE(drawnAt(menu, 395, 69), colourOf(kPicMenuPlate));  // the letter
+    EXPECT_NE(drawnAt(menu, 410, 69), colourOf(kPicMenuPlate));  // the number beside it
 }
 
 TEST_F(Menu, TheProgramChoosesLetterAndNumber) {

@@ -142,10 +142,10 @@ TEST_F(SynthFrames, ScrollBarKeepsItsThumbInRange) {
 TEST_F(SynthFrames, CapturedWidgetsMoveTheBalloon) {
     CwemUIObjBase* knob = widget(kFrTonePanels + kPanelAmp, 283);
     screen->onWidgetCaptured(knob);
-    EXPECT_EQ(balloonTarget(screen->frames[kFrBalloon]), knob);
+    EXPECT_EQ(frame<CwemFrBalloon>(kFrBalloon)->balloonTarget, knob);
     EXPECT_FALSE(hidden(kFrBalloon));
     screen->onWidgetCaptured(widget(kFrTonePanels + kPanelAmp, 556));
-    EXPECT_EQ(balloonTarget(screen->frames[kFrBalloon]), nullptr);
+    EXPECT_EQ(frame<CwemFrBalloon>(kFrBalloon)->balloonTarget, nullptr);
     EXPECT_TRUE(hidden(kFrBalloon));
     screen->onWidgetRedraw(screen->scrollBar(kFrScrollV)->thumb());
     EXPECT_TRUE(hidden(kFrBalloon));

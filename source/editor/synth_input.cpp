@@ -6,6 +6,7 @@
 #include "app_windows.h"
 #include "link_glue.h"
 #include "synth_frames_pending.h"
+#include "synth_panels.h"
 
 #include "app_state.h"
 #include "os_system.h"
@@ -104,7 +105,7 @@ void carryOutPendingAction(CwemUISynth* s) {
     case 7: screenPushCommand(4, 0); break;
     case 8:
         screenPushCommand(17, 0);
-        if (s->frames[kFrMenu]) menuStartConnectionCheck(s->frames[kFrMenu]);
+        if (CwemFrMenu* m = synthMenu(s)) m->startConnectionCheck();
         break;
     case 9:
         s->input.screen[kRecAlistOpen] = 1;
@@ -120,18 +121,24 @@ void carryOutPendingAction(CwemUISynth* s) {
 }
 
 void blinkTick(CwemUISynth* s) {
-    if (!(s->screenFlags & kSynthBlink) || !s->frames[kFrMenu]) return;
+    CwemFrMenu* menu = synthMenu(s);
+    if (!(s->screenFlags & kSynthBlink) || !menu) return;
     const uint64_t now = nowMs();
     const uint64_t since = now - s->blinkMark;
     if (since >= 2 * kBlinkHalfMs) {
         s->blinkMark = now;
         return;
     }
-    menuSetBlinkLook(s->frames[kFrMenu], since < kBlinkHalfMs ? 1 : 0);
+    menu->setBlinkLook(since < kBlinkHalfMs ? 1 : 0);
+    menu->flags |= kFrameRedraw;
     s->inputUsed = 1;
 }
 
 void applyEvent(CwemUISynth* s, int id, int arg) {
+    // The last position stays beside the new one, as the toolkit's own folding keeps it:
+    // a slider's thumb follows the pointer by the distance it moved.
+    s->input.prevX = s->input.x;
+    s->input.prevY = s->input.y;
     switch (id) {
     case kEvLeftButton:
         if (arg == kArgPress || arg == kArgDoubleClick) {
@@ -182,9 +189,9 @@ void applyEvent(CwemUISynth* s, int id, int arg) {
 }  // namespace
 
 void synthMarkUnderBalloon(CwemUISynth* s) {
-    CwemFrame* b = s->frames[kFrBalloon];
+    CwemFrBalloon* b = synthBalloon(s);
     if (!b) return;
-    CwemUIObjBase* target = balloonTarget(b);
+    CwemUIObjBase* target = b->balloonTarget;
     if (!target || !target->owner) return;
     const int kind = target->owner->kind;
     target->owner->flags |= kFrameRedraw;
@@ -201,23 +208,23 @@ void synthMarkUnderBalloon(CwemUISynth* s) {
 }
 
 void synthHideBalloon(CwemUISynth* s) {
-    CwemFrame* b = s->frames[kFrBalloon];
+    CwemFrBalloon* b = synthBalloon(s);
     if (!b) return;
     synthMarkUnderBalloon(s);
     b->init();
-    balloonTarget(b) = nullptr;
     b->flags |= kFrameHidden;
 }
 
 void synthBalloonAt(CwemUISynth* s, CwemUIObjBase* w) {
-    CwemFrame* b = s->frames[kFrBalloon];
+    CwemFrBalloon* b = synthBalloon(s);
     if (!b) return;
-    if (balloonTarget(b) && balloonTarget(b) != w) {
+    if (b->balloonTarget && b->balloonTarget != w) {
         s->inputUsed = 1;
         synthMarkUnderBalloon(s);
     }
-    balloonSetWide(b, 0);
-    balloonShowFor(b, w, s->input);
+    InputState in = {};
+    in.rec = s->input;
+    b->showBalloonFor(w, in);
 }
 
 void synthDropCaptures(CwemUISynth* s) {
@@ -294,7 +301,7 @@ void synthRoutePress(CwemUISynth* s, InputState in) {
             break;
         case kFrMenu: stop = true; break;
         case kFrMod:
-            modFlags = panelFlags(f);
+            modFlags = panelFlagsOf(f);
             stop = true;
             break;
         case kFrLeft:
@@ -331,7 +338,7 @@ void synthRoutePress(CwemUISynth* s, InputState in) {
     }
     bool folded = false;
     for (CwemFrame* p : panels)
-        if (p && (panelFlags(p) & 0x1)) {
+        if (p && (panelFlagsOf(p) & kPanelFoldRequested)) {
             panelToggleFold(p);
             folded = true;
         }
@@ -340,13 +347,13 @@ void synthRoutePress(CwemUISynth* s, InputState in) {
         s->fullRedraw = s->relayoutPending = 1;
     }
     if (s->shown(kFrBend) && !hitPopup[kFrBend]) {
-        if (s->frames[kFrLeft]) leftSetBendButton(s->frames[kFrLeft], 0);
+        if (CwemFrLeft* l = synthLeft(s)) l->setBendButton(0);
         s->show(kFrBend, false);
         s->fullRedraw = s->inputUsed = 1;
         synthHideBalloon(s);
     }
     if (s->shown(kFrToneCopy) && !hitPopup[kFrToneCopy]) {
-        if (s->frames[kFrLeft]) leftSetToneCopyButton(s->frames[kFrLeft], 0);
+        if (CwemFrLeft* l = synthLeft(s)) l->setToneCopyButton(0);
         s->show(kFrToneCopy, false);
         s->fullRedraw = s->inputUsed = 1;
         synthHideBalloon(s);
@@ -370,7 +377,7 @@ void CwemUISynth::onEvent(int id, int arg, int ch) {
     blinkTick(this);
     synthQueueTick(this);
     if (screenFlags & kSynthConnectAnswer) {
-        if (frames[kFrMenu]) menuFinishConnectionCheck(frames[kFrMenu]);
+        if (CwemFrMenu* m = synthMenu(this)) m->finishConnectionCheck();
         screenFlags &= ~kSynthConnectAnswer;
     }
     carryOutPendingAction(this);
@@ -424,9 +431,8 @@ void CwemUISynth::onEvent(int id, int arg, int ch) {
     }
     const bool quiet = nowMs() <= dumpRequestMs + kBalloonQuietMs;
     if ((appFlags & kAppBulkTransfer) || quiet || (screenFlags & kSynthHideBalloon)) {
-        if (CwemFrame* b = frames[kFrBalloon]) {
+        if (CwemFrBalloon* b = synthBalloon(this)) {
             b->init();
-            balloonTarget(b) = nullptr;
             b->flags |= kFrameHidden;
         }
         screenFlags &= ~kSynthHideBalloon;
@@ -469,7 +475,7 @@ void CwemUISynth::onWidgetRedraw(CwemUIObjBase* w) {
         const int id = w->getParamId();
         if (id < 550 || id > 561) synthWakeSection(this, f);
     } else if (kind == kFrEffect) {
-        effectTexts(f);
+        if (CwemFrEffect* e = synthPanelAs<CwemFrEffect>(f)) e->effectTexts();
     }
     if (w->kind != kWidgetSlider && w->kind != kWidgetKnob)
         synthHideBalloon(this);

@@ -2,7 +2,7 @@
 #include "synth_screen.h"
 
 #include "synth_fr_bg.h"
-#include "synth_frames_pending.h"
+#include "synth_panels.h"
 #include "user_settings.h"
 
 #include "dl_context.h"
@@ -35,8 +35,6 @@ constexpr int kCreateOrder[kSynthFrames] = {
 constexpr int kDrawOrder[kSynthFrames] = {9,  10, 0,  13, 14, 15, 16, 17, 18, 19, 20, 21, 22,
                                           23, 24, 25, 26, 27, 12, 11, 28, 6,  8,  3,  4,  29,
                                           7,  5,  30, 37, 31, 32, 33, 34, 35, 36, 1,  2};
-
-const int kMenuWaveButton = 6;
 
 // The background, scroll bars, tone headers, tone strip and cords are the screen's own; every
 // other panel comes from the panels' factory.
@@ -101,11 +99,8 @@ int CwemUISynth::open() {
     input.image = paramImage;
 
     for (int kind : kCreateOrder) frames[kind] = newFrame(kind);
-    if (frames[kFrRight]) rightFlags(frames[kFrRight]) = 0;
-    if (frames[kFrBalloon]) {
-        balloonTarget(frames[kFrBalloon]) = nullptr;
-        balloonSetWide(frames[kFrBalloon], 0);
-    }
+    if (CwemFrRight* r = synthRight(this)) r->rightFlags = 0;
+    if (CwemFrBalloon* b = synthBalloon(this)) b->balloonTarget = nullptr;
     if (frames[kFrScrollH]) scrollBar(kFrScrollH)->orientation = 1;
     for (int kind = kFrNavigator; kind <= kFrNaviShadow; ++kind)
         if (frames[kind]) frames[kind]->flags |= kFrameHidden;
@@ -134,7 +129,9 @@ int CwemUISynth::open() {
     setFramesMode(0);
     synthLayoutCords(this);
     if (!waveViewerInstalled() && frames[kFrMenu]) {
-        CwemUIObjBase* wave = menuWidget(frames[kFrMenu], kMenuWaveButton);
+        CwemUIObjBase* wave = frames[kFrMenu]->widgetCount > kMenuWaveViewer
+                                  ? frames[kFrMenu]->widgets[kMenuWaveViewer]
+                                  : nullptr;
         if (wave && wave->sprite) wave->sprite->visible = 0;
     }
     if (userSettings.navigatorAtStart == 1) screenFlags |= kSynthNavigator;
@@ -176,7 +173,10 @@ void CwemUISynth::draw() {
 void CwemUISynth::refreshAll() {
     WemCurrentScope scope(texMng, spriteMng, objMng);
     for (CwemFrame* f : frames)
-        if (f) f->update();
+        if (f) {
+            synthTurnKnobs(f);
+            f->update();
+        }
     synthRefreshMod(this, 0, 1);
 }
 

@@ -216,21 +216,21 @@ TEST_F(SynthScreen, PressElsewhereClosesThePopups) {
     CwemUISynth* s = openScreen();
     s->setView(1, 1);
     EXPECT_FALSE(hidden(kFrBend));
-    EXPECT_EQ(frame(kFrLeft)->bendButton, 1);
+    EXPECT_TRUE(frame<CwemFrLeft>(kFrLeft)->panelFlags & kLeftBendOn);
     const WemRect bend = s->frames[kFrBend]->getRect();
     press((int)(bend.left + 5), (int)(bend.top + bend.height / 2));  // on the pop-up
     EXPECT_FALSE(hidden(kFrBend));
     press(600, 500);
     EXPECT_TRUE(hidden(kFrBend));
-    EXPECT_EQ(frame(kFrLeft)->bendButton, 0);
+    EXPECT_FALSE(frame<CwemFrLeft>(kFrLeft)->panelFlags & kLeftBendOn);
 
     synthShowPatchWrite(s, 1);
     synthShowToneCopy(s, 1);
-    EXPECT_EQ(*menuWords(s->frames[kFrMenu]).writeOpen, 1);
+    EXPECT_EQ(frame<CwemFrMenu>(kFrMenu)->writeOpen, 1);
     press(600, 700);
     EXPECT_TRUE(hidden(kFrPatchW));
     EXPECT_TRUE(hidden(kFrToneCopy));
-    EXPECT_EQ(*menuWords(s->frames[kFrMenu]).writeOpen, 0);
+    EXPECT_EQ(frame<CwemFrMenu>(kFrMenu)->writeOpen, 0);
 }
 
 TEST_F(SynthScreen, PendingActions) {
@@ -268,30 +268,34 @@ TEST_F(SynthScreen, ShiftEntersTheAlternateModeUnlessPlayingBack) {
     CwemUISynth* s = openScreen();
     ev(kEvShift1, 1);
     EXPECT_EQ(s->input.shiftHeld, 1);
-    EXPECT_EQ(frame(kFrTonePanels)->alternate, 1);
+    EXPECT_TRUE(s->frames[kFrTonePanels]->flags & kFrameAltMode);
     ev(kEvShift1, 0);
-    EXPECT_EQ(frame(kFrTonePanels)->alternate, 0);
+    EXPECT_FALSE(s->frames[kFrTonePanels]->flags & kFrameAltMode);
     alistCtx.state |= kAlistPlaying;
     ev(kEvShift2, 1);
     EXPECT_EQ(s->input.shiftHeld, 1);
-    EXPECT_EQ(frame(kFrTonePanels)->alternate, 0);
+    EXPECT_FALSE(s->frames[kFrTonePanels]->flags & kFrameAltMode);
 }
 
 // Parameter flow: received values reach the widgets that show them and travel on.
 TEST_F(SynthScreen, ReceivedValuesReachTheWidgets) {
     CwemUISynth* s = openScreen();
-    CwemUIObjBase* cutoff = widget(kFrTonePanels + kPanelFilter, 273);
+    auto* cutoff = dynamic_cast<CwemUIVolume*>(widget(kFrTonePanels + kPanelFilter, 274));
     ASSERT_NE(cutoff, nullptr);
-    toneCell(0, kToneFilter + 1) = 90;
-    receive(107, 273, 90);
+    toneCell(0, toneCellOffset(274)) = 90;
+    receive(107, 274, 90);
     tick();
     EXPECT_EQ(cutoff->getValue(), 90);
-    EXPECT_EQ(balloonTarget(s->frames[kFrBalloon]), cutoff);
+    // The knob itself turned, not only its value.
+    EXPECT_FLOAT_EQ(cutoff->angle,
+                    (90 - cutoff->minimum) * cutoff->degreesPerStep + cutoff->startAngle);
+    EXPECT_FLOAT_EQ(cutoff->sprite->angle, cutoff->angle);
+    EXPECT_EQ(frame<CwemFrBalloon>(kFrBalloon)->balloonTarget, cutoff);
     EXPECT_FALSE(hidden(kFrBalloon));
     const auto out = sent();
     ASSERT_EQ(out.size(), 1u);
     EXPECT_EQ(out[0].category, 107);
-    EXPECT_EQ(out[0].paramId, 273);
+    EXPECT_EQ(out[0].paramId, 274);
     EXPECT_EQ(out[0].value, 90);
     EXPECT_EQ(out[0].send, 0);  // not sent back to the instrument
     EXPECT_NE(out[0].timeMs, 0u);
@@ -299,31 +303,31 @@ TEST_F(SynthScreen, ReceivedValuesReachTheWidgets) {
     // Tone 2 while tone 1 is selected: refreshed, no balloon; so for send 2 and dumps.
     synthHideBalloon(s);
     toneCell(0, kToneSelect) = 1;
-    toneCell(1, kToneFilter + 1) = 33;
-    receive(108, 273, 33);
+    toneCell(1, toneCellOffset(274)) = 33;
+    receive(108, 274, 33);
     tick();
-    EXPECT_EQ(widget(kFrTonePanels + 4 + kPanelFilter, 273)->getValue(), 33);
+    EXPECT_EQ(widget(kFrTonePanels + 4 + kPanelFilter, 274)->getValue(), 33);
     EXPECT_TRUE(hidden(kFrBalloon));
-    toneCell(0, kToneFilter + 1) = 12;
-    receive(107, 273, 12, 2);
+    toneCell(0, toneCellOffset(274)) = 12;
+    receive(107, 274, 12, 2);
     tick();
     EXPECT_EQ(cutoff->getValue(), 12);
     EXPECT_TRUE(hidden(kFrBalloon));
     appFlags |= kAppBulkTransfer;
-    receive(107, 273, 12);
+    receive(107, 274, 12);
     tick();
     EXPECT_TRUE(hidden(kFrBalloon));
-    appFlags = 0;
+    appFlags = kViewBalloons;
     drain();
 
     // A received value switches its section on when the editor switch is off.
     cell(kCellFilterSw) = 0;
     s->refreshAll();
-    EXPECT_TRUE(panelFlags(s->panel(0, kPanelFilter)) & 0x40);
+    EXPECT_TRUE(panelFlagsOf(s->panel(0, kPanelFilter)) & kPanelSwitchedOff);
     receive(107, 274, 5);
     tick();
     EXPECT_EQ(cell(kCellFilterSw), 1);
-    EXPECT_FALSE(panelFlags(s->panel(0, kPanelFilter)) & 0x40);
+    EXPECT_FALSE(panelFlagsOf(s->panel(0, kPanelFilter)) & kPanelSwitchedOff);
 }
 
 TEST_F(SynthScreen, QueueTickTakesOnlyTheActionListCommand) {
@@ -340,12 +344,14 @@ TEST_F(SynthScreen, UsbConnectLeavesThePatchWritePopupOpen) {
     CwemUISynth* s = openScreen();
     synthShowPatchWrite(s, 1);
     synthShowPatch(s, 1);
+    patchWCheckUsb(frame<CwemFrPatchW>(kFrPatchW));
+    frame<CwemFrMenu>(kFrMenu)->startConnectionCheck();
     receive(538, 538, 1);
     tick();
     EXPECT_FALSE(hidden(kFrPatchW));
     EXPECT_TRUE(hidden(kFrPatch));
-    EXPECT_EQ(frame(kFrPatchW)->connectState, 2);
-    EXPECT_EQ(frame(kFrMenu)->usbConnect, 1);
+    EXPECT_EQ(frame<CwemFrPatchW>(kFrPatchW)->usbMemory, 1);
+    EXPECT_EQ(frame<CwemFrMenu>(kFrMenu)->bankWords[2], 1);
     receive(40, 138, 100);
     tick();
     EXPECT_TRUE(hidden(kFrPatchW));
@@ -353,16 +359,29 @@ TEST_F(SynthScreen, UsbConnectLeavesThePatchWritePopupOpen) {
 
 TEST_F(SynthScreen, ProgramNumberOutsideTheSlotsKeepsTheSelection) {
     CwemUISynth* s = openScreen();
+    // The link keeps the program number in the system values before passing it on.
+    paramSystemValues[137 - 135] = 10;
     receive(40, 137, 10);
     tick();
-    EXPECT_EQ(frame(kFrPatch)->litSlot, 10);
-    EXPECT_EQ(frame(kFrPatchW)->litSlot, 10);
+    auto lit = [this](int kind) {
+        const int32_t* cells = kind == kFrPatch ? frame<CwemFrPatch>(kind)->slotCells
+                                                : frame<CwemFrPatchW>(kind)->slotCells;
+        int n = -1, count = 0;
+        for (int i = 0; i < kPatchSlots; ++i)
+            if (cells[i] == 1) n = i, ++count;
+        return count == 1 ? n : -1;
+    };
+    EXPECT_EQ(lit(kFrPatch), 10);
+    EXPECT_EQ(lit(kFrPatchW), 10);
+    EXPECT_EQ(frame<CwemFrMenu>(kFrMenu)->patchNumber, 2);
+    EXPECT_EQ(frame<CwemFrMenu>(kFrMenu)->patchLetter, 1);
     for (int bad : {64, -1, 1000}) {
+        paramSystemValues[137 - 135] = bad;
         receive(40, 137, bad);
         tick();
-        EXPECT_EQ(frame(kFrPatch)->litSlot, 10) << bad;
-        EXPECT_EQ(frame(kFrPatchW)->litSlot, 10) << bad;
-        EXPECT_EQ(frame(kFrMenu)->patchNumber, 2) << bad;
+        EXPECT_EQ(lit(kFrPatch), 10) << bad;
+        EXPECT_EQ(lit(kFrPatchW), 10) << bad;
+        EXPECT_EQ(frame<CwemFrMenu>(kFrMenu)->patchNumber, 2) << bad;
     }
     (void)s;
 }
@@ -391,9 +410,8 @@ TEST_F(SynthScreen, PlaybackBalloonAndReloadRequest) {
     cell(kCellAmpSw + 1) = 0;
     receive(550, 557, 0);  // AMP SW of tone 2: a button
     tick();
-    CwemFrPendingPanel* b = frame(kFrBalloon);
+    CwemFrBalloon* b = frame<CwemFrBalloon>(kFrBalloon);
     EXPECT_EQ(b->balloonTarget, widget(kFrTonePanels + 4 + kPanelAmp, 557));
-    EXPECT_EQ(b->balloonWide, 1);
     EXPECT_FALSE(hidden(kFrBalloon));
     alistCtx.state = 0;
     s->flags |= kSynthHideBalloon;  // as the window's reload request leaves it

@@ -4,7 +4,7 @@
 #include "synth_screen.h"
 
 #include "patch_file.h"
-#include "synth_frames_pending.h"
+#include "synth_panels.h"
 
 #include "param_model.h"
 #include "wem_widget.h"
@@ -163,8 +163,9 @@ void synthOscSolo(CwemUISynth* s, CwemUIObjBase* w) {
     CwemFrame* filter = s->panel(tone, kPanelFilter);
     CwemFrame* amp = s->panel(tone, kPanelAmp);
     if (id >= 559) {
-        CwemFrame* right = s->frames[kFrRight];
-        CwemUIObjBase* fx = right && right->widgetCount > 0 ? right->widgets[0] : nullptr;
+        CwemFrRight* right = synthRight(s);
+        CwemUIObjBase* fx =
+            right && right->widgetCount > 0 ? right->widgets[kRightEffectsSw] : nullptr;
         const int solo = w->readCell(0);
         for (CwemFrame* f : {lfo, filter, amp})
             if (f) panelSetSwitch(f, 1, solo ? 0 : 1);
@@ -173,7 +174,7 @@ void synthOscSolo(CwemUISynth* s, CwemUIObjBase* w) {
                 fx->writeCell(0);
                 fx->refresh();
             }
-        } else if (right && (rightFlags(right) & 0x20) && fx) {
+        } else if (right && (right->rightFlags & kRightEffectsOn) && fx) {
             fx->writeCell(1);
             fx->refresh();
         }
@@ -184,7 +185,7 @@ void synthOscSolo(CwemUISynth* s, CwemUIObjBase* w) {
     }
     bool anyOn = false;
     for (CwemFrame* f : {lfo, filter, amp})
-        if (f && !(panelFlags(f) & 0x40)) anyOn = true;
+        if (f && !(panelFlagsOf(f) & kPanelSwitchedOff)) anyOn = true;
     if (anyOn)
         if (CwemFrame* osc = s->panel(tone, kPanelOsc)) oscClearSolo(osc);
 }
@@ -271,14 +272,14 @@ void synthMarkToneRow(CwemUISynth* s, int kind) {
 
 void synthSetEditPage(CwemUISynth* s, int page) {
     s->editPage() = page;
-    if (CwemFrame* m = s->frames[kFrMenu]) menuSetPageButtons(m, page);
-    if (CwemFrame* r = s->frames[kFrRight]) {
+    if (CwemFrMenu* m = synthMenu(s)) m->setPageButtons(page);
+    if (CwemFrRight* r = synthRight(s)) {
         if (r->widgetCount > 0 && r->widgets[0]) {
             if (r->widgets[0]->sprite) r->widgets[0]->sprite->visible = page == 0 ? 1 : 0;
             r->widgets[0]->refresh();
         }
-        unsigned& f = rightFlags(r);
-        f = page == 1 ? (f | 0x10) : (f & ~0x10u);
+        unsigned& f = r->rightFlags;
+        f = page == 1 ? (f | kRightEffectPage) : (f & ~kRightEffectPage);
         r->flags |= kFrameRedraw;
     }
     if (page == 1) {
@@ -327,6 +328,6 @@ void synthSetLfoPage(CwemUISynth* s, int page) {
             lfo->flags |= kFrameRedraw;
             lfoSetLfoPage(lfo, page);
         }
-    if (s->frames[kFrLeft]) leftSetLfoPageButton(s->frames[kFrLeft], page);
+    if (CwemFrLeft* l = synthLeft(s)) l->setLfoPageButton(page);
     s->mark(kFrBG);
 }

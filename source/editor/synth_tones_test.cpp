@@ -177,7 +177,7 @@ TEST_F(SynthTones, EffectPageAndBackRestoreTheRows) {
     EXPECT_FLOAT_EQ(s->toneMini()->strip[2]->tintR, 1.0f);
     EXPECT_EQ(s->cords()->cordCounts[1], 5);  // the effect page's cords
     EXPECT_FLOAT_EQ(s->cords()->cordPoints[1][0].y, 267);
-    EXPECT_TRUE(rightFlags(s->frames[kFrRight]) & 0x10);
+    EXPECT_TRUE(frame<CwemFrRight>(kFrRight)->rightFlags & kRightEffectPage);
     s->setView(0, 0);
     EXPECT_TRUE(hidden(kFrEffect));
     EXPECT_FALSE(hidden(kFrMod));
@@ -204,16 +204,18 @@ TEST_F(SynthTones, ViewOptions) {
 
     s->setView(2, 1);  // the modulation LFO
     EXPECT_EQ(s->lfoPage(), 1);
-    for (int t = 0; t < 3; ++t) EXPECT_TRUE(panelFlags(s->panel(t, kPanelLfo)) & 0x20);
-    EXPECT_EQ(frame(kFrLeft)->lfoPageButton, 1);
+    for (int t = 0; t < 3; ++t) EXPECT_TRUE(panelFlagsOf(s->panel(t, kPanelLfo)) & kPanelModLfo);
+    EXPECT_TRUE(frame<CwemFrLeft>(kFrLeft)->panelFlags & kLeftLfoPageOn);
     s->setView(2, 0);
-    EXPECT_FALSE(panelFlags(s->panel(0, kPanelLfo)) & 0x20);
+    EXPECT_FALSE(panelFlagsOf(s->panel(0, kPanelLfo)) & kPanelModLfo);
+    EXPECT_FALSE(frame<CwemFrLeft>(kFrLeft)->panelFlags & kLeftLfoPageOn);
 
     s->setView(3, 1);  // alternate mode
-    for (int k : {(int)kFrMenu, (int)kFrLeft, (int)kFrEffect, kFrTonePanels + 5})
-        EXPECT_EQ(frame(k)->alternate, 1) << k;
+    for (int k = kFrTonePanels; k < kFrEffect; ++k)
+        EXPECT_TRUE(s->frames[k]->flags & kFrameAltMode) << k;
     s->setView(3, 0);
-    EXPECT_EQ(frame(kFrMenu)->alternate, 0);
+    for (int k = kFrTonePanels; k < kFrEffect; ++k)
+        EXPECT_FALSE(s->frames[k]->flags & kFrameAltMode) << k;
 
     drain();
     s->setView(4, 1);  // navigator
@@ -250,12 +252,16 @@ TEST_F(SynthTones, PatchWriteSelectsTheSlotUnlessProtected) {
         int userMemory, slot, protect;
         std::vector<int> expected;
     };
-    const Case cases[] = {
-        {1, 5, 0, {251, 53}}, {1, 5, 1, {}}, {0, 63, 1, {252, 111}}, {1, -1, 0, {}}};
+    const Case cases[] = {{1, 5, 0, {112 + 5, 251, 53}},
+                          {1, 5, 1, {112 + 5}},
+                          {0, 63, 1, {176 + 63, 252, 111}},
+                          {1, -1, 0, {}}};
     for (const Case& c : cases) {
         synthShowPatchWrite(s, 1);
-        frame(kFrPatchW)->userMemory = c.userMemory;
-        frame(kFrPatchW)->litSlot = c.slot;
+        frame<CwemFrPatchW>(kFrPatchW)->userMemory = c.userMemory;
+        // The write goes to the lit slot, and without one nothing is written.
+        for (int32_t& lit : frame<CwemFrPatchW>(kFrPatchW)->slotCells) lit = 0;
+        patchSelectSlot(frame<CwemFrPatchW>(kFrPatchW), c.slot);
         if (c.slot >= 0) paramSystemValues[159 - 135 + c.slot] = c.protect;
         drain();
         synthPatchWriteButton(s, &writeButton);

@@ -4,6 +4,7 @@
 
 #include "patch_file.h"
 #include "synth_frames_pending.h"
+#include "synth_panels.h"
 
 #include "app_state.h"
 #include "os_system.h"
@@ -43,12 +44,12 @@ void popupFinish(CwemUISynth* s, int kind, int value) {
 }
 
 void refreshMenuWidget(CwemUISynth* s, int index) {
-    if (!s->frames[kFrMenu]) return;
-    if (CwemUIObjBase* w = menuWidget(s->frames[kFrMenu], index)) w->refresh();
+    CwemFrMenu* m = synthMenu(s);
+    if (m && index >= 0 && index < m->widgetCount) m->widgets[index]->refresh();
 }
 
 void closePatchWrite(CwemUISynth* s) {
-    if (CwemFrame* m = s->frames[kFrMenu]) *menuWords(m).writeOpen = 0;
+    if (CwemFrMenu* m = synthMenu(s)) m->writeOpen = 0;
     refreshMenuWidget(s, kMenuWriteButton);
     s->show(kFrPatchW, false);
     s->fullRedraw = 1;
@@ -56,14 +57,13 @@ void closePatchWrite(CwemUISynth* s) {
 
 void closeToneCopy(CwemUISynth* s) {
     s->show(kFrToneCopy, false);
-    if (s->frames[kFrLeft]) leftSetToneCopyButton(s->frames[kFrLeft], 0);
+    if (CwemFrLeft* l = synthLeft(s)) l->setToneCopyButton(0);
     s->fullRedraw = s->inputUsed = 1;
 }
 
 void menuReleased(CwemUISynth* s, CwemUIObjBase* w, int value) {
-    CwemFrame* menu = s->frames[kFrMenu];
+    CwemFrMenu* menu = synthMenu(s);
     if (!menu) return;
-    MenuWords m = menuWords(menu);
     const int command = w->commandId;
     if (command == 1 || command == 2) {
         s->editPage() = command - 1;
@@ -71,18 +71,18 @@ void menuReleased(CwemUISynth* s, CwemUIObjBase* w, int value) {
         const int shownPage = (s->screenFlags & kSynthEffectPage) ? 1 : 0;
         if (shownPage != s->editPage()) synthSetEditPage(s, s->editPage());
     } else if (command == 3 || command == 4) {
-        m.bankWords[0] = command == 3;
-        m.bankWords[1] = command == 4;
-        m.bankWords[2] = 0;
+        menu->bankWords[0] = command == 3;
+        menu->bankWords[1] = command == 4;
+        menu->bankWords[2] = 0;
         for (int i = 2; i <= 4; ++i) refreshMenuWidget(s, i);
     } else if (command == 5) {
-        menuStartConnectionCheck(menu);
+        menu->startConnectionCheck();
     } else if (command >= 48 && command <= 55) {
-        menuSelectPatchButton(menu, command - 48);
-        *m.letterMode = 0;
+        menu->selectPatchButton(command - 48);
+        menu->letterMode = 0;
         refreshMenuWidget(s, kMenuLetterButton);
-        menuSelectPatchButton(menu, *m.patchNumber);
-        menuSendPatchCommand(menu);
+        menu->selectPatchButton(menu->patchNumber);
+        menu->sendPatchCommand();
         s->screenFlags &= ~kSynthBlink;
         menu->flags |= kFrameRedraw;
         s->inputUsed = 1;
@@ -94,7 +94,7 @@ void menuReleased(CwemUISynth* s, CwemUIObjBase* w, int value) {
         } else {
             s->screenFlags &= ~kSynthBlink;
         }
-        menuSelectPatchButton(menu, *m.letterMode == 1 ? *m.patchLetter : *m.patchNumber);
+        menu->selectPatchButton(menu->letterMode == 1 ? menu->patchLetter : menu->patchNumber);
     } else if (command == 15) {
         synthShowPatch(s, value);
     } else if (command == 8) {
@@ -118,7 +118,7 @@ void tonePanelReleased(CwemUISynth* s, CwemUIObjBase* w) {
     const int family = (p->kind - kFrTonePanels) % 4;
     synthLinkSelectedTones(s, w);
     synthOscSolo(s, w);
-    if (family == kPanelOsc && id == kWaveVariation) oscSetWaveStyle(p, w->readCell(w->getValue()));
+    if (family == kPanelOsc && id == kWaveVariation) p->update();  // the wave list's style
     if (family == kPanelLfo) lfoSyncRateDisplay(p);
     if (id < 550 || id > 561) synthWakeSection(s, p);
     if (p->kind == kFrTonePanels + kPanelFilter && id == kFilterMode)
@@ -139,9 +139,11 @@ void effectReleased(CwemUIObjBase* w, int value) {
         if (commandQueue) wemQuePush(commandQueue, 246 + i, value, w->lastValue);
         break;
     }
-    effectSections(e);
-    effectTempoSync(e);
-    effectTexts(e);
+    if (auto* fx = synthPanelAs<CwemFrEffect>(e)) {
+        fx->effectSections();
+        fx->effectTempoSync();
+        fx->effectTexts();
+    }
 }
 
 }  // namespace
@@ -168,39 +170,40 @@ void CwemUISynth::setView(int option, int value) {
 
 void synthShowBend(CwemUISynth* s, int value) {
     if (!popupTo(s, kFrBend, value)) return;
-    if (s->frames[kFrLeft]) leftSetBendButton(s->frames[kFrLeft], value == 1);
+    if (CwemFrLeft* l = synthLeft(s)) l->setBendButton(value == 1);
     popupFinish(s, kFrBend, value);
 }
 
 void synthShowPatch(CwemUISynth* s, int value) {
     if (!popupTo(s, kFrPatch, value)) return;
-    if (CwemFrame* m = s->frames[kFrMenu]) *menuWords(m).patchOpen = value == 1;
+    if (CwemFrMenu* m = synthMenu(s)) m->patchOpen = value == 1;
     refreshMenuWidget(s, kMenuPatchButton);
     popupFinish(s, kFrPatch, value);
 }
 
 void synthShowPatchWrite(CwemUISynth* s, int value) {
     if (!popupTo(s, kFrPatchW, value)) return;
-    CwemFrame* m = s->frames[kFrMenu];
+    CwemFrMenu* m = synthMenu(s);
     if (value == 1) {
         int bank = 0;
         if (m)
             for (int i = 0; i < 3; ++i)
-                if (menuWords(m).bankWords[i] == 1) {
+                if (m->bankWords[i] == 1) {
                     bank = i;
                     break;
                 }
-        patchWSetConnectState(s->frames[kFrPatchW], bank);
+        patchWSetConnectState(synthPatchW(s), bank);
     }
-    if (m) *menuWords(m).writeOpen = value == 1;
+    if (m) m->writeOpen = value == 1;
     refreshMenuWidget(s, kMenuWriteButton);
     popupFinish(s, kFrPatchW, value);
 }
 
 void synthShowToneCopy(CwemUISynth* s, int value) {
     if (!popupTo(s, kFrToneCopy, value)) return;
-    if (s->frames[kFrLeft]) leftSetToneCopyButton(s->frames[kFrLeft], value == 1);
-    if (value == 1) toneCopyPopFlags(s->frames[kFrToneCopy]) &= ~0x1u;
+    if (CwemFrLeft* l = synthLeft(s)) l->setToneCopyButton(value == 1);
+    if (CwemFrToneCopy* c = synthToneCopy(s))
+        if (value == 1) c->popFlags &= ~kToneCopyListsOnly;
     popupFinish(s, kFrToneCopy, value);
 }
 
@@ -245,22 +248,23 @@ void synthWidgetReleased(CwemUISynth* s, CwemUIObjBase* w) {
             monoSwShadow = value;
         }
     } else if (kind == kFrRight) {
-        if (id == kEffectsSw && s->frames[kFrRight]) {
-            unsigned& r = rightFlags(s->frames[kFrRight]);
-            r = value == 1 ? (r | 0x20) : (r & ~0x20u);
-        }
+        if (CwemFrRight* right = synthRight(s))
+            if (id == kEffectsSw) {
+                unsigned& r = right->rightFlags;
+                r = value == 1 ? (r | kRightEffectsOn) : (r & ~kRightEffectsOn);
+            }
     } else if (kind >= kFrTonePanels && kind < kFrEffect) {
         tonePanelReleased(s, w);
     } else if (kind == kFrMod) {
         synthRefreshMod(s, 1, 1);
     } else if (kind == kFrToneCopy) {
-        if (id == 0) {
-            toneCopyPushCommand(f);
+        if (id == kToneCopyCopy) {
+            if (CwemFrToneCopy* c = synthToneCopy(s)) toneCopyPushCommand(c);
             closeToneCopy(s);
         } else if (id == 1) {
             closeToneCopy(s);
-        } else if (id == 2 || id == 3) {
-            toneCopyPopFlags(f) &= ~0x1u;
+        } else if (id == kToneCopySource || id == kToneCopyDestination) {
+            if (CwemFrToneCopy* c = synthToneCopy(s)) c->popFlags &= ~kToneCopyListsOnly;
             s->routePending = 0;
         }
     } else if (kind == kFrPatchW) {
@@ -273,7 +277,7 @@ void synthWidgetReleased(CwemUISynth* s, CwemUIObjBase* w) {
 }
 
 void synthPatchWriteButton(CwemUISynth* s, CwemUIObjBase* w) {
-    CwemFrame* p = s->frames[kFrPatchW];
+    CwemFrPatchW* p = synthPatchW(s);
     if (!p) return;
     if (w->commandId >= kWriteSlotFirst && w->commandId <= kWriteSlotLast) {
         patchSelectSlot(p, w->commandId - kWriteSlotFirst);
@@ -283,10 +287,10 @@ void synthPatchWriteButton(CwemUISynth* s, CwemUIObjBase* w) {
     case 2: {
         closePatchWrite(s);
         patchWSendWrite(p);
-        const int slot = patchWFirstLitSlot(p);
+        const int slot = patchLitSlot(p);
         // Without a lit slot there is nothing to select after the write.
         if (slot < 0 || slot > kSelectSlotLast - kSelectSlotFirst) break;
-        if (patchWUserMemory(p) == 0) {
+        if (p->userMemory == 0) {
             screenPushCommand(252, 1);
             screenPushCommand(kSelectSlotFirst + slot, 1);
         } else if (paramSystemValues[kWriteProtectFirst - 135 + slot] != 1) {
@@ -296,12 +300,8 @@ void synthPatchWriteButton(CwemUISynth* s, CwemUIObjBase* w) {
         break;
     }
     case 3: closePatchWrite(s); break;
-    case 1: patchWCheckUsb(p); break;
-    case 0:
-        patchWUsbMemory(p) = 0;
-        patchWUserMemory(p) = 1;
-        p->update();
-        break;
+    case kPatchWUsbMemory: patchWCheckUsb(p); break;
+    case kPatchWUserMemory: patchWChooseUserMemory(p); break;
     default: break;
     }
 }

@@ -8,6 +8,7 @@
 #include "link_glue.h"
 #include "patch_file.h"
 #include "synth_frames_pending.h"
+#include "synth_panels.h"
 #include "synth_screen.h"
 #include "user_settings.h"
 
@@ -52,7 +53,7 @@ protected:
         wcscpy(baseFolder, folder.c_str());
         ASSERT_EQ(appLoadResources(), 0);
         memset(&userSettings, 0, sizeof userSettings);
-        appFlags = 0;
+        appFlags = kViewBalloons;  // as the editor starts, with the value balloons on
         alistContextReset();
         paramImageCurrent = paramImageDefault;
         for (int t = 0; t < 3; ++t)  // the editor's section switches start on
@@ -135,7 +136,13 @@ protected:
     }
     int32_t& cell(int index) { return paramImageCurrent.cells[index]; }
     int32_t& toneCell(int tone, int offset) { return cell(toneBase(tone) + offset); }
-    CwemFrPendingPanel* frame(int kind) { return synthPending(screen->frames[kind]); }
+    // A frame as its panel class; the test fails on a frame of another class.
+    template <class T>
+    T* frame(int kind) {
+        T* f = dynamic_cast<T*>(screen->frames[kind]);
+        EXPECT_NE(f, nullptr) << kind;
+        return f;
+    }
     CwemUIObjBase* widget(int kind, int id) { return screen->frames[kind]->findObjByParam(id); }
     void setThumb(int kind, int value) {
         CwemUISlider2* t = screen->scrollBar(kind)->thumb();
