@@ -3,7 +3,7 @@
 #include "alist_commands.h"
 #include "app_windows.h"
 #include "navi_pages.h"
-#include "navi_pending.h"
+#include "synth_panels.h"
 #include "navi_select.h"
 #include "patch_file.h"
 #include "synth_screen.h"

@@ -5,7 +5,6 @@
 #include "alist_doc.h"
 #include "app_windows.h"
 #include "link_glue.h"
-#include "synth_frames_pending.h"
 #include "synth_panels.h"
 
 #include "app_state.h"

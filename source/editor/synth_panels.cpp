@@ -1,7 +1,6 @@
 // The factory of the synthesizer screen's panels and the forwarders into the tone panels.
 #include "synth_panels.h"
 
-#include "synth_frames_pending.h"
 
 CwemFrame* synthNewFrame(int kind) {
     if (kind >= kFrTonePanels && kind < kFrEffect) {
@@ -26,7 +25,7 @@ CwemFrame* synthNewFrame(int kind) {
     case kFrBalloon: return new CwemFrBalloon();
     default: break;
     }
-    if (kind >= kFrNavigator && kind <= kFrNaviShadow) return new CwemFrPendingPanel(kind);
+    if (kind >= kFrNavigator && kind <= kFrNaviShadow) return naviNewPage(kind - kFrNavigator);
     return nullptr;
 }
 
@@ -93,4 +92,39 @@ void synthTurnKnobs(CwemFrame* f) {
         CwemUIObjBase* w = f->widgets[i];
         if (w && w->kind == kWidgetKnob && w->getCell()) w->setValue(*w->getCell());
     }
+}
+
+// The navigator mode: the screen's frames of kinds 31 to 37 are the navigator's pages.
+void naviPatSelReadSelection(CwemFrame* page) {
+    if (auto* p = dynamic_cast<CwemFrNaviPatSel*>(page)) naviPatSelReadSelection(p);
+}
+
+void naviPatSelTakeAnswer(CwemFrame* page) {
+    if (auto* p = dynamic_cast<CwemFrNaviPatSel*>(page)) naviPatSelTakeAnswer(p);
+}
+
+void naviActSelMarkStale(CwemFrame* page) {
+    if (auto* p = dynamic_cast<CwemFrNaviActSel*>(page)) p->namesStale = 1;
+}
+
+void synthNaviWidgetReleased(CwemUISynth* s, CwemUIObjBase* w) {
+    const int shown = synthNaviWidgetReleased(s, &s->frames[kFrNavigator], w);
+    if (shown >= kFrNavigator && shown < kFrNaviShadow) s->naviPage = shown;
+}
+
+// What the navigator's page flow asks of the screen's menu frame; nothing for a screen that
+// is not the synthesizer's.
+void synthMenuSetBank(CwemUI* synth, int bank, int on) {
+    if (CwemFrMenu* m = synthMenu(dynamic_cast<CwemUISynth*>(synth))) m->setBank(bank, on);
+}
+
+void synthMenuStartConnectionCheck(CwemUI* synth) {
+    if (CwemFrMenu* m = synthMenu(dynamic_cast<CwemUISynth*>(synth))) m->startConnectionCheck();
+}
+
+void synthMarkActionListOpen(CwemUI* synth) {
+    auto* s = dynamic_cast<CwemUISynth*>(synth);
+    if (!s) return;
+    s->input.screen[kRecAlistOpen] = 1;
+    if (s->frames[kFrMenu]) s->frames[kFrMenu]->update();
 }

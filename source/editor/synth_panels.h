@@ -12,6 +12,9 @@
 #include "synth_fr_small.h"
 #include "synth_fr_tone.h"
 #include "synth_fr_tonecopy.h"
+#include "navi_pages.h"
+#include "navi_screen.h"
+#include "navi_select.h"
 #include "synth_screen.h"
 
 // The one factory of the panels of the screen (every kind but the screen's own frames).
@@ -59,3 +62,15 @@ void oscSyncAltBody(CwemFrame* osc);
 void filterShowKeyFollow(CwemFrame* filter);
 void panelShowVelocitySens(CwemFrame* panel);
 void filterSetFilterModeValue(CwemFrame* filter, int value);
+
+// The navigator pages as the screen reaches them (each leaves any other frame alone), and the
+// navigator mode's page flow for a released widget.
+void naviPatSelReadSelection(CwemFrame* page);
+void naviPatSelTakeAnswer(CwemFrame* page);
+void naviActSelMarkStale(CwemFrame* page);
+void synthNaviWidgetReleased(CwemUISynth* s, CwemUIObjBase* w);
+// What the navigator asks of the screen's menu frame: a bank lit, the connection check that
+// the USB bank waits for, and the action-list window marked open.
+void synthMenuSetBank(CwemUI* synth, int bank, int on);
+void synthMenuStartConnectionCheck(CwemUI* synth);
+void synthMarkActionListOpen(CwemUI* synth);

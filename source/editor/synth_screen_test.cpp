@@ -9,9 +9,10 @@ using synthtest::SynthScreen;
 
 // Stands in for a frame to see what the screen hands it: the records its input got and
 // the order in which it was drawn.
-class SpyFrame : public CwemFrPendingPanel {
+class SpyFrame : public CwemFrame {
 public:
-    SpyFrame(int kind, std::vector<int>* drawn) : CwemFrPendingPanel(kind), drawn(drawn) {}
+    SpyFrame(int kind, std::vector<int>* drawn) : drawn(drawn) { this->kind = kind; }
+    void setMode(int) override {}
     int handleInput(InputState in) override {
         seen.push_back(in.rec);
         return take;

@@ -3,7 +3,6 @@
 #include "synth_screen.h"
 
 #include "patch_file.h"
-#include "synth_frames_pending.h"
 #include "synth_panels.h"
 
 #include "app_state.h"

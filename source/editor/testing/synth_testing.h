@@ -7,7 +7,6 @@
 #include "app_windows.h"
 #include "link_glue.h"
 #include "patch_file.h"
-#include "synth_frames_pending.h"
 #include "synth_panels.h"
 #include "synth_screen.h"
 #include "user_settings.h"
