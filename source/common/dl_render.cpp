@@ -45,6 +45,7 @@ struct RenderState {
     int rasterX = 0, rasterY = 0, rasterAdvance = 0;
     int layers = 0;
     int viewHeight = 0;
+    bool layerStale = false;  // the viewport's region still holds the previous layer
 };
 
 ARGB argb(const uint8_t* c) {
@@ -58,8 +59,30 @@ T operand(const DlNode* n, int index) {
     return v;
 }
 
+// The composite reads only the viewport's region at the layer's top left, so only that
+// region is made transparent, and only once something is drawn into it.
+void freshLayer(RenderState& s) {
+    DlContext* c = s.c;
+    if (!s.layerStale) return;
+    s.layerStale = false;
+    if (!c->layerBits) return;
+    const int dibWidth = c->layerInfo.bmiHeader.biWidth,
+              dibHeight = c->layerInfo.bmiHeader.biHeight;
+    const int w = c->layer.width < dibWidth ? c->layer.width : dibWidth;
+    const int h = c->layer.height < dibHeight ? c->layer.height : dibHeight;
+    if (w <= 0 || h <= 0) return;
+    // Bottom-up: the region's rows are the last h rows in memory.
+    uint32_t* first = c->layerBits + (size_t)(dibHeight - h) * dibWidth;
+    if (w == dibWidth) {
+        memset(first, 0, (size_t)w * h * 4);
+        return;
+    }
+    for (int r = 0; r < h; ++r) memset(first + (size_t)r * dibWidth, 0, (size_t)w * 4);
+}
+
 void composite(RenderState& s) {
     DlContext* c = s.c;
+    if (s.layerStale) return;  // nothing was drawn: the layer is transparent
     HGDIOBJ oldLayer = SelectObject(c->layerDc, c->layerBitmap);
     HGDIOBJ oldBack = SelectObject(c->backDc, c->backBitmap);
     BLENDFUNCTION blend = {AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
@@ -71,6 +94,11 @@ void composite(RenderState& s) {
 
 void clear(RenderState& s) {
     DlContext* c = s.c;
+    // An opaque fill covers the whole region, whatever it held.
+    if (c->graphics && s.clearColor[3] == 255)
+        s.layerStale = false;
+    else
+        freshLayer(s);
     GpSolidFill* brush = nullptr;
     if (c->graphics && GdipCreateSolidFill(argb(s.clearColor), &brush) == Ok) {
         GdipFillRectangleI(c->graphics, brush, 0, 0, c->layer.width, c->layer.height);
@@ -87,6 +115,7 @@ void clear(RenderState& s) {
 void drawBitmap(RenderState& s, const DlNode* n) {
     DlContext* c = s.c;
     if (!c->layerBits) return;
+    freshLayer(s);
     const int w = operand<int32_t>(n, 0), h = operand<int32_t>(n, 1);
     const float xo = operand<float>(n, 2), yo = operand<float>(n, 3), xa = operand<float>(n, 4);
     const uint8_t* rows = operand<const uint8_t*>(n, 6);
@@ -257,9 +286,7 @@ void execute(RenderState& s, const DlNode* n) {
         const int x = operand<int32_t>(n, 0), y = operand<int32_t>(n, 1);
         const int w = operand<int32_t>(n, 4), h = operand<int32_t>(n, 5);
         c->layer = {x, s.viewHeight - (y + h), x + w, s.viewHeight - y, w, h};
-        if (c->layerBits)
-            memset(c->layerBits, 0,
-                   (size_t)c->layerInfo.bmiHeader.biWidth * c->layerInfo.bmiHeader.biHeight * 4);
+        s.layerStale = true;
         ++s.layers;
         break;
     }
@@ -340,6 +367,7 @@ void execute(RenderState& s, const DlNode* n) {
         break;
     case eDL_VIEWSPACE: s.windowSpace = operand<int32_t>(n, 0); break;
     case eDL_END:
+        freshLayer(s);
         if (s.mode == kDlPoints)
             drawPoints(s);
         else if (s.mode == kDlLineStrip)
