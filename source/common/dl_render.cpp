@@ -45,7 +45,11 @@ struct RenderState {
     int rasterX = 0, rasterY = 0, rasterAdvance = 0;
     int layers = 0;
     int viewHeight = 0;
-    bool layerStale = false;  // the viewport's region still holds the previous layer
+    bool layerStale = false;       // the viewport's region still holds the previous layer
+    bool layerOpaque = false;      // every pixel of the region is opaque
+    bool backFillPending = false;  // a clear's fill of the back buffer, not yet done
+    uint8_t backFill[3] = {0, 0, 0};
+    RECT backFillRect = {0, 0, 0, 0};
 };
 
 ARGB argb(const uint8_t* c) {
@@ -80,8 +84,25 @@ void freshLayer(RenderState& s) {
     for (int r = 0; r < h; ++r) memset(first + (size_t)r * dibWidth, 0, (size_t)w * 4);
 }
 
+// A clear's fill of the back buffer is left out when an opaque layer covers it.
+void flushBackFill(RenderState& s, bool covered) {
+    DlContext* c = s.c;
+    if (!s.backFillPending) return;
+    s.backFillPending = false;
+    if (covered) return;
+    HBRUSH gdiBrush = CreateSolidBrush(RGB(s.backFill[0], s.backFill[1], s.backFill[2]));
+    HGDIOBJ old = SelectObject(c->backDc, c->backBitmap);
+    FillRect(c->backDc, &s.backFillRect, gdiBrush);
+    if (old) SelectObject(c->backDc, old);
+    DeleteObject(gdiBrush);
+}
+
 void composite(RenderState& s) {
     DlContext* c = s.c;
+    // The blend fails as a whole when the region reaches past the layer.
+    const bool fits = c->layer.width <= c->layerInfo.bmiHeader.biWidth &&
+                      c->layer.height <= c->layerInfo.bmiHeader.biHeight;
+    flushBackFill(s, fits && s.layerOpaque && !s.layerStale);
     if (s.layerStale) return;  // nothing was drawn: the layer is transparent
     HGDIOBJ oldLayer = SelectObject(c->layerDc, c->layerBitmap);
     HGDIOBJ oldBack = SelectObject(c->backDc, c->backBitmap);
@@ -95,21 +116,26 @@ void composite(RenderState& s) {
 void clear(RenderState& s) {
     DlContext* c = s.c;
     // An opaque fill covers the whole region, whatever it held.
-    if (c->graphics && s.clearColor[3] == 255)
-        s.layerStale = false;
-    else
-        freshLayer(s);
+    const bool opaque = s.clearColor[3] == 255;
+    if (!opaque) freshLayer(s);
+    bool filled = false;
     GpSolidFill* brush = nullptr;
     if (c->graphics && GdipCreateSolidFill(argb(s.clearColor), &brush) == Ok) {
-        GdipFillRectangleI(c->graphics, brush, 0, 0, c->layer.width, c->layer.height);
+        filled =
+            GdipFillRectangleI(c->graphics, brush, 0, 0, c->layer.width, c->layer.height) == Ok;
         GdipDeleteBrush(brush);
     }
-    HBRUSH gdiBrush = CreateSolidBrush(RGB(s.clearColor[0], s.clearColor[1], s.clearColor[2]));
-    HGDIOBJ old = SelectObject(c->backDc, c->backBitmap);
-    RECT r = {c->layer.left, c->layer.top, c->layer.right, c->layer.bottom};
-    FillRect(c->backDc, &r, gdiBrush);
-    if (old) SelectObject(c->backDc, old);
-    DeleteObject(gdiBrush);
+    if (opaque && filled) {
+        s.layerStale = false;
+        s.layerOpaque = true;
+    } else {
+        freshLayer(s);
+    }
+    // The back buffer's fill waits for the composite: a layer that stays opaque hides it.
+    // A later clear of the same region replaces it whole.
+    s.backFillPending = true;
+    memcpy(s.backFill, s.clearColor, 3);
+    s.backFillRect = {c->layer.left, c->layer.top, c->layer.right, c->layer.bottom};
 }
 
 void drawBitmap(RenderState& s, const DlNode* n) {
@@ -127,6 +153,7 @@ void drawBitmap(RenderState& s, const DlNode* n) {
               dibHeight = c->layerInfo.bmiHeader.biHeight;
     const int64_t total = (int64_t)dibWidth * dibHeight;
     const int stride = (w + 7) / 8 > 0 ? (w + 7) / 8 : 1;
+    if (s.color[3] != 255) s.layerOpaque = false;
     const uint32_t pixel = ((uint32_t)s.color[3] << 24) | ((uint32_t)s.color[0] << 16) |
                            ((uint32_t)s.color[1] << 8) | s.color[2];
     for (int r = 0; r < h; ++r)
@@ -202,6 +229,7 @@ void drawRectangle(RenderState& s) {
             dy = y + 1;
             if (isy > ish) isy -= 1;
         }
+        s.layerOpaque = false;  // the texture's pixels are copied as they are
         HDC temp = CreateCompatibleDC(c->layerDc);
         HGDIOBJ oldTex = SelectObject(temp, tex->dib);
         HGDIOBJ oldLayer = SelectObject(c->layerDc, c->layerBitmap);
@@ -270,6 +298,7 @@ void drawLines(RenderState& s, bool loop) {
 
 void drawPoints(RenderState& s) {
     DlContext* c = s.c;
+    s.layerOpaque = false;  // points are written without alpha
     HGDIOBJ old = SelectObject(c->layerDc, c->layerBitmap);
     for (int i = 0; i < s.vertexCount; ++i)
         SetPixel(c->layerDc, (int)(vertices[i].x + s.t[12] - c->layer.left),
@@ -283,10 +312,12 @@ void execute(RenderState& s, const DlNode* n) {
     switch (n->opcode) {
     case eDL_VIEWPORT: {
         if (s.layers > 0) composite(s);
+        flushBackFill(s, false);  // a clear before the first viewport
         const int x = operand<int32_t>(n, 0), y = operand<int32_t>(n, 1);
         const int w = operand<int32_t>(n, 4), h = operand<int32_t>(n, 5);
         c->layer = {x, s.viewHeight - (y + h), x + w, s.viewHeight - y, w, h};
         s.layerStale = true;
+        s.layerOpaque = false;
         ++s.layers;
         break;
     }
@@ -434,6 +465,7 @@ void osGDIEnd() {
             if (n->opcode >= eDL_VIEWPORT && n->opcode <= eDL_VIEWSPACE) execute(s, n);
         }
         if (s.layers > 0) composite(s);
+        flushBackFill(s, false);
         if (!fixed && c->backBits) {
             const int w = c->backInfo.bmiHeader.biWidth, h = c->backInfo.bmiHeader.biHeight;
             StretchDIBits(c->windowDc, 0, 0, w, h, 0, 0, w, h, c->backBits, &c->backInfo,
