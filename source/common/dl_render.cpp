@@ -102,13 +102,20 @@ void composite(RenderState& s) {
     // The blend fails as a whole when the region reaches past the layer.
     const bool fits = c->layer.width <= c->layerInfo.bmiHeader.biWidth &&
                       c->layer.height <= c->layerInfo.bmiHeader.biHeight;
-    flushBackFill(s, fits && s.layerOpaque && !s.layerStale);
+    const bool covers = fits && s.layerOpaque && !s.layerStale;
+    flushBackFill(s, covers);
     if (s.layerStale) return;  // nothing was drawn: the layer is transparent
     HGDIOBJ oldLayer = SelectObject(c->layerDc, c->layerBitmap);
     HGDIOBJ oldBack = SelectObject(c->backDc, c->backBitmap);
-    BLENDFUNCTION blend = {AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
-    AlphaBlend(c->backDc, c->layer.left, c->layer.top, c->layer.width, c->layer.height, c->layerDc,
-               0, 0, c->layer.width, c->layer.height, blend);
+    if (covers && c->layer.width > 0 && c->layer.height > 0) {
+        // Opaque over anything is the layer itself.
+        StretchBlt(c->backDc, c->layer.left, c->layer.top, c->layer.width, c->layer.height,
+                   c->layerDc, 0, 0, c->layer.width, c->layer.height, SRCCOPY);
+    } else {
+        BLENDFUNCTION blend = {AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
+        AlphaBlend(c->backDc, c->layer.left, c->layer.top, c->layer.width, c->layer.height,
+                   c->layerDc, 0, 0, c->layer.width, c->layer.height, blend);
+    }
     if (oldLayer) SelectObject(c->layerDc, oldLayer);
     if (oldBack) SelectObject(c->backDc, oldBack);
 }
