@@ -45,6 +45,11 @@ struct RenderState {
     int rasterX = 0, rasterY = 0, rasterAdvance = 0;
     int layers = 0;
     int viewHeight = 0;
+    bool layerStale = false;       // the viewport's region still holds the previous layer
+    bool layerOpaque = false;      // every pixel of the region is opaque
+    bool backFillPending = false;  // a clear's fill of the back buffer, not yet done
+    uint8_t backFill[3] = {0, 0, 0};
+    RECT backFillRect = {0, 0, 0, 0};
 };
 
 ARGB argb(const uint8_t* c) {
@@ -58,35 +63,92 @@ T operand(const DlNode* n, int index) {
     return v;
 }
 
+// The composite reads only the viewport's region at the layer's top left, so only that
+// region is made transparent, and only once something is drawn into it.
+void freshLayer(RenderState& s) {
+    DlContext* c = s.c;
+    if (!s.layerStale) return;
+    s.layerStale = false;
+    if (!c->layerBits) return;
+    const int dibWidth = c->layerInfo.bmiHeader.biWidth,
+              dibHeight = c->layerInfo.bmiHeader.biHeight;
+    const int w = c->layer.width < dibWidth ? c->layer.width : dibWidth;
+    const int h = c->layer.height < dibHeight ? c->layer.height : dibHeight;
+    if (w <= 0 || h <= 0) return;
+    // Bottom-up: the region's rows are the last h rows in memory.
+    uint32_t* first = c->layerBits + (size_t)(dibHeight - h) * dibWidth;
+    if (w == dibWidth) {
+        memset(first, 0, (size_t)w * h * 4);
+        return;
+    }
+    for (int r = 0; r < h; ++r) memset(first + (size_t)r * dibWidth, 0, (size_t)w * 4);
+}
+
+// A clear's fill of the back buffer is left out when an opaque layer covers it.
+void flushBackFill(RenderState& s, bool covered) {
+    DlContext* c = s.c;
+    if (!s.backFillPending) return;
+    s.backFillPending = false;
+    if (covered) return;
+    HBRUSH gdiBrush = CreateSolidBrush(RGB(s.backFill[0], s.backFill[1], s.backFill[2]));
+    HGDIOBJ old = SelectObject(c->backDc, c->backBitmap);
+    FillRect(c->backDc, &s.backFillRect, gdiBrush);
+    if (old) SelectObject(c->backDc, old);
+    DeleteObject(gdiBrush);
+}
+
 void composite(RenderState& s) {
     DlContext* c = s.c;
+    // The blend fails as a whole when the region reaches past the layer.
+    const bool fits = c->layer.width <= c->layerInfo.bmiHeader.biWidth &&
+                      c->layer.height <= c->layerInfo.bmiHeader.biHeight;
+    const bool covers = fits && s.layerOpaque && !s.layerStale;
+    flushBackFill(s, covers);
+    if (s.layerStale) return;  // nothing was drawn: the layer is transparent
     HGDIOBJ oldLayer = SelectObject(c->layerDc, c->layerBitmap);
     HGDIOBJ oldBack = SelectObject(c->backDc, c->backBitmap);
-    BLENDFUNCTION blend = {AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
-    AlphaBlend(c->backDc, c->layer.left, c->layer.top, c->layer.width, c->layer.height, c->layerDc,
-               0, 0, c->layer.width, c->layer.height, blend);
+    if (covers && c->layer.width > 0 && c->layer.height > 0) {
+        // Opaque over anything is the layer itself.
+        StretchBlt(c->backDc, c->layer.left, c->layer.top, c->layer.width, c->layer.height,
+                   c->layerDc, 0, 0, c->layer.width, c->layer.height, SRCCOPY);
+    } else {
+        BLENDFUNCTION blend = {AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
+        AlphaBlend(c->backDc, c->layer.left, c->layer.top, c->layer.width, c->layer.height,
+                   c->layerDc, 0, 0, c->layer.width, c->layer.height, blend);
+    }
     if (oldLayer) SelectObject(c->layerDc, oldLayer);
     if (oldBack) SelectObject(c->backDc, oldBack);
 }
 
 void clear(RenderState& s) {
     DlContext* c = s.c;
+    // An opaque fill covers the whole region, whatever it held.
+    const bool opaque = s.clearColor[3] == 255;
+    if (!opaque) freshLayer(s);
+    bool filled = false;
     GpSolidFill* brush = nullptr;
     if (c->graphics && GdipCreateSolidFill(argb(s.clearColor), &brush) == Ok) {
-        GdipFillRectangleI(c->graphics, brush, 0, 0, c->layer.width, c->layer.height);
+        filled =
+            GdipFillRectangleI(c->graphics, brush, 0, 0, c->layer.width, c->layer.height) == Ok;
         GdipDeleteBrush(brush);
     }
-    HBRUSH gdiBrush = CreateSolidBrush(RGB(s.clearColor[0], s.clearColor[1], s.clearColor[2]));
-    HGDIOBJ old = SelectObject(c->backDc, c->backBitmap);
-    RECT r = {c->layer.left, c->layer.top, c->layer.right, c->layer.bottom};
-    FillRect(c->backDc, &r, gdiBrush);
-    if (old) SelectObject(c->backDc, old);
-    DeleteObject(gdiBrush);
+    if (opaque && filled) {
+        s.layerStale = false;
+        s.layerOpaque = true;
+    } else {
+        freshLayer(s);
+    }
+    // The back buffer's fill waits for the composite: a layer that stays opaque hides it.
+    // A later clear of the same region replaces it whole.
+    s.backFillPending = true;
+    memcpy(s.backFill, s.clearColor, 3);
+    s.backFillRect = {c->layer.left, c->layer.top, c->layer.right, c->layer.bottom};
 }
 
 void drawBitmap(RenderState& s, const DlNode* n) {
     DlContext* c = s.c;
     if (!c->layerBits) return;
+    freshLayer(s);
     const int w = operand<int32_t>(n, 0), h = operand<int32_t>(n, 1);
     const float xo = operand<float>(n, 2), yo = operand<float>(n, 3), xa = operand<float>(n, 4);
     const uint8_t* rows = operand<const uint8_t*>(n, 6);
@@ -98,6 +160,7 @@ void drawBitmap(RenderState& s, const DlNode* n) {
               dibHeight = c->layerInfo.bmiHeader.biHeight;
     const int64_t total = (int64_t)dibWidth * dibHeight;
     const int stride = (w + 7) / 8 > 0 ? (w + 7) / 8 : 1;
+    if (s.color[3] != 255) s.layerOpaque = false;
     const uint32_t pixel = ((uint32_t)s.color[3] << 24) | ((uint32_t)s.color[0] << 16) |
                            ((uint32_t)s.color[1] << 8) | s.color[2];
     for (int r = 0; r < h; ++r)
@@ -173,6 +236,7 @@ void drawRectangle(RenderState& s) {
             dy = y + 1;
             if (isy > ish) isy -= 1;
         }
+        s.layerOpaque = false;  // the texture's pixels are copied as they are
         HDC temp = CreateCompatibleDC(c->layerDc);
         HGDIOBJ oldTex = SelectObject(temp, tex->dib);
         HGDIOBJ oldLayer = SelectObject(c->layerDc, c->layerBitmap);
@@ -241,6 +305,7 @@ void drawLines(RenderState& s, bool loop) {
 
 void drawPoints(RenderState& s) {
     DlContext* c = s.c;
+    s.layerOpaque = false;  // points are written without alpha
     HGDIOBJ old = SelectObject(c->layerDc, c->layerBitmap);
     for (int i = 0; i < s.vertexCount; ++i)
         SetPixel(c->layerDc, (int)(vertices[i].x + s.t[12] - c->layer.left),
@@ -254,12 +319,12 @@ void execute(RenderState& s, const DlNode* n) {
     switch (n->opcode) {
     case eDL_VIEWPORT: {
         if (s.layers > 0) composite(s);
+        flushBackFill(s, false);  // a clear before the first viewport
         const int x = operand<int32_t>(n, 0), y = operand<int32_t>(n, 1);
         const int w = operand<int32_t>(n, 4), h = operand<int32_t>(n, 5);
         c->layer = {x, s.viewHeight - (y + h), x + w, s.viewHeight - y, w, h};
-        if (c->layerBits)
-            memset(c->layerBits, 0,
-                   (size_t)c->layerInfo.bmiHeader.biWidth * c->layerInfo.bmiHeader.biHeight * 4);
+        s.layerStale = true;
+        s.layerOpaque = false;
         ++s.layers;
         break;
     }
@@ -340,6 +405,7 @@ void execute(RenderState& s, const DlNode* n) {
         break;
     case eDL_VIEWSPACE: s.windowSpace = operand<int32_t>(n, 0); break;
     case eDL_END:
+        freshLayer(s);
         if (s.mode == kDlPoints)
             drawPoints(s);
         else if (s.mode == kDlLineStrip)
@@ -406,6 +472,7 @@ void osGDIEnd() {
             if (n->opcode >= eDL_VIEWPORT && n->opcode <= eDL_VIEWSPACE) execute(s, n);
         }
         if (s.layers > 0) composite(s);
+        flushBackFill(s, false);
         if (!fixed && c->backBits) {
             const int w = c->backInfo.bmiHeader.biWidth, h = c->backInfo.bmiHeader.biHeight;
             StretchDIBits(c->windowDc, 0, 0, w, h, 0, 0, w, h, c->backBits, &c->backInfo,

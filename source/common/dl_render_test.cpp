@@ -81,6 +81,36 @@ TEST_F(DlRender, ClearFillsTheViewport) {
     EXPECT_EQ(zliHeapInUse(), heapAtStart);  // every node went back
 }
 
+TEST_F(DlRender, EachViewportStartsTransparent) {
+    frame(255, 0, 0);
+    // Bottom left, not the width of the window: its clear colours only the back buffer.
+    osGDIViewport(0, 0, 60, 50);
+    osGDIClearColor(0, 0, 1, 0);
+    osGDIClear();
+    // The whole window again, with nothing cleared: only the quad shows.
+    osGDIViewport(0, 0, kW, kH);
+    osGDIColor4ub(0, 255, 0, 255);
+    quad(150, 10, 10, 10);
+    window->swapBuffers();
+    EXPECT_EQ(at(30, 125), 0x0000FFu);
+    EXPECT_EQ(at(30, 25), 0xFF0000u);
+    EXPECT_EQ(at(155, 15), 0x00FF00u);
+    EXPECT_EQ(at(100, 75), 0xFF0000u);
+}
+
+TEST_F(DlRender, PointsOverAnOpaqueClearAddToTheClearColour) {
+    frame(0, 255, 0);
+    window->swapBuffers();
+    frame(0, 0, 100);
+    osGDIColor4ub(200, 0, 0, 255);
+    osGDIBegin(kDlPoints);
+    osGDIVertex2i(50, 50);
+    osGDIEndPrim();
+    window->swapBuffers();
+    EXPECT_EQ(at(50, 50), 0xC80064u);  // written without alpha, so added to what is below
+    EXPECT_EQ(at(51, 50), 0x000064u);
+}
+
 TEST_F(DlRender, ManyQuadsInOneBeginAreOneRectangle) {
     frame(0, 0, 0);
     osGDIColor4ub(0, 255, 0, 255);

@@ -11,6 +11,7 @@
 #include <map>
 #include <mutex>
 #include <unordered_map>
+#include <vector>
 
 namespace {
 
@@ -391,6 +392,31 @@ BOOL WINAPI StretchBlt(HDC hdcDest, int xd, int yd, int wd, int hd, HDC hdcSrc, 
     }
     if (wd == 0 || hd == 0 || ws == 0 || hs == 0) return TRUE;
     const int aw = abs(wd), ah = abs(hd);
+    // The source column of each target column, worked out once for all rows; -1 where
+    // either falls outside its bitmap.
+    std::vector<int> columns(static_cast<size_t>(aw));
+    int firstColumn = -1, lastColumn = -1;
+    bool straight = true;  // the used columns map one to one, left to right
+    for (int i = 0; i < aw; ++i) {
+        const int x = wd > 0 ? xd + i : xd + wd + i;
+        const int si = static_cast<int>((static_cast<int64_t>(i) * abs(ws)) / aw);
+        const int sx = ((wd > 0) == (ws > 0)) ? (ws > 0 ? xs + si : xs + ws + si)
+                                              : (ws > 0 ? xs + ws - 1 - si : xs - 1 - si);
+        const bool inside = x >= 0 && x < dst.width && sx >= 0 && sx < src.width;
+        columns[i] = inside ? sx : -1;
+        if (!inside) continue;
+        if (firstColumn >= 0 && (i != lastColumn + 1 || sx != columns[lastColumn] + 1))
+            straight = false;
+        if (firstColumn < 0) firstColumn = i;
+        lastColumn = i;
+    }
+    if (firstColumn < 0) {
+        win32GdiDrew(hdcDest);
+        return TRUE;
+    }
+    const int firstX = wd > 0 ? xd + firstColumn : xd + wd + firstColumn;
+    const size_t run = static_cast<size_t>(lastColumn - firstColumn + 1);
+    const bool sameBits = dst.bits == src.bits;
     for (int j = 0; j < ah; ++j) {
         const int y = hd > 0 ? yd + j : yd + hd + j;
         if (y < 0 || y >= dst.height) continue;
@@ -400,14 +426,13 @@ BOOL WINAPI StretchBlt(HDC hdcDest, int xd, int yd, int wd, int hd, HDC hdcSrc, 
         if (sy < 0 || sy >= src.height) continue;
         uint32_t* drow = dst.row(y);
         const uint32_t* srow = src.row(sy);
-        for (int i = 0; i < aw; ++i) {
-            const int x = wd > 0 ? xd + i : xd + wd + i;
-            if (x < 0 || x >= dst.width) continue;
-            const int si = static_cast<int>((static_cast<int64_t>(i) * abs(ws)) / aw);
-            const int sx = ((wd > 0) == (ws > 0)) ? (ws > 0 ? xs + si : xs + ws + si)
-                                                  : (ws > 0 ? xs + ws - 1 - si : xs - 1 - si);
-            if (sx < 0 || sx >= src.width) continue;
-            drow[x] = srow[sx];
+        if (straight && !sameBits) {
+            memcpy(drow + firstX, srow + columns[firstColumn], run * 4);
+            continue;
+        }
+        for (int i = firstColumn; i <= lastColumn; ++i) {
+            if (columns[i] < 0) continue;
+            drow[wd > 0 ? xd + i : xd + wd + i] = srow[columns[i]];
         }
     }
     win32GdiDrew(hdcDest);

@@ -72,6 +72,37 @@ TEST(GdiBlit, LayerCompositeCopiesOpaqueRunsKeepsEmptyAndBlendsTheRest) {
     }
 }
 
+TEST(GdiBlit, StretchBltMapsColumnsAndClipsToBothBitmaps) {
+    struct Case {
+        int xd, wd, xs, ws;
+        std::vector<uint32_t> row;
+    };
+    const Case cases[] = {
+        {1, 3, 2, 3, {0, 3, 4, 5, 0}},   // one to one
+        {-1, 4, 0, 4, {2, 3, 4, 0, 0}},  // the target's left edge cuts it
+        {0, 4, 4, 4, {5, 6, 0, 0, 0}},   // the source ends first
+        {4, -3, 0, 3, {0, 3, 2, 1, 0}},  // mirrored
+        {0, 4, 0, 2, {1, 1, 2, 2, 0}},   // stretched
+        {0, 2, 1, 4, {2, 4, 0, 0, 0}},   // shrunk
+        {9, 2, 0, 2, {0, 0, 0, 0, 0}},   // wholly outside the target
+    };
+    for (const Case& c : cases) {
+        Dib src(6, -2), dst(5, -2);
+        for (int i = 0; i < 12; ++i) src.bits[i] = i < 6 ? i + 1 : 100 + i - 5;
+        for (int flip : {0, 1}) {
+            for (int i = 0; i < 10; ++i) dst.bits[i] = 0;
+            // The second pass turns the rows over as well.
+            ASSERT_TRUE(StretchBlt(dst.dc, c.xd, flip ? 2 : 0, c.wd, flip ? -2 : 2, src.dc, c.xs, 0,
+                                   c.ws, 2, SRCCOPY));
+            for (int x = 0; x < 5; ++x) {
+                const uint32_t top = c.row[x], bottom = top ? top + 100 : 0;
+                EXPECT_EQ(dst.bits[x], flip ? bottom : top) << c.xd << "," << c.wd << ":" << x;
+                EXPECT_EQ(dst.bits[5 + x], flip ? top : bottom) << c.xd << "," << c.wd << ":" << x;
+            }
+        }
+    }
+}
+
 TEST(GdiBlit, FillRectIsClippedToTheBitmapInBothRowOrders) {
     for (int rows : {-5, 5}) {
         Dib d(7, rows);
