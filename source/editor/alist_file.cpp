@@ -134,19 +134,39 @@ struct Reader {
         }
     }
 
+    // The recorded times of a step whose values are all in place.
+    void takeValues(AlistI* step, int32_t first) const {
+        int32_t r = first;
+        step->totalDuration = 0;
+        for (AlVal* v = alistFirstValue(step); v; v = v->next, ++r) {
+            v->value = word(value(r));
+            takeValue(v, r);
+            step->totalDuration += v->duration;
+        }
+    }
+
     void buildSteps(AlistI* part, int32_t p) const {
+        sAlist* doc = part->doc;
         for (int32_t s = firstChild(p); s < firstChild(p) + childCount(p); ++s) {
             const int32_t count = valueCountOf(s);
             if (count == 0) continue;  // a step without values is no step
             const uint32_t o = item(s);
             const int32_t first = firstValue(s);
+            // A new step stamps the newest value of the last step: the one before
+            // holds its recorded times already.
+            AlistI* previous = doc->lastStep;
+            doc->lastStep = nullptr;
             AlistI* step = alistNewChild(part, kAlistStep, word(o + 8), nullptr, nullptr,
                                          word(o + 4), word(value(first)), -1);
-            if (!step) continue;
+            if (!step) {
+                doc->lastStep = previous;
+                continue;
+            }
             takeItemFields(step, s);
             takeComment(step, s);
             for (int32_t v = first + 1; v < first + count; ++v)
                 if (!alistAppendValue(step, word(value(v)))) break;
+            takeValues(step, first);
         }
     }
 
@@ -165,17 +185,6 @@ struct Reader {
                 if (!part) continue;
                 takeItemFields(part, p);
                 buildSteps(part, p);
-            }
-        }
-        // Only now the recorded times: building a step stamps the step before it.
-        for (AlistI* i = alistFirst(doc->items); i; i = alistNextInTree(i)) {
-            if (i->level != kAlistStep) continue;
-            int32_t r = firstValue(i->index);
-            i->totalDuration = 0;
-            for (AlVal* v = alistFirstValue(i); v; v = v->next, ++r) {
-                v->value = word(value(r));
-                takeValue(v, r);
-                i->totalDuration += v->duration;
             }
         }
         alistPrune(doc);  // groups whose parts were all empty
