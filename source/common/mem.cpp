@@ -42,10 +42,13 @@ const size_t kQuarantine = 1024;
 FreedBlock freedRing[kQuarantine];
 size_t freedNext = 0;
 
+// Blocks of one 64 KiB stretch of the heap keep their order in a run of slots, so
+// that a burst of allocations or frees walks the table instead of missing the cache
+// on every slot; the stretches themselves are scattered by a multiplicative hash.
 size_t liveHash(const TrackedBlock* b) {
-    uint64_t v = (uint64_t)(uintptr_t)b >> 4;
-    v *= 0x9E3779B97F4A7C15ull;
-    return (size_t)(v >> 20);
+    const uint64_t address = (uint64_t)(uintptr_t)b;
+    const uint64_t stretch = (address >> 16) * 0x9E3779B97F4A7C15ull;
+    return (size_t)((stretch >> 24) + ((address >> 4) & 0xFFF));
 }
 
 LiveSlot* liveFind(const TrackedBlock* b) {
@@ -100,11 +103,14 @@ void liveErase(const TrackedBlock* b) {
     --liveCount;
 }
 
+// The C heap hands addresses out again, so the ring may hold one address several
+// times: the newest free of it is the block the caller means.
 const char* quarantineTag(const TrackedBlock* b, bool* found) {
-    for (size_t i = 0; i < kQuarantine; ++i) {
-        if (freedRing[i].block == b) {
+    for (size_t n = 1; n <= kQuarantine; ++n) {
+        const FreedBlock& f = freedRing[(freedNext + kQuarantine - n) % kQuarantine];
+        if (f.block == b) {
             *found = true;
-            return freedRing[i].tag;
+            return f.tag;
         }
     }
     *found = false;

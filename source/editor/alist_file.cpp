@@ -6,6 +6,8 @@
 
 #include <string.h>
 
+#include <bit>
+
 namespace {
 
 // Where the blocks of each version lie; 0 for a block the version lacks.
@@ -134,23 +136,58 @@ struct Reader {
         }
     }
 
-    void buildSteps(AlistI* part, int32_t p) const {
+    // The recorded times of a step whose values are all in place.
+    void takeValues(AlistI* step, int32_t first) const {
+        int32_t r = first;
+        step->totalDuration = 0;
+        for (AlVal* v = alistFirstValue(step); v; v = v->next, ++r) {
+            v->value = word(value(r));
+            takeValue(v, r);
+            step->totalDuration += v->duration;
+        }
+    }
+
+    // Rows as the list numbers them: the children of a collapsed item get none.
+    struct Rows {
+        int next = 0;
+        void number(AlistI* it, bool visible) {
+            if (!visible) return;
+            it->row = next++;
+            it->rowKind = it->level;
+        }
+    };
+
+    void buildSteps(AlistI* part, int32_t p, Rows& rows, bool visible) const {
+        sAlist* doc = part->doc;
         for (int32_t s = firstChild(p); s < firstChild(p) + childCount(p); ++s) {
             const int32_t count = valueCountOf(s);
             if (count == 0) continue;  // a step without values is no step
             const uint32_t o = item(s);
             const int32_t first = firstValue(s);
+            // A new step stamps the newest value of the last step: the one before
+            // holds its recorded times already.
+            AlistI* previous = doc->lastStep;
+            doc->lastStep = nullptr;
             AlistI* step = alistNewChild(part, kAlistStep, word(o + 8), nullptr, nullptr,
                                          word(o + 4), word(value(first)), -1);
-            if (!step) continue;
+            if (!step) {
+                doc->lastStep = previous;
+                continue;
+            }
             takeItemFields(step, s);
             takeComment(step, s);
             for (int32_t v = first + 1; v < first + count; ++v)
                 if (!alistAppendValue(step, word(value(v)))) break;
+            takeValues(step, first);
+            rows.number(step, visible);
         }
     }
 
+    // The tree in document order, numbered as it grows; only when a group or part
+    // ends up empty is it pruned and the list numbered again.
     void build(sAlist* doc) const {
+        Rows rows;
+        bool whole = true;
         const int32_t groups = groupCount();
         for (int32_t g = 0; g < groups; ++g) {
             if (childCount(g) == 0) continue;
@@ -158,27 +195,26 @@ struct Reader {
                 alistNewGroup(doc, word(item(g) + 4), word(item(g) + 8), nullptr, nullptr);
             if (!group) continue;
             takeItemFields(group, g);
+            rows.number(group, true);
+            const bool groupOpen = !(group->flags & kAlistCollapsed);
             for (int32_t p = firstChild(g); p < firstChild(g) + childCount(g); ++p) {
                 if (childCount(p) == 0) continue;
                 AlistI* part = alistNewChild(group, kAlistPart, word(item(p) + 8), nullptr, nullptr,
                                              word(item(p) + 4), 0, -1);
                 if (!part) continue;
                 takeItemFields(part, p);
-                buildSteps(part, p);
+                rows.number(part, groupOpen);
+                buildSteps(part, p, rows, groupOpen && !(part->flags & kAlistCollapsed));
+                if (!part->children.head) whole = false;
             }
+            if (!group->children.head) whole = false;
         }
-        // Only now the recorded times: building a step stamps the step before it.
-        for (AlistI* i = alistFirst(doc->items); i; i = alistNextInTree(i)) {
-            if (i->level != kAlistStep) continue;
-            int32_t r = firstValue(i->index);
-            i->totalDuration = 0;
-            for (AlVal* v = alistFirstValue(i); v; v = v->next, ++r) {
-                v->value = word(value(r));
-                takeValue(v, r);
-                i->totalDuration += v->duration;
-            }
+        if (whole) {
+            doc->rowCount = rows.next;
+            return;
         }
-        alistPrune(doc);  // groups whose parts were all empty
+        alistPrune(doc);  // parts whose steps all lacked values, and their groups
+        alistRenumber(doc);
     }
 };
 
@@ -254,7 +290,6 @@ sAlist* alistReadFile(rukFile* file) {
         for (int k = 0; k < words; ++k) doc->date[k] = r.word(l.blockB + kDateOffset + 4 * k);
     }
     r.build(doc);
-    alistRenumber(doc);
     doc->modified = 0;
     takePath(doc, file->path);
     if (noteOffset) {
@@ -293,17 +328,31 @@ Counts numberItems(sAlist* doc) {
     return c;
 }
 
+// The comment's units as words: one copy of the whole block on a little-endian host.
+void putComment(uint8_t* out, const WCHAR* comment) {
+    if constexpr (std::endian::native == std::endian::little) {
+        uint32_t words[kAlistCommentUnits];
+        for (int k = 0; k < kAlistCommentUnits; ++k) words[k] = (uint16_t)comment[k];
+        memcpy(out, words, sizeof words);
+    } else {
+        for (int k = 0; k < kAlistCommentUnits; ++k) putLe32(out + 4 * k, (uint16_t)comment[k]);
+    }
+}
+
+// Siblings are numbered in a row, so the first and last give the count without a walk.
 void putItem(uint8_t* out, const AlistI* it) {
     putLe32(out, (uint32_t)it->level);
     putLe32(out + 4, (uint32_t)it->category);
     putLe32(out + 8, (uint32_t)it->id);
     int32_t firstChild = -1, children = 0, firstValue = 0, values = 0;
     if (it->level == kAlistStep) {
-        for (AlVal* v = alistFirstValue(it); v; v = v->next) ++values;
-        if (AlVal* v = alistFirstValue(it)) firstValue = v->index;
-    } else {
-        for (AlistI* c = alistFirst(it->children); c; c = c->next) ++children;
-        if (AlistI* c = alistFirst(it->children)) firstChild = c->index;
+        if (const AlVal* v = alistFirstValue(it)) {
+            firstValue = v->index;
+            values = alistNewestValue(it)->index - v->index + 1;
+        }
+    } else if (const AlistI* c = alistFirst(it->children)) {
+        firstChild = c->index;
+        children = alistLast(it->children)->index - c->index + 1;
     }
     putLe32(out + 12, (uint32_t)firstChild);
     putLe32(out + 16, (uint32_t)children);
@@ -312,8 +361,7 @@ void putItem(uint8_t* out, const AlistI* it) {
     const AlistI* parent = it->level == kAlistStep ? it->part : it->group;
     putLe32(out + 28, it->level == kAlistGroup || !parent ? 0xFFFFFFFFu : (uint32_t)parent->index);
     putLe32(out + 32, 0);
-    for (int k = 0; k < kAlistCommentUnits; ++k)
-        putLe32(out + 36 + 4 * k, (uint32_t)(uint16_t)it->comment[k]);
+    putComment(out + 36, it->comment);
 }
 
 void putValue(uint8_t* out, const AlVal* v) {

@@ -313,4 +313,36 @@ TEST_F(AlistFileTest, SavingNamesTheListAndAFailedSaveKeepsItsState) {
     alistFree(back);
 }
 
+// Rows of a list read back equal what numbering the list afresh gives, with the
+// collapsed marks a file may carry hiding children.
+TEST_F(AlistFileTest, RowsOfAReadListFollowItsCollapsedItems) {
+    for (int32_t category : {kCatCommon, kCatTone1, kCatCommon}) {
+        AlistI* s = addStep(doc, category, category == kCatCommon ? 237 : 265, 1);
+        addStepTo(s->part, s->id, 2);
+    }
+    const Bytes plain = write(doc);
+    // items: groups 0 1 2, parts 3 4 5, steps 6 to 11
+    struct {
+        std::vector<int> collapsed;
+        int rows;
+    } cases[] = {{{}, 12}, {{0}, 9}, {{4}, 10}, {{0, 4, 8}, 7}, {{0, 1, 2}, 3}};
+    for (const auto& c : cases) {
+        Bytes b = plain;
+        for (int i : c.collapsed)
+            setWord(b, kItems + kAlistItemRecordBytes * (size_t)i + 32, (int32_t)kAlistCollapsed);
+        sAlist* back = read(b);
+        ASSERT_NE(back, nullptr);
+        EXPECT_EQ(back->rowCount, c.rows);
+        std::vector<int> rows;
+        for (AlistI* i = alistFirst(back->items); i; i = alistNextInTree(i))
+            rows.push_back(i->row * 4 + i->rowKind);
+        alistRenumber(back);
+        EXPECT_EQ(back->rowCount, c.rows);
+        size_t k = 0;
+        for (AlistI* i = alistFirst(back->items); i; i = alistNextInTree(i), ++k)
+            EXPECT_EQ(rows.at(k), i->row * 4 + i->rowKind) << "item " << k;
+        alistFree(back);
+    }
+}
+
 }  // namespace
