@@ -81,26 +81,29 @@ shown_windows() {
 }
 
 # editor_session: the editor as a person starts it with no instrument: the title window
-# hands over to the synthesizer window, which then says that no instrument answers. The
-# screen is shot once both are up (build-wine/editor-session.png).
+# hands over to the synthesizer window, which then says in a message box that no
+# instrument answers. The screen is shot once both are up (build-wine/editor-session.png).
+# The title and the synthesizer window share the start of their title; the box does not.
 editor_session() {
   (cd "$top/build-win32/bin" && exec wine editor.exe) > "$work/editor-session.log" 2>&1 &
-  local pid=$! windows=""
-  for _ in $(seq 1 60); do
+  local pid=$! windows="" box=""
+  for _ in $(seq 1 80); do
     sleep 0.5
     windows=$(shown_windows editor.exe)
-    [ "$(grep -c . <<< "$windows")" -ge 2 ] && grep -q '"ORVA SYNTHESIZER TIMBRELUX' <<< "$windows" &&
-      break
+    box=$(grep -v '"ORVA SYNTHESIZER TIMBRELUX' <<< "$windows")
+    grep -q '"ORVA SYNTHESIZER TIMBRELUX' <<< "$windows" && [ -n "$box" ] && break
     kill -0 "$pid" 2> /dev/null || break
   done
   sleep 1
   if ! kill -0 "$pid" 2> /dev/null; then
     fault "editor: ended before its synthesizer window and message; its output:"
     cat "$work/editor-session.log"
-  elif import -window root "$shots/editor-session.png" 2> "$work/editor-session.import"; then
-    echo "ok      editor: windows $(cut -d' ' -f2- <<< "$windows" | paste -sd, -), screenshot $shots/editor-session.png"
-  else
+  elif ! import -window root "$shots/editor-session.png" 2> "$work/editor-session.import"; then
     fault "editor: no screenshot of its session could be taken"
+  elif [ -z "$box" ]; then
+    fault "editor: no message box after its synthesizer window (shown: $(cut -d' ' -f2- <<< "$windows" | paste -sd, -)), screenshot $shots/editor-session.png"
+  else
+    echo "ok      editor: windows $(cut -d' ' -f2- <<< "$windows" | paste -sd, -), screenshot $shots/editor-session.png"
   fi
   kill "$pid" 2> /dev/null
   wait "$pid" 2> /dev/null

@@ -320,7 +320,13 @@ DlContext* osGDICreateContext(HDC windowDc, CosWinWin32* window) {
     c->layerBits = static_cast<uint32_t*>(bits);
     if (c->layerBits) {
         memset(c->layerBits, 0, (size_t)width * height * 4);
-        if (GdipCreateBitmapFromGdiDib(&c->layerInfo, c->layerBits, &c->layerImage) == Ok &&
+        // GDI+ must draw into the layer's own pixels, as premultiplied ARGB for the
+        // composite's AlphaBlend: a bitmap made from a DIB is an opaque copy of it, so the
+        // bitmap is laid over the bits instead (top row last in a bottom-up DIB).
+        const INT stride = width * 4;
+        BYTE* topRow = reinterpret_cast<BYTE*>(c->layerBits) + (size_t)(height - 1) * stride;
+        if (GdipCreateBitmapFromScan0(width, height, -stride, PixelFormat32bppPARGB, topRow,
+                                      &c->layerImage) == Ok &&
             GdipGetImageGraphicsContext(c->layerImage, &c->graphics) == Ok) {
             GdipSetSmoothingMode(c->graphics, SmoothingModeNone);
             GdipSetInterpolationMode(c->graphics, InterpolationModeNearestNeighbor);

@@ -106,6 +106,12 @@ struct ColorMatrix {
     REAL m[5][5];
 };
 
+// Pixel formats of bitmaps over caller memory: 32-bit, blue in the lowest byte.
+typedef INT PixelFormat;
+const PixelFormat PixelFormat32bppRGB = 0x00022009;    // the top byte is not used
+const PixelFormat PixelFormat32bppARGB = 0x0026200A;   // straight alpha
+const PixelFormat PixelFormat32bppPARGB = 0x000E200B;  // premultiplied alpha
+
 typedef Status GpStatus;
 typedef BOOL(CALLBACK* DrawImageAbort)(VOID*);
 
@@ -130,6 +136,8 @@ extern "C" {
 
 GpStatus WINGDIPAPI GdipCreateBitmapFromGdiDib(const BITMAPINFO* gdiBitmapInfo, VOID* gdiBitmapData,
                                                GpBitmap** bitmap);
+GpStatus WINGDIPAPI GdipCreateBitmapFromScan0(INT width, INT height, INT stride, PixelFormat format,
+                                              BYTE* scan0, GpBitmap** bitmap);
 GpStatus WINGDIPAPI GdipDisposeImage(GpImage* image);
 GpStatus WINGDIPAPI GdipGetImageGraphicsContext(GpImage* image, GpGraphics** graphics);
 GpStatus WINGDIPAPI GdipDeleteGraphics(GpGraphics* graphics);

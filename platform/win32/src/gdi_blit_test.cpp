@@ -121,12 +121,105 @@ TEST(GdiBlit, FillRectIsClippedToTheBitmapInBothRowOrders) {
     }
 }
 
+// A bitmap made from a DIB is an opaque copy: GDI+ drawing into it never reaches the DIB,
+// and an empty pixel of it reads as black. One laid over the DIB's bits shares them.
+TEST(GdiBlit, BitmapFromDibIsAnOpaqueCopyAndOneOverTheBitsShares) {
+    Dib dib(2, 2);                   // bottom-up: bits[0] is the lower left pixel
+    dib.bits[0] = 0x00000000u;       // empty
+    dib.bits[1] = 0xFF00FF00u;       // opaque green
+    dib.bits[2] = dib.bits[3] = 0u;  // the top row
+    GpBitmap* copy = nullptr;
+    GpBitmap* shared = nullptr;
+    ASSERT_EQ(GdipCreateBitmapFromGdiDib(&dib.info, dib.bits, &copy), Ok);
+    ASSERT_EQ(GdipCreateBitmapFromScan0(2, 2, -8, PixelFormat32bppPARGB,
+                                        reinterpret_cast<BYTE*>(dib.bits + 2), &shared),
+              Ok);
+    GpSolidFill* blue = nullptr;
+    ASSERT_EQ(GdipCreateSolidFill(0xFF0000FFu, &blue), Ok);
+    GpGraphics* onCopy = nullptr;
+    ASSERT_EQ(GdipGetImageGraphicsContext(copy, &onCopy), Ok);
+    ASSERT_EQ(GdipFillRectangleI(onCopy, blue, 0, 0, 2, 1), Ok);  // the top row
+    EXPECT_EQ(dib.bits[2], 0u);
+    EXPECT_EQ(dib.bits[3], 0u);
+    GpGraphics* onShared = nullptr;
+    ASSERT_EQ(GdipGetImageGraphicsContext(shared, &onShared), Ok);
+    ASSERT_EQ(GdipFillRectangleI(onShared, blue, 1, 0, 1, 1), Ok);  // top right, through GDI+
+    EXPECT_EQ(dib.bits[2], 0u);
+    EXPECT_EQ(dib.bits[3], 0xFF0000FFu);
+
+    // Drawn onto a red canvas: the copy's empty pixel is black, the shared one's stays empty;
+    // each shows the fill drawn into it.
+    Dib target(2, 2);
+    GpBitmap* canvas = nullptr;
+    ASSERT_EQ(GdipCreateBitmapFromScan0(2, 2, -8, PixelFormat32bppPARGB,
+                                        reinterpret_cast<BYTE*>(target.bits + 2), &canvas),
+              Ok);
+    GpGraphics* g = nullptr;
+    ASSERT_EQ(GdipGetImageGraphicsContext(canvas, &g), Ok);
+    for (GpBitmap* image : {copy, shared}) {
+        for (int i = 0; i < 4; ++i) target.bits[i] = 0xFFFF0000u;
+        ASSERT_EQ(GdipDrawImageRectRect(g, image, 0, 0, 2, 2, 0, 0, 2, 2, UnitPixel, nullptr,
+                                        nullptr, nullptr),
+                  Ok);
+        const bool isCopy = image == copy;
+        EXPECT_EQ(target.bits[0], isCopy ? 0xFF000000u : 0xFFFF0000u) << isCopy;
+        EXPECT_EQ(target.bits[1], 0xFF00FF00u) << isCopy;
+        EXPECT_EQ(target.bits[2], isCopy ? 0xFF0000FFu : 0xFFFF0000u) << isCopy;  // its own fill
+        EXPECT_EQ(target.bits[3], 0xFF0000FFu) << isCopy;
+    }
+    GdipDeleteGraphics(g);
+    GdipDeleteGraphics(onShared);
+    GdipDeleteGraphics(onCopy);
+    GdipDeleteBrush(blue);
+    GdipDisposeImage(canvas);
+    GdipDisposeImage(shared);
+    GdipDisposeImage(copy);
+}
+
+TEST(GdiBlit, BitmapOverMemoryChecksItsLayout) {
+    uint32_t px[6] = {};
+    BYTE* scan0 = reinterpret_cast<BYTE*>(px);
+    GpBitmap* b = nullptr;
+    const struct {
+        INT w, h, stride;
+        PixelFormat format;
+        GpStatus status;
+    } cases[] = {
+        {2, 3, 8, PixelFormat32bppPARGB, Ok},
+        {2, 3, -8, PixelFormat32bppRGB, Ok},
+        {1, 3, 8, PixelFormat32bppPARGB, Ok},                // rows wider than the picture
+        {2, 3, 6, PixelFormat32bppPARGB, InvalidParameter},  // not whole pixels
+        {2, 3, 4, PixelFormat32bppPARGB, InvalidParameter},  // rows overlap
+        {0, 3, 8, PixelFormat32bppPARGB, InvalidParameter},
+        {2, -1, 8, PixelFormat32bppPARGB, InvalidParameter},
+        {2, 3, 8, PixelFormat32bppARGB, NotImplemented},
+    };
+    for (const auto& c : cases) {
+        b = nullptr;
+        const INT stride = c.stride;
+        BYTE* start = stride < 0 ? scan0 + 2 * 8 : scan0;
+        EXPECT_EQ(GdipCreateBitmapFromScan0(c.w, c.h, stride, c.format, start, &b), c.status)
+            << c.w << "x" << c.h << " " << stride;
+        EXPECT_EQ(b != nullptr, c.status == Ok);
+        if (b) GdipDisposeImage(b);
+    }
+    EXPECT_EQ(GdipCreateBitmapFromScan0(2, 3, 8, PixelFormat32bppPARGB, scan0, nullptr),
+              InvalidParameter);
+    // No memory given: the bitmap has its own, cleared.
+    ASSERT_EQ(GdipCreateBitmapFromScan0(4, 4, 0, PixelFormat32bppPARGB, nullptr, &b), Ok);
+    GdipDisposeImage(b);
+}
+
 TEST(GdiBlit, KeyedDrawFollowsSourcePixelsThatChangeBetweenDraws) {
     Dib source(2, 2), target(2, 2);  // both bottom-up
     GpBitmap* image = nullptr;
     GpBitmap* canvas = nullptr;
-    ASSERT_EQ(GdipCreateBitmapFromGdiDib(&source.info, source.bits, &image), Ok);
-    ASSERT_EQ(GdipCreateBitmapFromGdiDib(&target.info, target.bits, &canvas), Ok);
+    ASSERT_EQ(GdipCreateBitmapFromScan0(2, 2, -8, PixelFormat32bppPARGB,
+                                        reinterpret_cast<BYTE*>(source.bits + 2), &image),
+              Ok);
+    ASSERT_EQ(GdipCreateBitmapFromScan0(2, 2, -8, PixelFormat32bppPARGB,
+                                        reinterpret_cast<BYTE*>(target.bits + 2), &canvas),
+              Ok);
     GpGraphics* g = nullptr;
     ASSERT_EQ(GdipGetImageGraphicsContext(canvas, &g), Ok);
     GpImageAttributes* keyed = nullptr;

@@ -1,6 +1,8 @@
-// GDI+ flat API of the stand-in, drawn with cairo. A bitmap made over a GDI DIB shares
-// the DIB's pixels (32-bit BGRA, the alpha byte taken as premultiplied alpha), so what
-// GDI+ draws is what GDI reads and the other way round.
+// GDI+ flat API of the stand-in, drawn with cairo. As in GDI+, a bitmap made from a GDI
+// DIB is a copy of its pixels in the 32bppRGB format (the alpha byte is not used: it reads
+// as opaque), so what GDI+ then draws into it never reaches the DIB; a bitmap made over
+// caller memory (Scan0) shares it, so with a DIB section's bits GDI+ and GDI see each
+// other's pixels (32bppPARGB: the alpha byte is premultiplied alpha).
 #include <gdiplus.h>
 
 #include "win32_gdi.h"
@@ -32,12 +34,16 @@ struct Bitmap : GpBitmap {
     ~Bitmap() override {
         for (Adjusted& a : cache) cairo_surface_destroy(a.surface);
         cairo_surface_destroy(surface);
+        if (!owned.empty()) win32PixelsForget(pixels);
     }
     std::vector<Adjusted> cache;
-    uint32_t* pixels = nullptr;
+    std::vector<uint32_t> owned;  // the pixels of a copy
+    uint32_t* pixels = nullptr;   // the first row in memory
     int width = 0;
     int height = 0;
+    int rowPixels = 0;  // memory stride
     bool bottomUp = false;
+    bool opaque = false;                 // 32bppRGB
     cairo_surface_t* surface = nullptr;  // over the pixels in memory row order
 };
 
@@ -106,10 +112,35 @@ cairo_filter_t filterOf(Graphics* g) {
 }
 
 const uint32_t* rowOf(const Bitmap* b, int y) {
-    return b->pixels + static_cast<size_t>(b->bottomUp ? b->height - 1 - y : y) * b->width;
+    return b->pixels + static_cast<size_t>(b->bottomUp ? b->height - 1 - y : y) * b->rowPixels;
 }
 
-uint32_t argbAt(const Bitmap* b, int x, int y) { return rowOf(b, y)[x]; }
+uint32_t argbAt(const Bitmap* b, int x, int y) {
+    return b->opaque ? rowOf(b, y)[x] | 0xFF000000u : rowOf(b, y)[x];
+}
+
+// A bitmap over pixels in memory, rows <rowPixels> apart; 32bppRGB ones through cairo's
+// format that ignores the top byte.
+GpStatus makeBitmap(uint32_t* pixels, int width, int height, int rowPixels, bool bottomUp,
+                    bool opaque, std::vector<uint32_t> owned, GpBitmap** out) {
+    auto* b = new Bitmap;
+    b->owned = std::move(owned);
+    b->pixels = b->owned.empty() ? pixels : b->owned.data();
+    b->width = width;
+    b->height = height;
+    b->rowPixels = rowPixels;
+    b->bottomUp = bottomUp;
+    b->opaque = opaque;
+    b->surface = cairo_image_surface_create_for_data(
+        reinterpret_cast<unsigned char*>(b->pixels),
+        opaque ? CAIRO_FORMAT_RGB24 : CAIRO_FORMAT_ARGB32, width, height, rowPixels * 4);
+    if (cairo_surface_status(b->surface) != CAIRO_STATUS_SUCCESS) {
+        delete b;
+        return OutOfMemory;
+    }
+    *out = b;
+    return Ok;
+}
 
 inline uint32_t div255(uint32_t x) { return (x + 128 + ((x + 128) >> 8)) >> 8; }
 
@@ -232,19 +263,33 @@ GpStatus WINGDIPAPI GdipCreateBitmapFromGdiDib(const BITMAPINFO* info, VOID* dat
     const BITMAPINFOHEADER& h = info->bmiHeader;
     if (h.biBitCount != 32 || h.biCompression != BI_RGB || h.biWidth <= 0 || h.biHeight == 0)
         return InvalidParameter;
-    auto* b = new Bitmap;
-    b->pixels = static_cast<uint32_t*>(data);
-    b->width = h.biWidth;
-    b->height = h.biHeight < 0 ? -h.biHeight : h.biHeight;
-    b->bottomUp = h.biHeight > 0;
-    b->surface = cairo_image_surface_create_for_data(
-        static_cast<unsigned char*>(data), CAIRO_FORMAT_ARGB32, b->width, b->height, b->width * 4);
-    if (cairo_surface_status(b->surface) != CAIRO_STATUS_SUCCESS) {
-        delete b;
-        return OutOfMemory;
-    }
-    *out = b;
-    return Ok;
+    const int width = h.biWidth, height = h.biHeight < 0 ? -h.biHeight : h.biHeight;
+    // The copy is kept top row first, whichever way the DIB runs.
+    const uint32_t* bits = static_cast<const uint32_t*>(data);
+    std::vector<uint32_t> copy(static_cast<size_t>(width) * height);
+    for (int y = 0; y < height; ++y)
+        memcpy(&copy[static_cast<size_t>(y) * width],
+               bits + static_cast<size_t>(h.biHeight > 0 ? height - 1 - y : y) * width,
+               static_cast<size_t>(width) * 4);
+    return makeBitmap(nullptr, width, height, width, false, true, std::move(copy), out);
+}
+
+GpStatus WINGDIPAPI GdipCreateBitmapFromScan0(INT width, INT height, INT stride, PixelFormat format,
+                                              BYTE* scan0, GpBitmap** out) {
+    if (!out || width <= 0 || height <= 0) return InvalidParameter;
+    // Straight alpha and the other formats are not needed by the system code.
+    if (format != PixelFormat32bppRGB && format != PixelFormat32bppPARGB) return NotImplemented;
+    const bool opaque = format == PixelFormat32bppRGB;
+    if (!scan0)
+        return makeBitmap(nullptr, width, height, width, false, opaque,
+                          std::vector<uint32_t>(static_cast<size_t>(width) * height), out);
+    const int64_t rowBytes = stride < 0 ? -static_cast<int64_t>(stride) : stride;
+    if (rowBytes % 4 != 0 || rowBytes < static_cast<int64_t>(width) * 4) return InvalidParameter;
+    // A negative stride runs up through memory: the last row is the first in memory.
+    uint32_t* first = reinterpret_cast<uint32_t*>(
+        stride < 0 ? scan0 + static_cast<int64_t>(height - 1) * stride : scan0);
+    return makeBitmap(first, width, height, static_cast<int>(rowBytes / 4), stride < 0, opaque, {},
+                      out);
 }
 
 GpStatus WINGDIPAPI GdipDisposeImage(GpImage* image) {
