@@ -1,6 +1,7 @@
 // The toolkit's test screen drawn full size (1011 x 837) through the display list and the
 // GDI renderer, against cairo painting the same sprites' pictures directly.
 #include "app_state.h"
+#include "bench_window.h"
 #include "os_system.h"
 #include "os_window.h"
 #include "test_screen.h"
@@ -15,34 +16,9 @@
 
 namespace {
 
-std::u16string zPath(const std::string& folder) {
-    std::u16string out = u"Z:";
-    for (char c : folder) out.push_back(c == '/' ? u'\\' : (char16_t)(unsigned char)c);
-    out.push_back(u'\\');
-    return out;
-}
-
-struct Rig {
-    Rig() {
-        win32SimResetDesktop();
-        guiDemoLoadPack((LPCWSTR)zPath(KZ_BIN_DIR).c_str());
-        system.init();
-        appSystem = &system;
-        window =
-            system.createWindow(TEXT("bench"), 0, 0, kDesignWidth, kDesignHeight, 0, 0,
-                                kDesignWidth, kDesignHeight, 0, kContextDisplayList, 0, 0, 0, 0);
-        window->makeCurrent();
-        appFlags |= 0x1;
-        ok = screen.open();
-    }
-    ~Rig() {
-        screen.close();
-        system.destroyWindow(window);
-        system.term();
-        appSystem = nullptr;
-    }
-    CosSystemWin32 system;
-    CosWinWin32* window = nullptr;
+struct Rig : BenchWindow {
+    Rig() : BenchWindow(KZ_BIN_DIR) { ok = screen.open(); }
+    ~Rig() { screen.close(); }
     CwemUIGuiTest screen;
     int ok = 0;
 };

@@ -2,6 +2,7 @@
 // through the display list and the GDI renderer, and one knob turn from the pointer
 // events to the parameter change queued for sending.
 #include "app_state.h"
+#include "bench_window.h"
 #include "link_manager.h"
 #include "os_system.h"
 #include "os_window.h"
@@ -21,24 +22,8 @@
 
 namespace {
 
-std::u16string zPath(const std::string& folder) {
-    std::u16string out = u"Z:";
-    for (char c : folder) out.push_back(c == '/' ? u'\\' : (char16_t)(unsigned char)c);
-    out.push_back(u'\\');
-    return out;
-}
-
-struct Rig {
-    Rig() {
-        win32SimResetDesktop();
-        guiDemoLoadPack((LPCWSTR)zPath(KZ_BIN_DIR).c_str());
-        system.init();
-        appSystem = &system;
-        window =
-            system.createWindow(TEXT("bench"), 0, 0, kDesignWidth, kDesignHeight, 0, 0,
-                                kDesignWidth, kDesignHeight, 0, kContextDisplayList, 0, 0, 0, 0);
-        window->makeCurrent();
-        appFlags |= 0x1;
+struct Rig : BenchWindow {
+    Rig() : BenchWindow(KZ_BIN_DIR) {
         outgoingParamQueue = new midiQ();
         texMng.create(512);
         spriteMng.create(2048);
@@ -66,9 +51,6 @@ struct Rig {
         }
         delete outgoingParamQueue;
         outgoingParamQueue = nullptr;
-        system.destroyWindow(window);
-        system.term();
-        appSystem = nullptr;
     }
     void add(CwemFrToneSection* f, int kind, CwemSprite* row) {
         panels.emplace_back(f);
@@ -99,8 +81,6 @@ struct Rig {
         }
         f->offerInput(in);
     }
-    CosSystemWin32 system;
-    CosWinWin32* window = nullptr;
     CwemTexMng texMng;
     CwemSpriteMng spriteMng;
     CwemObjectMng objMng;

@@ -20,6 +20,8 @@
 #include "sysex.h"
 #include "tav_system.h"
 
+#include "testing/editor_session_testing.h"
+
 #include <gtest/gtest.h>
 #include <win32_midi_sim.h>
 #include <win32_sim.h>
@@ -37,42 +39,16 @@ namespace {
 
 using Bytes = std::vector<uint8_t>;
 
-std::u16string windowsPath(const std::string& host) {
-    std::u16string w = u"Z:";
-    for (char c : host) w += c == '/' ? u'\\' : (char16_t)c;
-    return w;
-}
+using editor_testing::windowsPath;
 
-class EditorConnect : public ::testing::Test {
+class EditorConnect : public editor_testing::EditorSession {
 protected:
     void SetUp() override {
-        const char* t = getenv("KZ_TEST_TMP");
-        host = std::string(t ? t : "/tmp") + "/connect_" + std::to_string(getpid());
-        system(("rm -rf '" + host + "' && mkdir -p '" + host + "'").c_str());
-
-        win32SimResetDesktop();
-        win32SimUseVirtualClock(true, 100000);
+        makeTempFolder("connect");
         win32SimMidiClearFaults();
-        KzSimInstrument& s = sim();
-        s.resetMemory();
-        s.setConnected(1);
-        s.setNoAnswer(false);
-        s.setSplitBlocks(false);
-        s.setBadChecksum(false);
-
-        memLockCreate();
-        ASSERT_EQ(appCreateQueues(), 0);
+        editor_testing::resetInstrument();
         // The pack and the string tables the build laid out beside the editor.
-        wcscpy(baseFolder, (windowsPath(KZ_BIN_DIR) + u"\\").c_str());
-        ASSERT_EQ(appLoadResources(), 0);
-        sys = new CosSystemWin32;
-        appSystem = sys;
-        sys->init();
-        consumer = new CosEventConsumerWin32(appOnSystemEvent, nullptr);
-        sys->addEventConsumer(consumer);
-
-        memset(&userSettings, 0, sizeof userSettings);
-        userSettings.defaultPlacement = 1;
+        ASSERT_NO_FATAL_FAILURE(openSession(KZ_BIN_DIR));
         userSettings.navigatorAtStart = 1;
         appConnectReset();
         alistContextReset();
@@ -81,27 +57,17 @@ protected:
         transferTimedOut = 0;
         synthWindowOpen();
         ASSERT_NE(appWindows.synth.win, nullptr);
-        s.clearLog();
+        sim().clearLog();
     }
     void TearDown() override {
         appWindowsReset();
         alistContextReset();
         releaseDevices();
         win32SimMidiWaitIdle();
-        sys->term();
-        delete sys;
-        delete consumer;
-        appSystem = nullptr;
-        appReleaseQueues();
-        appFlags = 0;
         pendingPatchFlag = pendingActionListFlag = 0;
         win32SimMidiClearFaults();
-        win32SimResetDesktop();
-        win32SimUseVirtualClock(false);
-        system(("rm -rf '" + host + "'").c_str());
+        closeSession();
     }
-
-    static KzSimInstrument& sim() { return win32SimMidiInstrument(); }
 
     // One pass of the main loop once the instrument's answers have arrived; the clock then
     // moves on by `ms`.
@@ -217,10 +183,6 @@ protected:
     static bool listLoaded() {
         return alistCurrentDoc && std::u16string(alistCurrentDoc->fileName) == u"take";
     }
-
-    std::string host;
-    CosSystemWin32* sys = nullptr;
-    CosEventConsumerWin32* consumer = nullptr;
 };
 
 TEST_F(EditorConnect, IdentifiedWithinTheWaitReadsTheInstrument) {

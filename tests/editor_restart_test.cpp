@@ -15,6 +15,8 @@
 #include "os_window.h"
 #include "ruk_file.h"
 
+#include "testing/editor_session_testing.h"
+
 #include <gtest/gtest.h>
 #include <win32_midi_sim.h>
 #include <win32_sim.h>
@@ -28,11 +30,7 @@
 
 namespace {
 
-std::u16string windowsPath(const std::string& host) {
-    std::u16string w = u"Z:";
-    for (char c : host) w += c == '/' ? u'\\' : (char16_t)c;
-    return w;
-}
+using editor_testing::windowsPath;
 
 HWND hwndOf(const AppWindowSlot& s) {
     return s.win ? static_cast<CosWinWin32*>(s.win->window)->hwnd : nullptr;

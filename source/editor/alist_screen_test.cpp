@@ -21,6 +21,7 @@
 #include "queues.h"
 #include "ruk_file.h"
 #include "testing/alist_testing.h"
+#include "testing/editor_session_testing.h"
 
 #include <gtest/gtest.h>
 #include <win32_sim.h>
@@ -35,45 +36,14 @@ using alist_testing::addStep;
 using alist_testing::addStepTo;
 using alist_testing::shape;
 
-std::u16string windowsFolder(const std::string& host) {
-    std::u16string w = u"Z:";
-    for (char c : host) w += c == '/' ? u'\\' : (char16_t)c;
-    return w + u"\\";
-}
-
-class AlistScreenTest : public ::testing::Test {
+class AlistScreenTest : public editor_testing::EditorSession {
 protected:
     void SetUp() override {
-        win32SimResetDesktop();
-        win32SimUseVirtualClock(true, 100000);
-        memLockCreate();
-        ASSERT_EQ(appCreateQueues(), 0);
-        rukFileNodes = {nullptr, nullptr};
-        wcscpy(baseFolder, windowsFolder(KZ_BIN_DIR).c_str());
-        ASSERT_EQ(appLoadResources(), 0);
-        sys = new CosSystemWin32;
-        appSystem = sys;
-        sys->init();
-        consumer = new CosEventConsumerWin32(appOnSystemEvent, nullptr);
-        sys->addEventConsumer(consumer);
-        memset(&userSettings, 0, sizeof userSettings);
-        userSettings.defaultPlacement = 1;
-        appFlags = 0;
+        ASSERT_NO_FATAL_FAILURE(openSession(KZ_BIN_DIR));
         alistContextReset();
         alistCtx.play.stepTime = 2000;
     }
-    void TearDown() override {
-        appWindowsReset();
-        alistContextReset();
-        while (rukFileNodes.head) rukNodeFree((rukNode*)rukFileNodes.head, &rukFileNodes);
-        sys->term();
-        delete sys;
-        delete consumer;
-        appSystem = nullptr;
-        appReleaseQueues();
-        win32SimResetDesktop();
-        win32SimUseVirtualClock(false);
-    }
+    void TearDown() override { closeSession(); }
 
     // A list of two groups: three steps of one part, then one step of another category.
     sAlist* twoGroups() {
@@ -132,9 +102,6 @@ protected:
     }
     static int centreOf(const block* b) { return b->owner->left + (b->left + b->right) / 2; }
     static int middleOf(const block* b) { return b->owner->top + (b->top + b->bottom) / 2; }
-
-    CosSystemWin32* sys = nullptr;
-    CosEventConsumerWin32* consumer = nullptr;
 };
 
 TEST_F(AlistScreenTest, OpensOnANewListAndKeepsItsBarsOnResize) {

@@ -6,6 +6,7 @@
 #include "alist_replay.h"
 #include "link_glue.h"
 #include "testing/alist_testing.h"
+#include "testing/editor_session_testing.h"
 #include "user_settings.h"
 
 #include "queues.h"
@@ -55,11 +56,7 @@ struct AlistSessionTest : ::testing::Test {
 
     void SetUp() override {
         win32SimMidiClearFaults();
-        sim().resetMemory();
-        sim().clearLog();
-        sim().setConnected(1);
-        sim().setNoAnswer(false);
-        sim().setSplitBlocks(false);
+        editor_testing::resetInstrument();
         userSettings.midiInName[0] = 0;
         userSettings.midiOutName[0] = 0;
         appFlags = 0;
@@ -81,14 +78,7 @@ struct AlistSessionTest : ::testing::Test {
         memFree(incomingParamQueue);
         outgoingParamQueue = incomingParamQueue = nullptr;
     }
-    static void pump() {
-        for (;;) {
-            win32SimMidiWaitIdle();
-            CtavDeviceMgr* mgr = tavSystem ? tavSystem->deviceMgr : nullptr;
-            if (!mgr || mgr->waiting() == 0) return;
-            dispatchAllPackets();
-        }
-    }
+    static void pump() { editor_testing::pumpLink(); }
     static std::vector<Bytes> logSince(size_t from) {
         std::vector<Bytes> out;
         const auto log = sim().log();

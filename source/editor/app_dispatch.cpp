@@ -133,6 +133,31 @@ void sendToneSwitches(int tone) {
     sendToneSwitch(kSectionAmp, tone, c[kCellAmpSw + tone - 1]);
 }
 
+// The section switch buttons: three commands in a row per section, one for each tone,
+// each recorded as an operation of its own.
+struct SectionSwitchRun {
+    int32_t firstCommand;
+    int section;
+    int32_t firstOperation;
+};
+constexpr SectionSwitchRun kSectionSwitchRuns[] = {
+    {33, kSectionLfo, 550},
+    {42, kSectionFilter, 553},
+    {45, kSectionAmp, 556},
+};
+
+// A section switch recorded and sent; false for any other command.
+bool sectionSwitchCommand(const WemQueCmd& c) {
+    for (const SectionSwitchRun& r : kSectionSwitchRuns) {
+        const int32_t k = c.id - r.firstCommand;  // the tone less one
+        if (k < 0 || k > 2) continue;
+        recordOperation(r.firstOperation + k, c.a, c.b);
+        sendToneSwitch(r.section, k + 1, c.a);
+        return true;
+    }
+    return false;
+}
+
 void toneSolo(const WemQueCmd& c, int tone) {
     recordOperation(558 + tone, c.a, c.b);
     sendToneSwitches(tone);
@@ -176,6 +201,7 @@ void synthCommand(const WemQueCmd& c, void*) {
         return fixedCommand(kCmdWriteUsb, kCmdWriteSlot + id - 176);
     }
     if (id >= 240 && id <= 245) return toneCopyCommand(id - 240);
+    if (sectionSwitchCommand(c)) return;
     switch (id) {
     case 3: selectBankAndDump(64); break;
     case 4: selectBankAndDump(0); break;
@@ -207,24 +233,6 @@ void synthCommand(const WemQueCmd& c, void*) {
         break;
     case 11: waveViewerCommand(); break;
     case 17: connectionCheck(); break;
-    case 33:
-    case 34:
-    case 35:
-        recordOperation(550 + id - 33, c.a, c.b);
-        sendToneSwitch(kSectionLfo, id - 32, c.a);
-        break;
-    case 42:
-    case 43:
-    case 44:
-        recordOperation(553 + id - 42, c.a, c.b);
-        sendToneSwitch(kSectionFilter, id - 41, c.a);
-        break;
-    case 45:
-    case 46:
-    case 47:
-        recordOperation(556 + id - 45, c.a, c.b);
-        sendToneSwitch(kSectionAmp, id - 44, c.a);
-        break;
     case 39:
     case 40:
     case 41: toneSolo(c, id - 38); break;

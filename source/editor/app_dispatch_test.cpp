@@ -91,6 +91,39 @@ TEST_F(Dispatch, ToneSwitchesAreRecordedAndSent) {
     EXPECT_EQ(solo[3], parameter(253, 106, 1)[0]);
 }
 
+// Each section switch command is its own tone's section, recorded as an operation of its own.
+TEST_F(Dispatch, EverySectionSwitchSendsItsToneAndSection) {
+    using Build = int (*)(uint8_t*, const ParamImage*, int, int);
+    struct Case {
+        int command;
+        Build build;
+        int tone, operation;
+    };
+    const Case cases[] = {
+        {33, sysexBuildToneLfo, 1, 550},    {34, sysexBuildToneLfo, 2, 551},
+        {35, sysexBuildToneLfo, 3, 552},    {42, sysexBuildToneFilter, 1, 553},
+        {43, sysexBuildToneFilter, 2, 554}, {44, sysexBuildToneFilter, 3, 555},
+        {45, sysexBuildToneAmp, 1, 556},    {46, sysexBuildToneAmp, 2, 557},
+        {47, sysexBuildToneAmp, 3, 558},
+    };
+    connect();
+    for (int t = 0; t < 3; ++t) paramImageCurrent.cells[toneBase(t) + kToneLfo] = 9 + t;
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.command);
+        sAlist* doc = alistNew();
+        recordInto(doc);
+        uint8_t m[kSysExArea];
+        int n = k.build(m, &paramImageCurrent, k.tone, 0);
+        EXPECT_EQ(run(k.command, 1, 0), Log{Bytes(m, m + n)});
+        n = k.build(m, &paramImageDefault, k.tone, 1);
+        EXPECT_EQ(run(k.command, 0, 1), Log{Bytes(m, m + n)});
+        const AlistI* step = alistFirst(doc->items);
+        ASSERT_NE(step, nullptr);
+        EXPECT_EQ(step->category, 543);
+        EXPECT_EQ(step->id, k.operation);
+    }
+}
+
 TEST_F(Dispatch, EffectResendsAndToneCopiesReachTheInstrument) {
     connect();
     for (int id = 246; id <= 249; ++id) {

@@ -16,6 +16,8 @@
 #include "wem_screen.h"
 #include "zan_array.h"
 
+#include "testing/editor_session_testing.h"
+
 #include <gtest/gtest.h>
 #include <win32_sim.h>
 
@@ -43,60 +45,20 @@ struct NoteScreen : CwemUI {
     void onEvent(int id, int, int) override { events.push_back(id); }
 };
 
-class AlistLoadTest : public ::testing::Test {
+class AlistLoadTest : public editor_testing::EditorSession {
 protected:
     void SetUp() override {
-        const char* t = getenv("KZ_TEST_TMP");
-        host = std::string(t ? t : "/tmp") + "/alist_load_" + std::to_string(getpid());
-        system(("rm -rf '" + host + "' && mkdir -p '" + host + "'").c_str());
-        win = u"Z:";
-        for (char c : host) win += c == '/' ? u'\\' : (char16_t)c;
-        win += u'\\';
-
-        // Record n of the string table reads "s<n>", so that every box tells which it is.
-        strings.assign(70 * kZanRecordBytes, 0);
-        for (int n = 0; n < 70; ++n) {
-            const std::string text = "s" + std::to_string(n);
-            for (size_t i = 0; i < text.size(); ++i) strings[n * kZanRecordBytes + 2 * i] = text[i];
-        }
-        appStringTable = strings.data();
-        appStringCount = 70;
-
-        win32SimResetDesktop();
-        win32SimUseVirtualClock(true, 100000);
-        memLockCreate();
-        ASSERT_EQ(appCreateQueues(), 0);
-        sys = new CosSystemWin32;
-        appSystem = sys;
-        sys->init();
-        consumer = new CosEventConsumerWin32(appOnSystemEvent, nullptr);
-        sys->addEventConsumer(consumer);
-        rukFileNodes = {nullptr, nullptr};
-        memset(&userSettings, 0, sizeof userSettings);
-        userSettings.defaultPlacement = 1;
-        appFlags = 0;
+        makeTempFolder("alist_load");
+        win = editor_testing::windowsPath(host) + u'\\';
+        useNumberedStrings();
+        ASSERT_NO_FATAL_FAILURE(openSession());
         appSetBaseFolder();
         alistContextReset();
         alistSetCurrent(alistNew());
         synthWindowOpen();
         ASSERT_NE(appWindows.synth.win, nullptr);
     }
-    void TearDown() override {
-        appWindowsReset();
-        alistContextReset();
-        while (rukFileNodes.head) rukNodeFree((rukNode*)rukFileNodes.head, &rukFileNodes);
-        sys->term();
-        delete sys;
-        delete consumer;
-        appSystem = nullptr;
-        appReleaseQueues();
-        appStringTable = nullptr;
-        appStringCount = 0;
-        appFlags = 0;
-        win32SimResetDesktop();
-        win32SimUseVirtualClock(false);
-        system(("rm -rf '" + host + "'").c_str());
-    }
+    void TearDown() override { closeSession(); }
 
     // A one-step list written as the save command writes it; its bytes.
     std::vector<char> writeList(const std::u16string& path) {
@@ -115,17 +77,9 @@ protected:
         std::ifstream in(hostPath, std::ios::binary);
         return std::vector<char>(std::istreambuf_iterator<char>(in), {});
     }
-    HWND loadingHwnd() const {
-        return appWindows.loading.win
-                   ? static_cast<CosWinWin32*>(appWindows.loading.win->window)->hwnd
-                   : nullptr;
-    }
+    static HWND loadingHwnd() { return hwndOf(appWindows.loading); }
 
-    std::string host;
     std::u16string win;
-    std::vector<uint8_t> strings;
-    CosSystemWin32* sys = nullptr;
-    CosEventConsumerWin32* consumer = nullptr;
 };
 
 TEST_F(AlistLoadTest, AGoodFileBecomesCurrent) {

@@ -13,6 +13,8 @@
 #include "os_system.h"
 #include "os_window.h"
 
+#include "testing/editor_session_testing.h"
+
 #include <gtest/gtest.h>
 #include <win32_sim.h>
 
@@ -68,31 +70,13 @@ std::ostream& operator<<(std::ostream& os, const Ev& e) {
     return os << "{" << e.id << "," << e.arg << "," << (int)e.ch << "}";
 }
 
-class AppWindowsTest : public ::testing::Test {
+class AppWindowsTest : public editor_testing::EditorSession {
 protected:
     void SetUp() override {
-        win32SimResetDesktop();
-        win32SimUseVirtualClock(true, 100000);
-        memLockCreate();
-        ASSERT_EQ(appCreateQueues(), 0);
-        system = new CosSystemWin32;
-        appSystem = system;
-        system->init();
-        consumer = new CosEventConsumerWin32(appOnSystemEvent, nullptr);
-        system->addEventConsumer(consumer);
-        userSettings.defaultPlacement = 1;
+        ASSERT_NO_FATAL_FAILURE(openSession());
         patchModified = 0;
     }
-    void TearDown() override {
-        appWindowsReset();
-        system->term();
-        delete system;
-        delete consumer;
-        appSystem = nullptr;
-        appReleaseQueues();
-        win32SimResetDesktop();
-        win32SimUseVirtualClock(false);
-    }
+    void TearDown() override { closeSession(); }
     // A window of the synthesizer's slot, as its open routine would make it.
     sWin* openSynthRecord() {
         AppWindowSlot& s = appWindows.synth;
@@ -117,8 +101,6 @@ protected:
             out.push_back({id, arg, ch});
         }
     }
-    CosSystemWin32* system = nullptr;
-    CosEventConsumerWin32* consumer = nullptr;
 };
 
 TEST_F(AppWindowsTest, CreatedRecordOwnsItsWindow) {
@@ -143,7 +125,7 @@ TEST_F(AppWindowsTest, CreatedRecordOwnsItsWindow) {
 
     // A class the system object does not have leaves nothing behind.
     EXPECT_EQ(appCreateWindow(TEXT("x"), 10, 0, 0, 10, 1, 1, 20, 20, 3, 0, 9, 0), nullptr);
-    EXPECT_EQ(system->windowManager()->windows().size(), 1u);
+    EXPECT_EQ(sys->windowManager()->windows().size(), 1u);
 }
 
 TEST_F(AppWindowsTest, MouseEventsAndTheBulkTransfer) {
@@ -258,10 +240,10 @@ TEST_F(AppWindowsTest, EventsNobodyOwnsAreConsumed) {
     CosEvent none(kEvClose, 0, nullptr);
     EXPECT_EQ(appOnSystemEvent(&none, nullptr), 1);
     CosWinWin32* foreign =
-        system->createWindow(TEXT("f"), 0, 0, 100, 100, 1, 1, 200, 200, 0, 0, 0, 0, 0, 1);
+        sys->createWindow(TEXT("f"), 0, 0, 100, 100, 1, 1, 200, 200, 0, 0, 0, 0, 0, 1);
     CosEvent unowned(kEvClose, 0, foreign);
     EXPECT_EQ(appOnSystemEvent(&unowned, nullptr), 1);
-    system->destroyWindow(foreign);
+    sys->destroyWindow(foreign);
     w->sink = nullptr;
     deliver(w, kEvClose);
     EXPECT_TRUE(drain(appWindows.synth).empty());
@@ -287,8 +269,8 @@ TEST_F(AppWindowsTest, RealInputReachesTheWindowUnderIt) {
                                 kContextDisplayList, 0, 0, 0);
     ASSERT_TRUE(win32SimMenuCommand(os(w)->hwnd, kMenuSavePatch));
     win32SimCloseBox(os(other.win)->hwnd);
-    system->pumpMessages(0);
-    system->dispatchEvents();
+    sys->pumpMessages(0);
+    sys->dispatchEvents();
     bool saved = false, closed = false;
     for (const Ev& e : drain(appWindows.synth)) saved |= e.id == 1006;
     for (const Ev& e : drain(other)) closed |= e.id == 23;
@@ -322,7 +304,7 @@ TEST_F(AppWindowsTest, WindowsOpenWithTheirClassesAndPlaces) {
     EXPECT_NE(FindWindowW(TEXT("WindowClass1"), TEXT("ORVA SYNTHESIZER TIMBRELUX")), nullptr);
     EXPECT_EQ(appWindows.title.win->clientW, 493);
     titleWindowOpen();  // idempotent
-    EXPECT_EQ(system->windowManager()->windows().size(), 1u);
+    EXPECT_EQ(sys->windowManager()->windows().size(), 1u);
 
     // Closing the title window early opens the synthesizer window at once.
     win32SimCloseBox(os(appWindows.title.win)->hwnd);

@@ -9,6 +9,8 @@
 #include "queues.h"
 #include "user_settings.h"
 
+#include "testing/editor_session_testing.h"
+
 #include <win32_midi_sim.h>
 #include <win32_sim.h>
 
@@ -27,12 +29,7 @@ protected:
         memLockCreate();
         win32SimUseVirtualClock(true, 5000);
         win32SimMidiClearFaults();
-        KzSimInstrument& s = sim();
-        s.resetMemory();
-        s.clearLog();
-        s.setConnected(1);
-        s.setNoAnswer(false);
-        s.setSplitBlocks(false);
+        editor_testing::resetInstrument();
         userSettings.midiInName[0] = 0;
         userSettings.midiOutName[0] = 0;
         appFlags = 0;
@@ -53,15 +50,7 @@ protected:
         win32SimUseVirtualClock(false);
     }
     static KzSimInstrument& sim() { return win32SimMidiInstrument(); }
-    // Hands out everything the instrument has answered, and the answers to that.
-    static void pump() {
-        for (;;) {
-            win32SimMidiWaitIdle();
-            CtavDeviceMgr* mgr = tavSystem ? tavSystem->deviceMgr : nullptr;
-            if (!mgr || mgr->waiting() == 0) return;
-            dispatchAllPackets();
-        }
-    }
+    static void pump() { editor_testing::pumpLink(); }
     void connect() {
         ASSERT_EQ(connectDevice(), 0);
         pump();

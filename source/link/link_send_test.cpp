@@ -9,8 +9,8 @@
 
 namespace {
 
-// A port that records every long message instead of sending it.
-class RecordingPort : public NullPort {
+// A port that records every long message instead of sending it, and can be made to fail.
+class RecordingPort : public LogPort {
 public:
     int setPause() override {
         pause = kPauseNormalMs;
@@ -23,10 +23,9 @@ public:
         return ok;
     }
     int sendSysEx(const uint8_t* bytes, int length) override {
-        sent.emplace_back(bytes, bytes + length);
+        LogPort::sendSysEx(bytes, length);
         return fail ? 0 : 1;
     }
-    std::vector<Bytes> sent;
     std::vector<int> queueSends;
     bool fail = false;
 };

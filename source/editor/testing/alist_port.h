@@ -1,8 +1,10 @@
-// Test helper for replay and playback: an output port that keeps every message it is
-// given, and the incoming parameter queue read back as (category, id, value) entries.
+// Test helper for replay and playback: the link's port that keeps every message it is given
+// as the current output, and the incoming parameter queue read back as (category, id, value)
+// entries.
 #pragma once
 
 #include "link_send.h"
+#include "link_testing.h"
 #include "queues.h"
 
 #include "mem.h"
@@ -14,25 +16,7 @@
 
 namespace alist_testing {
 
-class LogPort : public CtavDeviceI {
-public:
-    std::vector<std::vector<uint8_t>> sent;
-    int openIn() override { return 1; }
-    int openOut() override { return 1; }
-    int disconnectIn() override { return 1; }
-    int closeOut() override { return 1; }
-    int copyName(WCHAR* dst) override {
-        dst[0] = 0;
-        return 1;
-    }
-    int usable() override { return 1; }
-    int setPause() override { return 1; }
-    int sendRequestQueue(const SysExEntry*, int) override { return 1; }
-    int sendSysEx(const uint8_t* bytes, int length) override {
-        sent.emplace_back(bytes, bytes + length);
-        return 1;
-    }
-};
+using ::LogPort;
 
 using Applied = std::tuple<int32_t, int32_t, int32_t>;  // category, id, value
 

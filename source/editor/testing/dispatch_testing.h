@@ -28,6 +28,8 @@
 #include "tav_packet.h"
 #include "zan_array.h"
 
+#include "testing/editor_session_testing.h"
+
 #include <win32_midi_sim.h>
 #include <win32_sim.h>
 
@@ -79,34 +81,14 @@ inline Log toneLfo(int tone, bool on) {
     return {Bytes(m, m + n)};
 }
 
-class Dispatch : public ::testing::Test {
+class Dispatch : public editor_testing::EditorSession {
 protected:
     void SetUp() override {
-        // Record n of the string table reads "s<n>", so that every box tells which it is.
-        strings.assign(70 * kZanRecordBytes, 0);
-        for (int n = 0; n < 70; ++n) {
-            const std::string text = "s" + std::to_string(n);
-            for (size_t i = 0; i < text.size(); ++i) strings[n * kZanRecordBytes + 2 * i] = text[i];
-        }
-        appStringTable = strings.data();
-        appStringCount = 70;
-
-        win32SimResetDesktop();
-        win32SimUseVirtualClock(true, 100000);
+        useNumberedStrings();
         win32SimMidiClearFaults();
         win32SimClearShellCalls();
-        memLockCreate();
-        ASSERT_EQ(appCreateQueues(), 0);
-        sys = new CosSystemWin32;
-        appSystem = sys;
-        sys->init();
-        consumer = new CosEventConsumerWin32(appOnSystemEvent, nullptr);
-        sys->addEventConsumer(consumer);
-        rukFileNodes = {nullptr, nullptr};
-        memset(&userSettings, 0, sizeof userSettings);
-        userSettings.defaultPlacement = 1;
+        ASSERT_NO_FATAL_FAILURE(openSession());
         userSettings.audioDriverKind = -1;
-        appFlags = 0;
         appSetBaseFolder();
         appDispatchReset();
         alistContextReset();
@@ -119,48 +101,22 @@ protected:
         patchModified = 0;
         linkSendFailed = 0;
         appConnect.connectCheckPending = appConnect.noConnectionNotice = 0;
-        KzSimInstrument& s = sim();
-        s.resetMemory();
-        s.setConnected(1);
-        s.setNoAnswer(false);
+        editor_testing::resetInstrument();
         synthWindowOpen();
         ASSERT_NE(appWindows.synth.win, nullptr);
         // What the synthesizer screen pushes as it opens is the window loop's, not the test's.
         WemQueCmd c;
-        while (wemQuePop(commandQueue, &c)) {
-        }
+        while (wemQuePop(commandQueue, &c)) {}
     }
     void TearDown() override {
         releaseDevices();
         win32SimMidiWaitIdle();
         win32SimMidiClearFaults();
-        appWindowsReset();
-        alistContextReset();
-        while (rukFileNodes.head) rukNodeFree((rukNode*)rukFileNodes.head, &rukFileNodes);
-        sys->term();
-        delete sys;
-        delete consumer;
-        appSystem = nullptr;
-        appReleaseQueues();
-        appStringTable = nullptr;
-        appStringCount = 0;
-        appFlags = 0;
         win32SimSetModulePath(u"");
-        win32SimResetDesktop();
-        win32SimUseVirtualClock(false);
+        closeSession();
     }
 
-    static KzSimInstrument& sim() { return win32SimMidiInstrument(); }
-
-    // Hands out everything the instrument has answered, and the answers to that.
-    static void pump() {
-        for (;;) {
-            win32SimMidiWaitIdle();
-            CtavDeviceMgr* mgr = tavSystem ? tavSystem->deviceMgr : nullptr;
-            if (!mgr || mgr->waiting() == 0) return;
-            dispatchAllPackets();
-        }
-    }
+    static void pump() { editor_testing::pumpLink(); }
     // Connected and identified, with nothing logged and no dump running.
     void connect() {
         ASSERT_EQ(connectDevice(), 0);
@@ -197,10 +153,6 @@ protected:
         alistCtx.state |= kAlistRecording;
     }
     HWND synthHwnd() const { return static_cast<CosWinWin32*>(appWindows.synth.win->window)->hwnd; }
-
-    std::vector<uint8_t> strings;
-    CosSystemWin32* sys = nullptr;
-    CosEventConsumerWin32* consumer = nullptr;
 };
 
 }  // namespace dispatch_testing

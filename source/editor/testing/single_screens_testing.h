@@ -17,6 +17,8 @@
 #include "ruk_file.h"
 #include "wem_screen.h"
 
+#include "testing/editor_session_testing.h"
+
 #include <gtest/gtest.h>
 #include <win32_sim.h>
 
@@ -29,56 +31,24 @@
 
 namespace smalltest {
 
-inline std::u16string windowsPath(const std::string& host) {
-    std::u16string w = u"Z:";
-    for (char c : host) w += c == '/' ? u'\\' : (char16_t)c;
-    return w;
-}
+using editor_testing::windowsPath;
 
 // Stands for the synthesizer screen: what the small screens ask of it shows in its
 // pending action.
 struct SynthStandIn : CwemUI {};
 
-class SmallScreens : public ::testing::Test {
+class SmallScreens : public editor_testing::EditorSession {
 protected:
     void SetUp() override {
-        const char* t = getenv("KZ_TEST_TMP");
-        host = std::string(t ? t : "/tmp") + "/small_" + std::to_string(getpid());
-        system(("rm -rf '" + host + "' && mkdir -p '" + host + "'").c_str());
-        win32SimResetDesktop();
-        win32SimUseVirtualClock(true, 100000);
-        memLockCreate();
-        ASSERT_EQ(appCreateQueues(), 0);
-        rukFileNodes = {nullptr, nullptr};
-        wcscpy(baseFolder, (windowsPath(KZ_BIN_DIR) + u"\\").c_str());
-        ASSERT_EQ(appLoadResources(), 0);
-        sys = new CosSystemWin32;
-        appSystem = sys;
-        sys->init();
-        consumer = new CosEventConsumerWin32(appOnSystemEvent, nullptr);
-        sys->addEventConsumer(consumer);
-        memset(&userSettings, 0, sizeof userSettings);
-        userSettings.defaultPlacement = 1;
+        makeTempFolder("small");
+        ASSERT_NO_FATAL_FAILURE(openSession(KZ_BIN_DIR));
         appFlags = 0x0F;
         synthWindowOpen();
         ASSERT_NE(appWindows.synth.win, nullptr);
         synth = new SynthStandIn;
         appWindows.synth.screen = synth;
     }
-    void TearDown() override {
-        appWindowsReset();
-        while (rukFileNodes.head) rukNodeFree((rukNode*)rukFileNodes.head, &rukFileNodes);
-        sys->term();
-        delete sys;
-        delete consumer;
-        appSystem = nullptr;
-        appReleaseQueues();
-        appFlags = 0;
-        memset(&userSettings, 0, sizeof userSettings);
-        win32SimResetDesktop();
-        win32SimUseVirtualClock(false);
-        system(("rm -rf '" + host + "'").c_str());
-    }
+    void TearDown() override { closeSession(); }
 
     // Queues events for a window and runs its loop once.
     struct Ev {
@@ -128,9 +98,6 @@ protected:
         return out;
     }
 
-    std::string host;
-    CosSystemWin32* sys = nullptr;
-    CosEventConsumerWin32* consumer = nullptr;
     SynthStandIn* synth = nullptr;
 };
 

@@ -1,5 +1,5 @@
-// Test-only: shared by the link's tests and benchmarks: a data-set message as
-// the instrument expects it, and a port that sends nowhere.
+// Test-only: shared by the link's and the editor's tests and benchmarks: a data-set message
+// as the instrument expects it, a port that sends nowhere and one that keeps what it is sent.
 #pragma once
 
 #include "kz_ids.h"
@@ -42,4 +42,14 @@ public:
     int setPause() override { return 1; }
     int sendRequestQueue(const SysExEntry*, int) override { return 1; }
     int sendSysEx(const uint8_t*, int) override { return 1; }
+};
+
+// A port that keeps every long message it is given instead of sending it.
+class LogPort : public NullPort {
+public:
+    std::vector<Bytes> sent;
+    int sendSysEx(const uint8_t* bytes, int length) override {
+        sent.emplace_back(bytes, bytes + length);
+        return 1;
+    }
 };
