@@ -307,23 +307,8 @@ CwemFrNaviActSel* CwemUINavigator::actSel() const {
 
 int CwemUINavigator::open() {
     if (built) return 1;
-    if (!texMng) {
-        texMng = new CwemTexMng();
-        texMng->create(kTexturePool);
-    }
-    if (!spriteMng) {
-        spriteMng = new CwemSpriteMng();
-        spriteMng->create(kSpritePool);
-    }
-    if (!objMng) {
-        objMng = new CwemObjectMng();
-        objMng->screen = this;
-    }
+    if (!openPools()) return 0;
     WemCurrentScope scope(texMng, spriteMng, objMng);
-    if (!texMng->created || !spriteMng->created || !wemTexLoadPack(lastPicture())) return 0;
-    input.image = &paramImageCurrent;
-    input.width = width;
-    input.height = height;
     for (int i = 0; i < kNaviPages; ++i) {
         if (!pages[i]) pages[i] = naviNewPage(i);
         pages[i]->kind = i;

@@ -34,7 +34,7 @@ void askSynth(int action) {
 
 // --- The shared machine ------------------------------------------------------------------
 
-int CwemUISingle::openCommon() {
+int CwemUISingle::openPools() {
     if (!texMng) {
         texMng = new CwemTexMng();
         texMng->create(kTexturePool);
@@ -52,6 +52,12 @@ int CwemUISingle::openCommon() {
     input.image = &paramImageCurrent;
     input.width = width;
     input.height = height;
+    return 1;
+}
+
+int CwemUISingle::openCommon() {
+    if (!openPools()) return 0;
+    WemCurrentScope scope(texMng, spriteMng, objMng);
     frame = newFrame();
     frame->kind = 0;
     frame->screenInput = &input;

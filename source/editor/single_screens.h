@@ -39,6 +39,9 @@ protected:
     virtual int lastPicture() const = 0;
     virtual CwemFrame* newFrame() = 0;
     // Creates the pools, loads the pictures and builds the frame; 0 on a missing picture.
+    // The screen's texture, sprite and object managers, the pack's pictures up to
+    // lastPicture() and the input record's image and size; 0 when a picture is missing.
+    int openPools();
     int openCommon();
     void setOpenFlags();
     // The first step of every event: the live record follows the event.
