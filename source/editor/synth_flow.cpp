@@ -356,15 +356,7 @@ void synthShowParamBalloon(int category, CwemUISynth* s, int id) {
     CwemUIObjBase* w = f->findObjByParam(id);
     if (!w) return;
     if (playingBack()) {
-        CwemFrBalloon* b = synthBalloon(s);
-        if (!b) return;
-        if (b->balloonTarget && b->balloonTarget != w) {
-            s->inputUsed = 1;
-            synthMarkUnderBalloon(s);
-        }
-        InputState in = {};
-        in.rec = s->input;
-        b->showBalloonFor(w, in);
+        synthBalloonAt(s, w);
         return;
     }
     if (w->kind == kWidgetKnob || w->kind == kWidgetSlider)

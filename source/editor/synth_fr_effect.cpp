@@ -64,13 +64,6 @@ constexpr const char* kNoteLengths[16] = {"1/32", "1/16", "3/32", "1/8", "1/6", 
 const WemColor kBright = {1, 1, 1, 1};
 const WemColor kDim = {0.5f, 0.5f, 0.5f, 1};
 
-void tint(CwemSprite* s, const WemColor& c) {
-    if (!s) return;
-    s->tintR = c.r;
-    s->tintG = c.g;
-    s->tintB = c.b;
-    s->tintA = c.a;
-}
 
 bool twoFaced(int i) {
     for (int k : kTwoFaceKnobs)
@@ -256,8 +249,8 @@ void CwemFrEffect::effectSections() {
         }
     };
     auto shade = [this](int label, int from, int to, const WemColor& c) {
-        tint(extra(label), c);
-        for (int i = from; i <= to; ++i) tint(widgets[i]->sprite, c);
+        wemSpriteTint(extra(label), c);
+        for (int i = from; i <= to; ++i) wemSpriteTint(widgets[i]->sprite, c);
     };
     show(0, 10, true);
     show(19, 22, true);
@@ -288,7 +281,7 @@ void CwemFrEffect::effectSections() {
 
     const int delay = selector(5, 2);
     shade(kLabelDelay, 31, 34, delay == 0 ? kDim : kBright);
-    tint(widgets[kNoteKnob]->sprite, delay == 0 ? kDim : kBright);
+    wemSpriteTint(widgets[kNoteKnob]->sprite, delay == 0 ? kDim : kBright);
     if (delay == 2) {
         show(31, 34, false);
         show(35, 38, true);

@@ -129,13 +129,6 @@ constexpr SwitchCell kSwitchCells[] = {
 const WemColor kBright = {1, 1, 1, 1};
 const WemColor kDim = {0.5f, 0.5f, 0.5f, 1};
 
-void tint(CwemSprite* s, const WemColor& c) {
-    if (!s) return;
-    s->tintR = c.r;
-    s->tintG = c.g;
-    s->tintB = c.b;
-    s->tintA = c.a;
-}
 
 CwemUIEdit* editOf(CwemUIObjBase* w) {
     if (!w) return nullptr;
@@ -266,10 +259,10 @@ void CwemFrToneSection::build() {
 void CwemFrToneSection::tintBySwitch() {
     CwemUIObjBase* sw = switchWidget();
     if (sw && sw->getValue() == 1) {
-        tint(sprite, kBright);
+        wemSpriteTint(sprite, kBright);
         panelFlags &= ~kPanelSwitchedOff;
     } else {
-        tint(sprite, kDim);
+        wemSpriteTint(sprite, kDim);
         panelFlags |= kPanelSwitchedOff;
     }
 }

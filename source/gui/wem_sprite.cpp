@@ -122,6 +122,14 @@ int wemSpriteVisible(const CwemSprite* s) {
     return own;
 }
 
+void wemSpriteTint(CwemSprite* s, const WemColor& c) {
+    if (!s) return;
+    s->tintR = c.r;
+    s->tintG = c.g;
+    s->tintB = c.b;
+    s->tintA = c.a;
+}
+
 void wemSpriteSetPos(CwemSprite* s, float x, float y) {
     s->x = x;
     s->y = y;

@@ -63,6 +63,8 @@ CwemTexObj* wemTexture(int picture);
 void wemSpriteDraw(const CwemSprite* s);
 void wemSpriteDrawPlain(const CwemSprite* s);
 void wemSpriteSetPos(CwemSprite* s, float x, float y);
+// The sprite's tint, which its children inherit; nothing for no sprite.
+void wemSpriteTint(CwemSprite* s, const WemColor& c);
 void wemSpriteSetTopLeft(CwemSprite* s, float x, float y);
 WemPoint wemSpriteAbsPos(const CwemSprite* s);
 WemColor wemSpriteTint(const CwemSprite* s);
