@@ -15,9 +15,6 @@
 
 namespace {
 
-const int kTexturePool = 256;
-const int kSpritePool = 128;
-
 // Commands the pages push.
 const int kCommandNewPatch = 6;
 const int kCommandPresetBank = 3;

@@ -187,14 +187,15 @@ CwemUI* synthScreenNew() {
 }
 
 int synthNaviPage(const CwemUI* screen) {
-    const auto* s = static_cast<const CwemUISynth*>(screen);
+    const auto* s = dynamic_cast<const CwemUISynth*>(screen);
     return s ? s->naviPage : kFrNavigator;
 }
 
+// Nothing for a screen that is not the synthesizer's.
 void synthSetView(CwemUI* screen, int option, int value) {
-    if (screen) static_cast<CwemUISynth*>(screen)->setView(option, value);
+    if (auto* s = dynamic_cast<CwemUISynth*>(screen)) s->setView(option, value);
 }
 
 void synthSetFramesMode(CwemUI* screen, int mode) {
-    if (screen) static_cast<CwemUISynth*>(screen)->setFramesMode(mode);
+    if (auto* s = dynamic_cast<CwemUISynth*>(screen)) s->setFramesMode(mode);
 }
