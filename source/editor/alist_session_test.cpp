@@ -55,6 +55,8 @@ struct AlistSessionTest : ::testing::Test {
     static KzSimInstrument& sim() { return win32SimMidiInstrument(); }
 
     void SetUp() override {
+        // The MIDI driver thread frees what the main thread allocates.
+        memLockCreate();
         win32SimMidiClearFaults();
         editor_testing::resetInstrument();
         userSettings.midiInName[0] = 0;
@@ -72,6 +74,8 @@ struct AlistSessionTest : ::testing::Test {
     }
     void TearDown() override {
         alistContextReset();
+        // What is still on its way comes back to the device before the device goes.
+        win32SimMidiWaitIdle();
         releaseDevices();
         win32SimMidiWaitIdle();
         memFree(outgoingParamQueue);
