@@ -222,6 +222,50 @@ cairo_surface_t* adjustedSurface(Bitmap* b, int x0, int y0, int x1, int y1, cons
     return cairo_surface_reference(added.surface);
 }
 
+// A one-to-one draw at whole pixels without a world transform samples each source pixel
+// at its centre: source-over of whole pixels, with the general path's rounding, done
+// without building a pattern per call. src covers the user-space rectangle from (ox, oy).
+bool plainPlacement(const Graphics* g, REAL dstx, REAL dsty, REAL dstw, REAL dsth, REAL srcx,
+                    REAL srcy, REAL srcw, REAL srch) {
+    const cairo_matrix_t& m = g->world;
+    if (m.xx != 1 || m.yx != 0 || m.xy != 0 || m.yy != 1 || m.x0 != 0 || m.y0 != 0) return false;
+    if (dstw <= 0 || dsth <= 0 || srcw != dstw || srch != dsth) return false;
+    const REAL values[] = {dstx, dsty, dstw, dsth, srcx, srcy};
+    for (REAL v : values)
+        if (!(v == floorf(v)) || v < -1e7f || v > 1e7f) return false;
+    return true;
+}
+
+void overPixels(Graphics* g, const uint32_t* src, int sw, int sh, int ox, int oy, int dx, int dy,
+                int w, int h) {
+    Bitmap* t = g->target;
+    cairo_surface_flush(t->surface);
+    const int ux0 = std::max({dx, ox, 0}), ux1 = std::min({dx + w, ox + sw, t->width});
+    for (int uy = std::max(dy, oy); uy < std::min(dy + h, oy + sh) && ux1 > ux0; ++uy) {
+        const int row = t->bottomUp ? t->height - 1 - uy : uy;
+        if (row < 0 || row >= t->height) continue;
+        const uint32_t* s = src + static_cast<size_t>(uy - oy) * sw - ox;
+        uint32_t* d = t->pixels + static_cast<size_t>(row) * t->width;
+        for (int x = ux0; x < ux1; ++x) {
+            const uint32_t p = s[x];
+            const uint32_t sa = p >> 24;
+            if (sa == 255) {
+                d[x] = p;
+            } else if (p != 0) {
+                const uint32_t q = d[x];
+                uint32_t out = 0;
+                for (int k = 0; k < 32; k += 8) {
+                    const uint32_t v = ((p >> k) & 0xFF) + div255(((q >> k) & 0xFF) * (255 - sa));
+                    out |= std::min<uint32_t>(v, 255) << k;
+                }
+                d[x] = out;
+            }
+        }
+    }
+    cairo_surface_mark_dirty(t->surface);
+    win32PixelsWritten(t->pixels);
+}
+
 }  // namespace
 
 namespace DllExports {
@@ -475,6 +519,17 @@ GpStatus WINGDIPAPI GdipDrawImageRectRect(GpGraphics* graphics, GpImage* image, 
             return Ok;
         }
         source = adjustedSurface(b, x0, y0, x1, y1, a, &region);
+        if (plainPlacement(g, dstx, dsty, dstw, dsth, srcx, srcy, srcw, srch) &&
+            cairo_surface_status(source) == CAIRO_STATUS_SUCCESS) {
+            end(g);
+            const int dx = static_cast<int>(dstx), dy = static_cast<int>(dsty);
+            overPixels(g, reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(source)),
+                       x1 - x0, y1 - y0, dx - (static_cast<int>(srcx) - x0),
+                       dy - (static_cast<int>(srcy) - y0), dx, dy, static_cast<int>(dstw),
+                       static_cast<int>(dsth));
+            cairo_surface_destroy(source);
+            return Ok;
+        }
         cairo_matrix_init(&toSource, kx, 0, 0, ky, srcx - dstx * kx - x0, srcy - dsty * ky - y0);
     } else {
         cairo_surface_mark_dirty(b->surface);
