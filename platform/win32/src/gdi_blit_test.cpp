@@ -218,10 +218,11 @@ TEST(GdiBlit, WholePixelDrawMatchesTheTransformedDraw) {
                 GdipSetWorldTransform(g, world);
                 GdipDeleteMatrix(world);
             }
-            const REAL places[][2] = {{2, 1}, {6, 5}, {-2, -1}};
+            // At, and the source rows from, upright and upside down.
+            const REAL places[][4] = {{2, 1, 0, 3}, {6, 5, 0, 3}, {-2, -1, 4, -3}, {3, 2, 3, -3}};
             for (const auto& at : places)
-                ASSERT_EQ(GdipDrawImageRectRect(g, image, at[0] - shift, at[1] - shift, 4, 3, 1, 0,
-                                                4, 3, UnitPixel, tint, nullptr, nullptr),
+                ASSERT_EQ(GdipDrawImageRectRect(g, image, at[0] - shift, at[1] - shift, 4, 3, 1,
+                                                at[2], 4, at[3], UnitPixel, tint, nullptr, nullptr),
                           Ok);
             GdipDeleteGraphics(g);
             GdipDisposeImage(canvas);

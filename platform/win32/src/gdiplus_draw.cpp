@@ -222,41 +222,49 @@ cairo_surface_t* adjustedSurface(Bitmap* b, int x0, int y0, int x1, int y1, cons
     return cairo_surface_reference(added.surface);
 }
 
-// A one-to-one draw at whole pixels without a world transform samples each source pixel
-// at its centre: source-over of whole pixels, with the general path's rounding, done
-// without building a pattern per call. src covers the user-space rectangle from (ox, oy).
+// A one-to-one draw at whole pixels without a world transform (the source possibly upside
+// down) samples each source pixel at its centre: source-over of whole pixels, with the
+// general path's rounding, done without building a pattern per call.
 bool plainPlacement(const Graphics* g, REAL dstx, REAL dsty, REAL dstw, REAL dsth, REAL srcx,
                     REAL srcy, REAL srcw, REAL srch) {
     const cairo_matrix_t& m = g->world;
     if (m.xx != 1 || m.yx != 0 || m.xy != 0 || m.yy != 1 || m.x0 != 0 || m.y0 != 0) return false;
-    if (dstw <= 0 || dsth <= 0 || srcw != dstw || srch != dsth) return false;
+    if (dstw <= 0 || dsth <= 0 || srcw != dstw || (srch != dsth && srch != -dsth)) return false;
     const REAL values[] = {dstx, dsty, dstw, dsth, srcx, srcy};
     for (REAL v : values)
         if (!(v == floorf(v)) || v < -1e7f || v > 1e7f) return false;
     return true;
 }
 
-void overPixels(Graphics* g, const uint32_t* src, int sw, int sh, int ox, int oy, int dx, int dy,
-                int w, int h) {
+// Source pixel (sx, sy) lands on user pixel (dx, dy); each user row further down takes the
+// source row rowStep further on.
+struct Placement {
+    int dx, dy, w, h;
+    int sx, sy, rowStep;
+};
+
+void overPixels(Graphics* g, const uint32_t* src, int sw, int sh, const Placement& p) {
     Bitmap* t = g->target;
     cairo_surface_flush(t->surface);
-    const int ux0 = std::max({dx, ox, 0}), ux1 = std::min({dx + w, ox + sw, t->width});
-    for (int uy = std::max(dy, oy); uy < std::min(dy + h, oy + sh) && ux1 > ux0; ++uy) {
+    const int ux0 = std::max({p.dx, p.dx - p.sx, 0});
+    const int ux1 = std::min({p.dx + p.w, p.dx + sw - p.sx, t->width});
+    for (int j = 0; j < p.h && ux1 > ux0; ++j) {
+        const int uy = p.dy + j, sy = p.sy + j * p.rowStep;
         const int row = t->bottomUp ? t->height - 1 - uy : uy;
-        if (row < 0 || row >= t->height) continue;
-        const uint32_t* s = src + static_cast<size_t>(uy - oy) * sw - ox;
+        if (row < 0 || row >= t->height || sy < 0 || sy >= sh) continue;
+        const uint32_t* s = src + static_cast<size_t>(sy) * sw + (p.sx - p.dx);
         uint32_t* d = t->pixels + static_cast<size_t>(row) * t->width;
         for (int x = ux0; x < ux1; ++x) {
-            const uint32_t p = s[x];
-            const uint32_t sa = p >> 24;
+            const uint32_t v = s[x];
+            const uint32_t sa = v >> 24;
             if (sa == 255) {
-                d[x] = p;
-            } else if (p != 0) {
+                d[x] = v;
+            } else if (v != 0) {
                 const uint32_t q = d[x];
                 uint32_t out = 0;
                 for (int k = 0; k < 32; k += 8) {
-                    const uint32_t v = ((p >> k) & 0xFF) + div255(((q >> k) & 0xFF) * (255 - sa));
-                    out |= std::min<uint32_t>(v, 255) << k;
+                    const uint32_t c = ((v >> k) & 0xFF) + div255(((q >> k) & 0xFF) * (255 - sa));
+                    out |= std::min<uint32_t>(c, 255) << k;
                 }
                 d[x] = out;
             }
@@ -522,11 +530,14 @@ GpStatus WINGDIPAPI GdipDrawImageRectRect(GpGraphics* graphics, GpImage* image, 
         if (plainPlacement(g, dstx, dsty, dstw, dsth, srcx, srcy, srcw, srch) &&
             cairo_surface_status(source) == CAIRO_STATUS_SUCCESS) {
             end(g);
-            const int dx = static_cast<int>(dstx), dy = static_cast<int>(dsty);
+            const bool upsideDown = srch < 0;
+            const Placement at = {
+                static_cast<int>(dstx),      static_cast<int>(dsty),
+                static_cast<int>(dstw),      static_cast<int>(dsth),
+                static_cast<int>(srcx) - x0, static_cast<int>(srcy) - y0 - (upsideDown ? 1 : 0),
+                upsideDown ? -1 : 1};
             overPixels(g, reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(source)),
-                       x1 - x0, y1 - y0, dx - (static_cast<int>(srcx) - x0),
-                       dy - (static_cast<int>(srcy) - y0), dx, dy, static_cast<int>(dstw),
-                       static_cast<int>(dsth));
+                       x1 - x0, y1 - y0, at);
             cairo_surface_destroy(source);
             return Ok;
         }
