@@ -224,12 +224,16 @@ cairo_surface_t* adjustedSurface(Bitmap* b, int x0, int y0, int x1, int y1, cons
 
 // A one-to-one draw at whole pixels without a world transform (the source possibly upside
 // down) samples each source pixel at its centre: source-over of whole pixels, with the
-// general path's rounding, done without building a pattern per call.
+// general path's rounding, done without building a pattern per call: a sprite's own cost.
+const REAL kDirectPixels = 4096;
+
 bool plainPlacement(const Graphics* g, REAL dstx, REAL dsty, REAL dstw, REAL dsth, REAL srcx,
                     REAL srcy, REAL srcw, REAL srch) {
     const cairo_matrix_t& m = g->world;
     if (m.xx != 1 || m.yx != 0 || m.xy != 0 || m.yy != 1 || m.x0 != 0 || m.y0 != 0) return false;
     if (dstw <= 0 || dsth <= 0 || srcw != dstw || (srch != dsth && srch != -dsth)) return false;
+    // Past a few thousand pixels the pattern's set-up is paid back by its vector blend.
+    if (dstw * dsth > kDirectPixels) return false;
     const REAL values[] = {dstx, dsty, dstw, dsth, srcx, srcy};
     for (REAL v : values)
         if (!(v == floorf(v)) || v < -1e7f || v > 1e7f) return false;
@@ -242,6 +246,19 @@ struct Placement {
     int dx, dy, w, h;
     int sx, sy, rowStep;
 };
+
+// Premultiplied v over q, two channels at a time, each rounded as div255 and saturated.
+inline uint32_t over(uint32_t v, uint32_t q) {
+    const uint32_t ia = 255 - (v >> 24);
+    auto half = [ia](uint32_t d, uint32_t s) {
+        uint32_t t = (d & 0xFF00FF) * ia + 0x800080;
+        t = ((t + ((t >> 8) & 0xFF00FF)) >> 8) & 0xFF00FF;
+        t += s & 0xFF00FF;
+        t |= 0x1000100 - ((t >> 8) & 0xFF00FF);
+        return t & 0xFF00FF;
+    };
+    return half(q, v) | (half(q >> 8, v >> 8) << 8);
+}
 
 void overPixels(Graphics* g, const uint32_t* src, int sw, int sh, const Placement& p) {
     Bitmap* t = g->target;
@@ -256,17 +273,13 @@ void overPixels(Graphics* g, const uint32_t* src, int sw, int sh, const Placemen
         uint32_t* d = t->pixels + static_cast<size_t>(row) * t->width;
         for (int x = ux0; x < ux1; ++x) {
             const uint32_t v = s[x];
-            const uint32_t sa = v >> 24;
-            if (sa == 255) {
-                d[x] = v;
+            if (v >> 24 == 255) {
+                int end = x + 1;
+                while (end < ux1 && s[end] >> 24 == 255) ++end;
+                memcpy(d + x, s + x, static_cast<size_t>(end - x) * 4);
+                x = end - 1;
             } else if (v != 0) {
-                const uint32_t q = d[x];
-                uint32_t out = 0;
-                for (int k = 0; k < 32; k += 8) {
-                    const uint32_t c = ((v >> k) & 0xFF) + div255(((q >> k) & 0xFF) * (255 - sa));
-                    out |= std::min<uint32_t>(c, 255) << k;
-                }
-                d[x] = out;
+                d[x] = over(v, d[x]);
             }
         }
     }
