@@ -274,4 +274,60 @@ TEST(GdiBlit, KeyedDrawFollowsSourcePixelsThatChangeBetweenDraws) {
     GdipDisposeImage(image);
 }
 
+// A whole-pixel draw takes a short way; it must show what the sampled way shows for the same
+// placement reached through a world transform, clipped at the target's edges, in both row orders.
+TEST(GdiBlit, WholePixelDrawMatchesTheTransformedDraw) {
+    for (int rows : {7, -7}) {
+        Dib source(5, 4);
+        for (int i = 0; i < 20; ++i) {
+            const uint32_t alpha = i % 5 == 0 ? 0 : i % 5 == 1 ? 255 : 40u * (uint32_t)i;
+            source.bits[i] = ((alpha & 0xFF) << 24) | (uint32_t)(i * 37 % 256) << 16 |
+                             (uint32_t)(i * 91 % 256) << 8 | (uint32_t)(i * 13 % 256);
+        }
+        source.bits[7] = 0xFF000000u;  // the colour key
+        GpBitmap* image = nullptr;
+        ASSERT_EQ(GdipCreateBitmapFromGdiDib(&source.info, source.bits, &image), Ok);
+        GpImageAttributes* tint = nullptr;
+        ASSERT_EQ(GdipCreateImageAttributes(&tint), Ok);
+        GdipSetImageAttributesColorKeys(tint, ColorAdjustTypeDefault, TRUE, 0xFF000000, 0xFF000000);
+        ColorMatrix m = {};
+        const float scale[4] = {0.8f, 0.5f, 1.0f, 0.7f};
+        for (int i = 0; i < 4; ++i) m.m[i][i] = scale[i];
+        m.m[4][4] = 1;
+        GdipSetImageAttributesColorMatrix(tint, ColorAdjustTypeDefault, TRUE, &m, nullptr,
+                                          ColorMatrixFlagsDefault);
+        auto draw = [&](bool transformed, std::vector<uint32_t>* out) {
+            Dib target(9, rows);
+            for (int i = 0; i < 63; ++i) target.bits[i] = 0xFF000000u | (uint32_t)i * 0x030507u;
+            GpBitmap* canvas = nullptr;
+            ASSERT_EQ(GdipCreateBitmapFromGdiDib(&target.info, target.bits, &canvas), Ok);
+            GpGraphics* g = nullptr;
+            ASSERT_EQ(GdipGetImageGraphicsContext(canvas, &g), Ok);
+            const REAL shift = transformed ? 1.0f : 0.0f;
+            if (transformed) {
+                GpMatrix* world = nullptr;
+                ASSERT_EQ(GdipCreateMatrix(&world), Ok);
+                GdipTranslateMatrix(world, shift, shift, MatrixOrderPrepend);
+                GdipSetWorldTransform(g, world);
+                GdipDeleteMatrix(world);
+            }
+            // At, and the source rows from, upright and upside down.
+            const REAL places[][4] = {{2, 1, 0, 3}, {6, 5, 0, 3}, {-2, -1, 4, -3}, {3, 2, 3, -3}};
+            for (const auto& at : places)
+                ASSERT_EQ(GdipDrawImageRectRect(g, image, at[0] - shift, at[1] - shift, 4, 3, 1,
+                                                at[2], 4, at[3], UnitPixel, tint, nullptr, nullptr),
+                          Ok);
+            GdipDeleteGraphics(g);
+            GdipDisposeImage(canvas);
+            out->assign(target.bits, target.bits + 63);
+        };
+        std::vector<uint32_t> plain, sampled;
+        draw(false, &plain);
+        draw(true, &sampled);
+        EXPECT_EQ(plain, sampled) << "rows " << rows;
+        GdipDisposeImageAttributes(tint);
+        GdipDisposeImage(image);
+    }
+}
+
 }  // namespace

@@ -253,6 +253,71 @@ cairo_surface_t* adjustedSurface(Bitmap* b, int x0, int y0, int x1, int y1, cons
     return cairo_surface_reference(added.surface);
 }
 
+// A one-to-one draw at whole pixels without a world transform (the source possibly upside
+// down) samples each source pixel at its centre: source-over of whole pixels, with the
+// general path's rounding, done without building a pattern per call: a sprite's own cost.
+const REAL kDirectPixels = 4096;
+
+bool plainPlacement(const Graphics* g, REAL dstx, REAL dsty, REAL dstw, REAL dsth, REAL srcx,
+                    REAL srcy, REAL srcw, REAL srch) {
+    const cairo_matrix_t& m = g->world;
+    if (m.xx != 1 || m.yx != 0 || m.xy != 0 || m.yy != 1 || m.x0 != 0 || m.y0 != 0) return false;
+    if (dstw <= 0 || dsth <= 0 || srcw != dstw || (srch != dsth && srch != -dsth)) return false;
+    // Past a few thousand pixels the pattern's set-up is paid back by its vector blend.
+    if (dstw * dsth > kDirectPixels) return false;
+    const REAL values[] = {dstx, dsty, dstw, dsth, srcx, srcy};
+    for (REAL v : values)
+        if (!(v == floorf(v)) || v < -1e7f || v > 1e7f) return false;
+    return true;
+}
+
+// Source pixel (sx, sy) lands on user pixel (dx, dy); each user row further down takes the
+// source row rowStep further on.
+struct Placement {
+    int dx, dy, w, h;
+    int sx, sy, rowStep;
+};
+
+// Premultiplied v over q, two channels at a time, each rounded as div255 and saturated.
+inline uint32_t over(uint32_t v, uint32_t q) {
+    const uint32_t ia = 255 - (v >> 24);
+    auto half = [ia](uint32_t d, uint32_t s) {
+        uint32_t t = (d & 0xFF00FF) * ia + 0x800080;
+        t = ((t + ((t >> 8) & 0xFF00FF)) >> 8) & 0xFF00FF;
+        t += s & 0xFF00FF;
+        t |= 0x1000100 - ((t >> 8) & 0xFF00FF);
+        return t & 0xFF00FF;
+    };
+    return half(q, v) | (half(q >> 8, v >> 8) << 8);
+}
+
+void overPixels(Graphics* g, const uint32_t* src, int sw, int sh, const Placement& p) {
+    Bitmap* t = g->target;
+    cairo_surface_flush(t->surface);
+    const int ux0 = std::max({p.dx, p.dx - p.sx, 0});
+    const int ux1 = std::min({p.dx + p.w, p.dx + sw - p.sx, t->width});
+    for (int j = 0; j < p.h && ux1 > ux0; ++j) {
+        const int uy = p.dy + j, sy = p.sy + j * p.rowStep;
+        const int row = t->bottomUp ? t->height - 1 - uy : uy;
+        if (row < 0 || row >= t->height || sy < 0 || sy >= sh) continue;
+        const uint32_t* s = src + static_cast<size_t>(sy) * sw + (p.sx - p.dx);
+        uint32_t* d = t->pixels + static_cast<size_t>(row) * t->width;
+        for (int x = ux0; x < ux1; ++x) {
+            const uint32_t v = s[x];
+            if (v >> 24 == 255) {
+                int end = x + 1;
+                while (end < ux1 && s[end] >> 24 == 255) ++end;
+                memcpy(d + x, s + x, static_cast<size_t>(end - x) * 4);
+                x = end - 1;
+            } else if (v != 0) {
+                d[x] = over(v, d[x]);
+            }
+        }
+    }
+    cairo_surface_mark_dirty(t->surface);
+    win32PixelsWritten(t->pixels);
+}
+
 }  // namespace
 
 namespace DllExports {
@@ -520,6 +585,20 @@ GpStatus WINGDIPAPI GdipDrawImageRectRect(GpGraphics* graphics, GpImage* image, 
             return Ok;
         }
         source = adjustedSurface(b, x0, y0, x1, y1, a, &region);
+        if (plainPlacement(g, dstx, dsty, dstw, dsth, srcx, srcy, srcw, srch) &&
+            cairo_surface_status(source) == CAIRO_STATUS_SUCCESS) {
+            end(g);
+            const bool upsideDown = srch < 0;
+            const Placement at = {
+                static_cast<int>(dstx),      static_cast<int>(dsty),
+                static_cast<int>(dstw),      static_cast<int>(dsth),
+                static_cast<int>(srcx) - x0, static_cast<int>(srcy) - y0 - (upsideDown ? 1 : 0),
+                upsideDown ? -1 : 1};
+            overPixels(g, reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(source)),
+                       x1 - x0, y1 - y0, at);
+            cairo_surface_destroy(source);
+            return Ok;
+        }
         cairo_matrix_init(&toSource, kx, 0, 0, ky, srcx - dstx * kx - x0, srcy - dsty * ky - y0);
     } else {
         cairo_surface_mark_dirty(b->surface);
