@@ -1,6 +1,5 @@
 #include "alist_list.h"
 
-#include "alist_pending.h"
 #include "alist_screen.h"
 #include "alist_text.h"
 #include "alist_play.h"

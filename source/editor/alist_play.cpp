@@ -1,6 +1,5 @@
 #include "alist_play.h"
 
-#include "alist_pending.h"
 #include "alist_recorder.h"
 #include "alist_replay.h"
 #include "app_windows.h"

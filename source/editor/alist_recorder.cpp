@@ -1,6 +1,6 @@
 #include "alist_recorder.h"
 
-#include "alist_pending.h"
+#include "app_windows.h"
 #include "alist_replay.h"
 #include "alist_screen.h"
 #include "link_glue.h"

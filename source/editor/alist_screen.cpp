@@ -1,7 +1,6 @@
 #include "alist_screen.h"
 
 #include "alist_list.h"
-#include "alist_pending.h"
 #include "alist_recorder.h"
 #include "alist_play.h"
 #include "alist_replay.h"

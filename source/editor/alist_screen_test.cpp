@@ -1,7 +1,6 @@
 // The action-list window with its screen and list panel, driven by injected input on the
 // headless desktop, with the pictures of the built pack.
 #include "alist_list.h"
-#include "alist_pending.h"
 #include "alist_recorder.h"
 #include "alist_screen.h"
 #include "alist_play.h"

@@ -5,7 +5,6 @@
 #include "alist_commands.h"
 #include "alist_file.h"
 #include "alist_list.h"
-#include "alist_pending.h"
 #include "alist_recorder.h"
 #include "alist_replay.h"
 #include "alist_screen.h"

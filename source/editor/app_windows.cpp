@@ -103,6 +103,11 @@ void appSetWindowTitle(LPCWSTR documentName, sWin* record) {
     record->window->setTitle(caption);
 }
 
+void appEnableSynthMenuGroupA(int enable) {
+    if (appWindows.synth.win && appWindows.synth.win->window)
+        appWindows.synth.win->window->enableMenuGroupA(enable);
+}
+
 sWin* appMessageParent() {
     if (appWindows.navi.win) return appWindows.navi.win;
     if (appWindows.alist.win) return appWindows.alist.win;

@@ -116,6 +116,8 @@ sWin* appCreateWindow(LPCWSTR title, int height, int x, int y, int width, int mi
 // Destroys the OS window and frees the record.
 void appDestroyWindow(sWin* record);
 void appSetWindowTitle(LPCWSTR documentName, sWin* record);
+// The synthesizer window's menu group A (the file items), which recording and playback grey.
+void appEnableSynthMenuGroupA(int enable);
 // The slot whose record this is, or null.
 AppWindowSlot* appWindowSlotOf(const sWin* record);
 

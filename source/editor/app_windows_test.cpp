@@ -468,6 +468,23 @@ void reportLastBox() {
     fprintf(stderr, "box:[%s] leaks:%d\n", std::string(t.begin(), t.end()).c_str(), leakLines);
 }
 
+TEST_F(AppWindowsTest, RecordingGreysTheFileItemsOfTheSynthesizerMenu) {
+    synthWindowOpen();
+    ASSERT_NE(appWindows.synth.win, nullptr);
+    const HWND synth = hwndOf(appWindows.synth);
+    std::u16string text;
+    UINT flags = 0;
+    ASSERT_TRUE(win32SimMenuItem(synth, kMenuOpenPatch, &text, &flags));
+    EXPECT_EQ(flags & MF_GRAYED, 0u);
+    appEnableSynthMenuGroupA(0);
+    ASSERT_TRUE(win32SimMenuItem(synth, kMenuOpenPatch, &text, &flags));
+    EXPECT_EQ(flags & MF_GRAYED, (UINT)MF_GRAYED);
+    EXPECT_FALSE(win32SimMenuCommand(synth, kMenuOpenPatch));
+    appEnableSynthMenuGroupA(1);
+    ASSERT_TRUE(win32SimMenuItem(synth, kMenuOpenPatch, &text, &flags));
+    EXPECT_EQ(flags & MF_GRAYED, 0u);
+}
+
 TEST_F(AppWindowsTest, ExitCommandEndsWithoutAQuestion) {
     synthWindowOpen();
     patchModified = 1;

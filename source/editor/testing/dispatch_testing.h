@@ -4,7 +4,6 @@
 
 #include "alist_doc.h"
 #include "app_dispatch.h"
-#include "alist_pending.h"
 #include "alist_replay.h"
 #include "alist_recorder.h"
 #include "app_events.h"

@@ -1,3 +1,0 @@
-#include "alist_pending.h"
-
-void appEnableSynthMenuGroupA(int) {}
