@@ -59,18 +59,6 @@ if ! timeout 180 wine wineboot -i > "$work/wineboot.log" 2>&1; then
   exit 1
 fi
 
-# The first window of the program <exe> that is on the screen: "id title".
-first_window() {
-  local exe=$1 id title
-  while read -r id title; do
-    if xwininfo -id "$id" 2> /dev/null | grep -q 'Map State: IsViewable'; then
-      echo "$id $title"
-      return
-    fi
-  done < <(xwininfo -root -tree 2> /dev/null |
-           sed -n "s/^ *\(0x[0-9a-f]*\) \(\"[^\"]*\"\): (\"${exe,,}\".*/\1 \2/Ip")
-}
-
 # The windows of the program <exe> that are on the screen, one "id title" a line.
 shown_windows() {
   local exe=$1 id title
@@ -79,6 +67,9 @@ shown_windows() {
   done < <(xwininfo -root -tree 2> /dev/null |
            sed -n "s/^ *\(0x[0-9a-f]*\) \(\"[^\"]*\"\): (\"${exe,,}\".*/\1 \2/Ip")
 }
+
+# The first of them.
+first_window() { shown_windows "$1" | head -n 1; }
 
 # editor_session: the editor as a person starts it with no instrument: the title window
 # hands over to the synthesizer window, which then says in a message box that no

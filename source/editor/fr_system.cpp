@@ -117,12 +117,7 @@ void CwemFrSystem::build() {
 }
 
 void CwemFrSystem::update() {
-    for (int i = 0; i < widgetCount; ++i) {
-        CwemUIObjBase* w = widgets[i];
-        // A knob turns to its value only when given it.
-        if (w->kind == kWidgetKnob && w->getCell()) w->setValue(*w->getCell());
-        w->refresh();
-    }
+    refreshWidgets();
     systemShowTune(this);
     for (CwemUIVolume* k : {systemTempo, patchTempo})
         if (k) k->flags &= ~kWidgetDisabled;

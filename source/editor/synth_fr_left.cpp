@@ -134,12 +134,7 @@ void CwemFrLeft::init() {
 }
 
 void CwemFrLeft::update() {
-    for (int i = 0; i < widgetCount; ++i) {
-        CwemUIObjBase* w = widgets[i];
-        // A knob turns to its value only when given it.
-        if (w->kind == kWidgetKnob && w->getCell()) w->setValue(*w->getCell());
-        w->refresh();
-    }
+    refreshWidgets();
     applyTempoSource();
 }
 

@@ -58,12 +58,7 @@ void CwemFrRight::build() {
 }
 
 void CwemFrRight::update() {
-    for (int i = 0; i < widgetCount; ++i) {
-        CwemUIObjBase* w = widgets[i];
-        // A knob turns to its value only when given it.
-        if (w->kind == kWidgetKnob && w->getCell()) w->setValue(*w->getCell());
-        w->refresh();
-    }
+    refreshWidgets();
 }
 
 int CwemFrRight::handleInput(InputState in) {

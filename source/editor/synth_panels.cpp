@@ -86,14 +86,6 @@ void filterSetFilterModeValue(CwemFrame* p, int value) {
     if (auto* f = dynamic_cast<CwemFrFilter*>(p)) f->setFilterModeValue(value);
 }
 
-void synthTurnKnobs(CwemFrame* f) {
-    if (!f) return;
-    for (int i = 0; i < f->widgetCount; ++i) {
-        CwemUIObjBase* w = f->widgets[i];
-        if (w && w->kind == kWidgetKnob && w->getCell()) w->setValue(*w->getCell());
-    }
-}
-
 // The navigator mode: the screen's frames of kinds 31 to 37 are the navigator's pages.
 void naviPatSelReadSelection(CwemFrame* page) {
     if (auto* p = dynamic_cast<CwemFrNaviPatSel*>(page)) naviPatSelReadSelection(p);

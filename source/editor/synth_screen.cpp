@@ -174,7 +174,7 @@ void CwemUISynth::refreshAll() {
     WemCurrentScope scope(texMng, spriteMng, objMng);
     for (CwemFrame* f : frames)
         if (f) {
-            synthTurnKnobs(f);
+            f->turnKnobsToCells();
             f->update();
         }
     synthRefreshMod(this, 0, 1);

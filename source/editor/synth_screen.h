@@ -15,9 +15,6 @@
 struct ParamImage;
 struct MidiQEntry;
 
-// Gives every knob of a frame its cell's value, so that a value that arrived turns the knob
-// and not only its read-out.
-void synthTurnKnobs(CwemFrame* f);
 
 // Frame kinds: the index of each frame in the screen's table.
 enum SynthFrameKind : int {
@@ -112,7 +109,7 @@ public:
     // Refresh: the frame's update and its redraw flag.
     void refresh(int kind) {
         if (!frames[kind]) return;
-        synthTurnKnobs(frames[kind]);
+        frames[kind]->turnKnobsToCells();
         frames[kind]->update();
         frames[kind]->flags |= kFrameRedraw;
     }

@@ -18,6 +18,19 @@ void CwemFrame::release() {
     init();
 }
 
+void CwemFrame::turnKnobsToCells() {
+    for (int i = 0; i < widgetCount; ++i) {
+        CwemUIObjBase* w = widgets[i];
+        if (w && w->kind == kWidgetKnob && w->getCell()) w->setValue(*w->getCell());
+    }
+}
+
+void CwemFrame::refreshWidgets() {
+    turnKnobsToCells();
+    for (int i = 0; i < widgetCount; ++i)
+        if (widgets[i]) widgets[i]->refresh();
+}
+
 void CwemFrame::init() {
     sprite = nullptr;
     screenInput = nullptr;

@@ -42,6 +42,10 @@ public:
     WemRect getRect() const;
     // Takes ownership of a widget (the array grows as needed).
     void addWidget(CwemUIObjBase* w);
+    // Gives every knob its cell's value: a knob's refresh reads the value but keeps its angle.
+    void turnKnobsToCells();
+    // The knobs turned to their cells, then every widget refreshed.
+    void refreshWidgets();
 
     CwemSprite* sprite;
     unsigned flags;
