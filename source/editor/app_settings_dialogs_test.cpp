@@ -122,7 +122,11 @@ struct FakeAudio : CtavWDeviceI {
     explicit FakeAudio(const char16_t* n) : name(n) {}
     int open() override { return ++opened, 1; }
     int close() override { return ++closed, 1; }
+    int start() override { return 1; }
     int stop() override { return 1; }
+    int getSampleRate() override { return 44100; }
+    int getBitsPerSample() override { return 16; }
+    int isUsable() override { return 1; }
     int copyName(WCHAR* dst) override {
         wcscpy(dst, (LPCWSTR)name.c_str());
         return 1;

@@ -218,7 +218,7 @@ int stopAudioCapture() {
 }
 
 void clearWaveQueue() {
-    if (tavSystem && tavSystem->waveMgr && currentAudioIn) tavSystem->waveMgr->clearSampleQueue();
+    if (tavSystem && tavSystem->waveMgr && currentAudioIn) tavWaveQueueClear(tavSystem->waveMgr);
 }
 
 uint64_t requestAllData(int force) {
