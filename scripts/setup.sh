@@ -23,13 +23,20 @@ if [ ${#missing[@]} -gt 0 ]; then
 fi
 
 # Wine starts the Windows programs in the test command; its 32-bit half needs the i386
-# architecture. Where it cannot be had, the test command says so and goes on.
-if ! dpkg-query -W -f='${Status}' wine32:i386 2>/dev/null | grep -q 'install ok installed' ||
-   ! dpkg-query -W -f='${Status}' wine64 2>/dev/null | grep -q 'install ok installed'; then
-  echo "Installing: wine wine32:i386 wine64"
+# architecture, and the wave viewer's OpenGL needs Mesa's 32-bit drivers beside it. Where
+# they cannot be had, the test command says so and goes on.
+wine_packages=(wine wine32:i386 wine64 libgl1:i386 libglx-mesa0:i386 libgl1-mesa-dri:i386)
+wine_missing=()
+for p in "${wine_packages[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
+    wine_missing+=("$p")
+  fi
+done
+if [ ${#wine_missing[@]} -gt 0 ]; then
+  echo "Installing: ${wine_missing[*]}"
   if ! { $sudo dpkg --add-architecture i386 && $sudo apt-get update &&
          DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y --no-install-recommends \
-           wine wine32:i386 wine64; }; then
+           "${wine_missing[@]}"; }; then
     echo "Wine could not be installed: the Windows programs will not be started"
   fi
 fi
