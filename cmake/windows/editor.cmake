@@ -22,12 +22,17 @@ foreach(folder common link gui wave editor)
   list(PREPEND editor_libs win_${folder})
 endforeach()
 target_sources(win_common PRIVATE ${fixfont_data})
+# The ASIO host library has no Windows equivalent: ours, over the real registry and COM.
+kz_win_sources(asio_host_srcs platform/asio)
+add_library(win_asio_host STATIC ${asio_host_srcs})
+target_include_directories(win_asio_host PUBLIC ${KZ_SRC}/platform/asio/include)
+target_link_libraries(win_link PUBLIC win_asio_host)
 # The link and the editor call each other's parts; the linker sees them as one group.
 target_link_libraries(win_common PUBLIC win_link win_gui win_wave)
 
 add_executable(editor WIN32 ${KZ_SRC}/source/editor/main.cpp ${KZ_SRC}/source/common/mem_new.cpp
                ${KZ_SRC}/source/editor/editor.rc)
-target_link_libraries(editor PRIVATE ${editor_libs} gdiplus msimg32 winmm comdlg32 comctl32
+target_link_libraries(editor PRIVATE ${editor_libs} win_asio_host gdiplus msimg32 winmm comdlg32 comctl32
                       shell32 ole32 advapi32 gdi32 user32 ${KZ_WIN_STATIC})
 target_include_directories(editor PRIVATE ${KZ_SRC}/source/editor)
 

@@ -1,6 +1,7 @@
 #include "tav_wave.h"
 
 #include "mem.h"
+#include "tav_wave_asio.h"
 
 #include <string.h>
 
@@ -89,13 +90,19 @@ void tavWaveQueueClear(CtavWDeviceMgr* mgr) {
     LeaveCriticalSection(&mgr->waveLock);
 }
 
-// No audio input is listed until the capture classes exist.
-int tavWaveEnumerate(CtavWDeviceMgr*) { return 1; }
+int tavWaveEnumerate(CtavWDeviceMgr* mgr) {
+    // The registered ASIO drivers; without a driver list nothing more is listed.
+    if (!asioWaveDriversCreate()) return 1;
+    asioWaveEnumerate(mgr);
+    return 1;
+}
 
 // The lists own their devices: nothing else frees them, and the glue forgets its current
 // input before the device system goes.
 void tavWaveTerm(CtavWDeviceMgr* mgr) {
     if (!mgr) return;
+    // A running driver stops first, so that nothing is queued behind the drain.
+    asioWaveRelease();
     while (tavWaveQueuePeek(mgr)) tavWaveQueuePop(mgr);
     for (int kind : {kWaveKindASIO, kWaveKindMME}) {
         for (CtavWDeviceI* d : mgr->devices[kind]) delete d;

@@ -24,6 +24,14 @@ typedef enum tagCOINIT {
     COINIT_APARTMENTTHREADED = 0x2,
 } COINIT;
 
+typedef enum tagREGCLS {
+    REGCLS_SINGLEUSE = 0,
+    REGCLS_MULTIPLEUSE = 1,
+    REGCLS_MULTI_SEPARATE = 2,
+    REGCLS_SUSPENDED = 4,
+    REGCLS_SURROGATE = 8,
+} REGCLS;
+
 typedef WCHAR OLECHAR;
 typedef OLECHAR* LPOLESTR;
 typedef const OLECHAR* LPCOLESTR;
@@ -36,6 +44,11 @@ HRESULT STDMETHODCALLTYPE CoCreateInstance(REFCLSID rclsid, LPUNKNOWN pUnkOuter,
                                            REFIID riid, LPVOID* ppv);
 HRESULT STDMETHODCALLTYPE CoGetClassObject(REFCLSID rclsid, DWORD dwClsContext, LPVOID pvReserved,
                                            REFIID riid, LPVOID* ppv);
+// A class object of this program, found by CoGetClassObject before the registry; the
+// cookie undoes it.
+HRESULT STDMETHODCALLTYPE CoRegisterClassObject(REFCLSID rclsid, LPUNKNOWN pUnk, DWORD dwClsContext,
+                                                DWORD flags, LPDWORD lpdwRegister);
+HRESULT STDMETHODCALLTYPE CoRevokeClassObject(DWORD dwRegister);
 // Ends the libraries that CoCreateInstance loaded and whose DllCanUnloadNow says S_OK.
 void STDMETHODCALLTYPE CoFreeUnusedLibraries(void);
 HRESULT STDMETHODCALLTYPE CLSIDFromString(LPCOLESTR lpsz, LPCLSID pclsid);

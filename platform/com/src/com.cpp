@@ -21,6 +21,18 @@ std::map<std::u16string, HMODULE>& libs() {
     return *m;
 }
 
+// Class objects registered by the program, by cookie.
+struct Registered {
+    CLSID clsid;
+    IUnknown* object;
+    DWORD context;
+};
+std::map<DWORD, Registered>& registered() {
+    static auto* m = new std::map<DWORD, Registered>;
+    return *m;
+}
+DWORD gNextCookie = 1;
+
 typedef HRESULT(STDMETHODCALLTYPE* GetClassObjectProc)(REFCLSID, REFIID, LPVOID*);
 typedef HRESULT(STDMETHODCALLTYPE* CanUnloadProc)();
 
@@ -80,6 +92,18 @@ HRESULT STDMETHODCALLTYPE CoGetClassObject(REFCLSID clsid, DWORD context, LPVOID
     if (!ppv) return E_POINTER;
     *ppv = nullptr;
     if (tInitCount == 0) return CO_E_NOTINITIALIZED;
+    IUnknown* own = nullptr;
+    {
+        std::lock_guard<std::mutex> g(libsLock());
+        for (const auto& [cookie, r] : registered())
+            if (IsEqualGUID(r.clsid, clsid) && (r.context & context)) own = r.object;
+        if (own) own->AddRef();
+    }
+    if (own) {
+        const HRESULT hr = own->QueryInterface(riid, ppv);
+        own->Release();
+        return hr;
+    }
     if (!(context & CLSCTX_INPROC_SERVER)) return REGDB_E_CLASSNOTREG;
     const std::u16string path = serverPath(clsid);
     if (path.empty()) return REGDB_E_CLASSNOTREG;
@@ -113,6 +137,31 @@ HRESULT STDMETHODCALLTYPE CoCreateInstance(REFCLSID clsid, LPUNKNOWN outer, DWOR
     hr = factory->CreateInstance(outer, riid, ppv);
     factory->Release();
     return hr;
+}
+
+HRESULT STDMETHODCALLTYPE CoRegisterClassObject(REFCLSID clsid, LPUNKNOWN object, DWORD context,
+                                                DWORD, LPDWORD cookie) {
+    if (!object || !cookie) return E_INVALIDARG;
+    *cookie = 0;
+    if (tInitCount == 0) return CO_E_NOTINITIALIZED;
+    object->AddRef();
+    std::lock_guard<std::mutex> g(libsLock());
+    *cookie = gNextCookie++;
+    registered()[*cookie] = Registered{clsid, object, context};
+    return S_OK;
+}
+
+HRESULT STDMETHODCALLTYPE CoRevokeClassObject(DWORD cookie) {
+    IUnknown* object = nullptr;
+    {
+        std::lock_guard<std::mutex> g(libsLock());
+        auto it = registered().find(cookie);
+        if (it == registered().end()) return E_INVALIDARG;
+        object = it->second.object;
+        registered().erase(it);
+    }
+    object->Release();
+    return S_OK;
 }
 
 void STDMETHODCALLTYPE CoFreeUnusedLibraries(void) {
