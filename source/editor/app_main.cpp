@@ -272,15 +272,15 @@ void shutdownEditor() {
     exit(0);
 }
 
-int appMain(int argc, char** argv) {
+int appMainWith(const AppProgram& program, int argc, char** argv) {
     memLockCreate();
-    instanceMutex = CreateMutexW(nullptr, TRUE, TEXT("ORVA"));
+    instanceMutex = CreateMutexW(nullptr, TRUE, program.mutexName);
     if (!instanceMutex) {
         memLockDelete();
         return 0;
     }
     if (WaitForSingleObject(instanceMutex, 0) == WAIT_TIMEOUT) {
-        bringRunningEditorForward();
+        if (program.secondInstance) program.secondInstance();
         releaseInstanceMutex();
         memLockDelete();
         return 0;
@@ -293,7 +293,12 @@ int appMain(int argc, char** argv) {
             "reinstall the editor.\n");
     appInitSystem();
     userSettingsLoad();
-    titleWindowOpen();
-    appParseCommandLine(argc, argv);
+    program.openFirstWindow();
+    if (program.takesFiles) appParseCommandLine(argc, argv);
     runMainLoop();
+}
+
+int appMain(int argc, char** argv) {
+    static const AppProgram kEditor = {TEXT("ORVA"), titleWindowOpen, bringRunningEditorForward, 1};
+    return appMainWith(kEditor, argc, argv);
 }

@@ -3,7 +3,6 @@
 #include "app_dispatch.h"
 
 #include "app_windows.h"
-#include "dispatch_pending.h"
 #include "link_glue.h"
 #include "user_settings.h"
 

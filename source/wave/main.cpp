@@ -1,0 +1,14 @@
+#include "wave_services.h"
+
+#include "app_main.h"
+
+namespace {
+
+void openViewer() { waveStartup(); }
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    static const AppProgram kViewer = {TEXT("WAVE"), openViewer, nullptr, 0};
+    return appMainWith(kViewer, argc, argv);
+}
