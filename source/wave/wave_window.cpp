@@ -75,6 +75,11 @@ void placement(int screenW, int screenH, int* x, int* y, int* w, int* h) {
     *y = (screenH - kWaveHeight) / 2;
 }
 
+// The window's events go to the wave window's own queue.
+void toOwnQueue(sWin* record, uint32_t, uint16_t id, uint16_t arg, uint16_t ch) {
+    if (record == waveCtx.win && waveCtx.queue) evQuePush(waveCtx.queue, id, arg, (uint8_t)ch);
+}
+
 void openWindow() {
     if (waveCtx.win || !appSystem) return;
     int screenW = 0, screenH = 0;
@@ -90,6 +95,7 @@ void openWindow() {
         os->setContextType(kContextNone);
         os->setContextType(kContextDisplayList);
     }
+    win->sink = toOwnQueue;
     waveCtx.win = win;
     appSystem->setCurrentWindow(win->window);
     present();

@@ -2,6 +2,8 @@
 // input change through the command queue, and the ring cleared ahead on the clock.
 #include "testing/wave_testing.h"
 
+#include "app_dispatch.h"
+
 #include <gtest/gtest.h>
 #include <win32_sim_desktop.h>
 
@@ -184,10 +186,43 @@ TEST_F(WaveWindowTest, ButtonsAndMenuEventsGoThroughTheCommandQueue) {
     // The close button posts WM_CLOSE to the viewer, which comes back as its close event.
     waveQuePush(kWaveCmdClose);
     waveOnCommand();
-    MSG m;
-    bool closing = false;
-    while (PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE)) closing |= m.message == WM_CLOSE;
-    EXPECT_TRUE(closing);
+    appSystem->pumpMessages(0);
+    appSystem->dispatchEvents();
+    EXPECT_EQ(evQuePeek(waveCtx.queue), kWinEvClose);
+}
+
+TEST_F(WaveWindowTest, AnInputChosenInTheAudioSettingReplacesTheRunningOne) {
+    FakeInput* first = addInput(0, "KZ-03 Audio");
+    FakeInput* other = addInput(0, "Line In");
+    ASSERT_EQ(waveStartup(), 0);
+    ASSERT_EQ(currentAudioIn, first);
+    // The dialog's answer: the second device of the same kind.
+    audioSettingData& d = appDispatch.audio;
+    memset(&d, 0, sizeof d);
+    d.count[0] = 2;
+    memcpy(d.devices[0][0], first->name, sizeof d.devices[0][0]);
+    memcpy(d.devices[0][1], other->name, sizeof d.devices[0][1]);
+    d.storedKind = d.currentKind = 0;
+    d.savedIndex[0] = 0;
+    d.selection[0] = 1;
+    d.ok = 1;
+    appDispatch.audioOver = waveCtx.win;
+    appAudioSettingDone();
+    EXPECT_EQ(first->stops, 1);
+    EXPECT_EQ(first->closes, 1);
+    EXPECT_EQ(waveCtx.audioSelection, 2);
+    EXPECT_EQ(evQuePeek(waveCtx.queue), kWaveEvSetInput) << "the window hears of it";
+    send(0);
+    EXPECT_EQ(currentAudioIn, other);
+    EXPECT_EQ(captureRunning, 1);
+    EXPECT_EQ(screen()->run, 1);
+    EXPECT_EQ(screen()->capture, 1);
+    EXPECT_NE(screen()->ring.buffer, nullptr);
+    EXPECT_EQ(inputName(), u"Line In");
+    EXPECT_EQ(std::u16string(userSettings.audioInName), u"Line In");
+    other->push({3, 3, 4, 4});
+    send(0);
+    EXPECT_EQ(screen()->ring.written, 8);
 }
 
 TEST_F(WaveWindowTest, TheScreenDrawsAsAScope) {

@@ -73,8 +73,7 @@ void openViewer() {
         bool found = false;
         WCHAR name[kWaveNameUnits];
         for (int i = 0; waveDeviceName(kWaveKindMME, i, name) == 0; ++i)
-            for (WCHAR* p = name; *p && !found; ++p)
-                found = wcsncmp(p, TEXT("KZ-03"), 5) == 0;
+            for (WCHAR* p = name; *p && !found; ++p) found = wcsncmp(p, TEXT("KZ-03"), 5) == 0;
         if (!found) tavSystem->waveMgr->devices[kWaveKindMME].push_back(new SimulatedInput);
     }
     waveStartup();

@@ -88,13 +88,16 @@ std::string folderOf(const std::string& path) {
     return slash == std::string::npos ? std::string() : path.substr(0, slash);
 }
 
-// The program file when it is an executable file in the folder of the running program.
+// The program file when it is an executable file in the folder of the running program
+// (as the program's own GetModuleFileNameW names it).
 std::string ownFolderProgram(const std::string& host) {
     if (!endsWithNoCase(host, ".exe")) return {};
+    WCHAR module[MAX_PATH];
+    const DWORD n = GetModuleFileNameW(nullptr, module, MAX_PATH);
+    if (n == 0 || n >= MAX_PATH) return {};
     char self[PATH_MAX], target[PATH_MAX];
-    const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
-    if (n <= 0 || !realpath(host.c_str(), target)) return {};
-    self[n] = 0;
+    if (!realpath(win32PathToHost(module).c_str(), self) || !realpath(host.c_str(), target))
+        return {};
     struct stat st;
     if (stat(target, &st) != 0 || !S_ISREG(st.st_mode) || access(target, X_OK) != 0) return {};
     if (folderOf(target) != folderOf(self)) return {};
