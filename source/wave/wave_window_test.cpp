@@ -3,6 +3,7 @@
 #include "testing/wave_testing.h"
 
 #include "app_dispatch.h"
+#include "resource.h"
 
 #include <gtest/gtest.h>
 #include <win32_sim_desktop.h>
@@ -223,6 +224,38 @@ TEST_F(WaveWindowTest, AnInputChosenInTheAudioSettingReplacesTheRunningOne) {
     other->push({3, 3, 4, 4});
     send(0);
     EXPECT_EQ(screen()->ring.written, 8);
+}
+
+TEST_F(WaveWindowTest, ThePanelsControlsDriveTheCaptureAndTheTrace) {
+    FakeInput* d = addInput(0, "KZ-03 Audio");
+    ASSERT_EQ(waveStartup(), 0);
+    auto click = [&](int x, int y) {
+        send(kEvPointerX, (uint16_t)x);
+        send(kEvPointerY, (uint16_t)y);
+        send(kEvLeftButton, kArgPress);
+        send(kEvLeftButton, kArgRelease);
+    };
+    CwemFrGraph* g = screen()->graph;
+    click(40, 52);  // RUN/STOP
+    EXPECT_EQ(screen()->run, 0);
+    EXPECT_EQ(screen()->capture, 0);
+    EXPECT_EQ(d->stops, 1);
+    click(40, 52);
+    EXPECT_EQ(screen()->run, 1);
+    EXPECT_EQ(d->starts, 2);
+    click(104, 68);  // CH2 off
+    EXPECT_EQ(g->showLeft, 1);
+    EXPECT_EQ(g->showRight, 0);
+    const int fast = g->timeBase;
+    EXPECT_LT(fast, kWaveFirstSlowBase);
+    click(216, 72);  // SLOW
+    EXPECT_EQ(g->rolling, 1);
+    EXPECT_GE(g->timeBase, kWaveFirstSlowBase);
+    // INPUT opens the input selection, the AUDIO SETTING dialog.
+    win32SimScriptDialog(IDD_AUDIO_SETTING, {{Win32SimDialogStep::Click, IDCANCEL, 0, u""}});
+    click(344, 68);
+    EXPECT_EQ(win32SimDialogOpened().templateId, IDD_AUDIO_SETTING);
+    EXPECT_EQ(waveCommandQueue->count, 0u);
 }
 
 TEST_F(WaveWindowTest, TheScreenDrawsAsAScope) {
