@@ -94,6 +94,8 @@ void openWindow() {
         // No OpenGL context came with it: let go of the OpenGL type, then take the display list.
         os->setContextType(kContextNone);
         os->setContextType(kContextDisplayList);
+        // The window action prints the window, which a display-list window can.
+        if (!os->bitmapPrinter) os->bitmapPrinter = new CosPrinterWin32(os->hwnd);
     }
     win->sink = toOwnQueue;
     waveCtx.win = win;

@@ -181,8 +181,17 @@ TEST_F(WaveWindowTest, ButtonsAndMenuEventsGoThroughTheCommandQueue) {
     waveOnCommand();
     EXPECT_EQ(waveCommandQueue->count, 0u);
     EXPECT_EQ(waveCtx.actionRequest, 1);
+    // The window action prints the window's picture.
+    win32SimClearPrintJobs();
+    win32SimScriptPrintDialog(true);
     send(0);
     EXPECT_EQ(waveCtx.actionRequest, 0);
+    const auto jobs = win32SimPrintJobs();
+    ASSERT_EQ(jobs.size(), 1u);
+    ASSERT_FALSE(jobs[0].pages.empty());
+    ASSERT_FALSE(jobs[0].pages[0].images.empty());
+    const auto& image = jobs[0].pages[0].images[0];
+    EXPECT_EQ(std::max(image.sourceWidth, image.sourceHeight), 544);
 
     // The close button posts WM_CLOSE to the viewer, which comes back as its close event.
     waveQuePush(kWaveCmdClose);
