@@ -35,6 +35,8 @@ int pendingActionListFlag = 0;
 namespace {
 
 CosEventConsumerWin32* appEventConsumer = nullptr;
+// The settings saver of the program that runs (the editor's until one starts).
+void (*programSaveSettings)() = userSettingsSave;
 
 // GDI+ lives from before the entry until process exit.
 ULONG_PTR gdiplusToken = 0;
@@ -247,7 +249,7 @@ void runMainLoop() {
 }
 
 void shutdownEditor() {
-    userSettingsSave();
+    programSaveSettings();
     waveWindowDestroy();
     alistWindowClose();
     synthWindowClose();
@@ -293,12 +295,14 @@ int appMainWith(const AppProgram& program, int argc, char** argv) {
             "reinstall the editor.\n");
     appInitSystem();
     userSettingsLoad();
+    if (program.saveSettings) programSaveSettings = program.saveSettings;
     program.openFirstWindow();
     if (program.takesFiles) appParseCommandLine(argc, argv);
     runMainLoop();
 }
 
 int appMain(int argc, char** argv) {
-    static const AppProgram kEditor = {TEXT("ORVA"), titleWindowOpen, bringRunningEditorForward, 1};
+    static const AppProgram kEditor = {TEXT("ORVA"), titleWindowOpen, bringRunningEditorForward, 1,
+                                       userSettingsSave};
     return appMainWith(kEditor, argc, argv);
 }

@@ -18,6 +18,7 @@ struct AppProgram {
     void (*openFirstWindow)();
     void (*secondInstance)();  // run when another instance holds the mutex; may be null
     int takesFiles;            // the command line names patch and action-list files
+    void (*saveSettings)();    // its part of the user settings, at the end
 };
 
 // Returns 0 at once when another instance runs; otherwise never returns.

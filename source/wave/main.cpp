@@ -1,6 +1,7 @@
 #include "wave_services.h"
 
 #include "app_main.h"
+#include "user_settings.h"
 
 namespace {
 
@@ -9,6 +10,7 @@ void openViewer() { waveStartup(); }
 }  // namespace
 
 int main(int argc, char** argv) {
-    static const AppProgram kViewer = {TEXT("WAVE"), openViewer, nullptr, 0};
+    static const AppProgram kViewer = {TEXT("WAVE"), openViewer, nullptr, 0,
+                                       userSettingsSaveWavePart};
     return appMainWith(kViewer, argc, argv);
 }

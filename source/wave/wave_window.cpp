@@ -89,6 +89,14 @@ void openWindow() {
     sWin* win = appCreateWindow(kWaveTitle, h, x, y, w, kWaveWidth, kWaveHeight, kWaveMaxClient,
                                 kWaveMaxClient, kWaveContext, kWaveMenu, kOsWaveWindowClass, 0);
     if (!win) return;
+    if (!userSettings.waveDefaultPlacement && w == userSettings.waveRect[2] - x) {
+        // The saved rectangle is the outer one, the window is made by its client size:
+        // take the frame off again, so that every start keeps the same size.
+        CosRect outer;
+        win->window->getWindowRect(&outer);
+        win->window->setClientSize(w - (outer.width() - w), h - (outer.height() - h));
+        win->window->moveTo(x, y);
+    }
     CosWinWin32* os = static_cast<CosWinWin32*>(win->window);
     if (!os->context && os->contextType == kContextOpenGL) {
         // No OpenGL context came with it: let go of the OpenGL type, then take the display list.

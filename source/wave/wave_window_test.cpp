@@ -235,6 +235,47 @@ TEST_F(WaveWindowTest, AnInputChosenInTheAudioSettingReplacesTheRunningOne) {
     EXPECT_EQ(screen()->ring.written, 8);
 }
 
+TEST_F(WaveWindowTest, PlacementAndInputAreKeptInTheViewersPartOfTheSettings) {
+    makeTempFolder("wave_settings");
+    setenv("XDG_DATA_HOME", host.c_str(), 1);
+    userSettingsLoad();  // the defaults, written
+    const std::u16string midiIn(userSettings.midiInName);
+    addInput(0, "KZ-03 Audio");
+    ASSERT_EQ(waveStartup(), 0);
+    CosWinI* w = waveCtx.win->window;
+    w->moveTo(40, 30);
+    send(kWinEvMove);
+    EXPECT_EQ(userSettings.waveDefaultPlacement, 0);
+    CosRect outer;
+    w->getWindowRect(&outer);
+    EXPECT_EQ(userSettings.waveRect[0], 40);
+    EXPECT_EQ(userSettings.waveRect[2], 40 + outer.width());
+    const std::vector<int> rect(userSettings.waveRect, userSettings.waveRect + 4);
+    userSettings.midiInName[0] = 'X';  // the editor's part is not the viewer's to write
+    userSettingsSaveWavePart();
+
+    memset(&userSettings, 0, sizeof userSettings);
+    userSettingsLoad();
+    EXPECT_EQ(std::u16string(userSettings.audioInName), u"KZ-03 Audio");
+    EXPECT_EQ(userSettings.audioDriverKind, 0);
+    EXPECT_EQ(userSettings.waveDefaultPlacement, 0);
+    EXPECT_EQ(std::vector<int>(userSettings.waveRect, userSettings.waveRect + 4), rect);
+    EXPECT_EQ(std::u16string(userSettings.midiInName), midiIn);
+
+    // The next start opens where the window was, at the same outer size.
+    waveWindowDestroy();
+    releaseDevices();
+    ASSERT_EQ(tavSystemCreate(), 1);
+    addInput(0, "KZ-03 Audio");
+    ASSERT_EQ(waveStartup(), 0);
+    CosRect again;
+    waveCtx.win->window->getWindowRect(&again);
+    EXPECT_EQ(std::vector<int>(
+                  {again.left, again.top, again.left + again.width(), again.top + again.height()}),
+              rect);
+    unsetenv("XDG_DATA_HOME");
+}
+
 TEST_F(WaveWindowTest, ThePanelsControlsDriveTheCaptureAndTheTrace) {
     FakeInput* d = addInput(0, "KZ-03 Audio");
     ASSERT_EQ(waveStartup(), 0);

@@ -3,6 +3,7 @@
 // "KZ-03", a simulated one joins the list: it delivers the unit's test signal (a 440 Hz sine
 // on the left, 660 Hz on the right) in tenth-of-a-second blocks, as the wave input does.
 #include <app_main.h>
+#include <user_settings.h>
 #include <link_glue.h>
 #include <tav_system.h>
 #include <tav_wave.h>
@@ -82,6 +83,7 @@ void openViewer() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    static const AppProgram kViewer = {TEXT("WAVE"), openViewer, nullptr, 0};
+    static const AppProgram kViewer = {TEXT("WAVE"), openViewer, nullptr, 0,
+                                       userSettingsSaveWavePart};
     return appMainWith(kViewer, argc, argv);
 }
