@@ -119,23 +119,31 @@ void CwemFrGraph::makeTrace() {
     }
     const int columns = (int)width;
     const float mid = top + height / 2, scale = height / 2 / 32768.0f;
+    // Frames from the start on, read in place: the index wraps once at the ring's end.
+    int first = start % frames;
+    if (first < 0) first += frames;
+    const int16_t* samples = reinterpret_cast<const int16_t*>(r.buffer);
     for (int ch = 0; ch < 2; ++ch) {
+        auto at = [&](int i) {
+            int f = first + i;
+            if (f >= frames) f -= frames;
+            return samples[2 * f + ch];
+        };
         WemPoint* out = points[ch];
         int n = 0;
         if (span <= columns) {
             for (int i = 0; i < span && n < kWaveTracePoints; ++i)
-                out[n++] = {left + width * i / (span - 1),
-                            mid - sampleAt(r, start + i, ch) * scale};
+                out[n++] = {left + width * i / (span - 1), mid - at(i) * scale};
         } else {
             // Many frames a column: its lowest and highest sample, so no peak is lost.
             for (int c = 0; c < columns && n + 1 < kWaveTracePoints; ++c) {
-                const int from = start + (int)((int64_t)span * c / columns);
-                const int to = start + (int)((int64_t)span * (c + 1) / columns);
+                const int from = (int)((int64_t)span * c / columns);
+                const int to = (int)((int64_t)span * (c + 1) / columns);
                 int lo = 32767, hi = -32768;
                 for (int i = from; i < to; ++i) {
-                    const int s = sampleAt(r, i, ch);
-                    if (s < lo) lo = s;
-                    if (s > hi) hi = s;
+                    const int v = at(i);
+                    if (v < lo) lo = v;
+                    if (v > hi) hi = v;
                 }
                 const float x = left + (float)c;
                 out[n++] = {x, mid - hi * scale};
