@@ -27,9 +27,6 @@ const int kWaveMenu = 2;
 const int kWaveMaxClient = 4096;
 const int kStringAbout1 = 46, kStringAbout2 = 47, kStringCaption = 5;
 const int kDialogBelowMenu = 38;
-// The window asks for an OpenGL context; until that binding is linked into the program
-// the window draws through the display list.
-const int kWaveContext = kContextOpenGL;
 
 bool containsModel(LPCWSTR name) {
     static const WCHAR kModel[] = TEXT("KZ-03");
@@ -87,7 +84,7 @@ void openWindow() {
     int x, y, w, h;
     placement(screenW, screenH, &x, &y, &w, &h);
     sWin* win = appCreateWindow(kWaveTitle, h, x, y, w, kWaveWidth, kWaveHeight, kWaveMaxClient,
-                                kWaveMaxClient, kWaveContext, kWaveMenu, kOsWaveWindowClass, 0);
+                                kWaveMaxClient, kContextNone, kWaveMenu, kOsWaveWindowClass, 0);
     if (!win) return;
     if (!userSettings.waveDefaultPlacement && w == userSettings.waveRect[2] - x) {
         // The saved rectangle is the outer one, the window is made by its client size:
@@ -97,9 +94,10 @@ void openWindow() {
         win->window->setClientSize(w - (outer.width() - w), h - (outer.height() - h));
         win->window->moveTo(x, y);
     }
+    // The window draws through OpenGL; a program without that binding draws it through
+    // the display list (an OpenGL type that failed is let go of first).
     CosWinWin32* os = static_cast<CosWinWin32*>(win->window);
-    if (!os->context && os->contextType == kContextOpenGL) {
-        // No OpenGL context came with it: let go of the OpenGL type, then take the display list.
+    if (os->setContextType(kContextOpenGL) != 1) {
         os->setContextType(kContextNone);
         os->setContextType(kContextDisplayList);
         // The window action prints the window, which a display-list window can.

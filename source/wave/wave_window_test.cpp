@@ -46,8 +46,15 @@ TEST_F(WaveWindowTest, OpensCentredAt544By435WithItsTitleAndClass) {
     EXPECT_EQ(currentAudioIn, nullptr);
     EXPECT_EQ(screen()->ring.buffer, nullptr);
     EXPECT_EQ(screen()->run, 0);
-    int x = 0, y = 0;
+    // The input selection opens under the menu bar, at the frame's left edge.
+    int x = 0, y = 0, frame = 0, caption = 0, menu = 0;
     EXPECT_EQ(waveDialogPos(&x, &y), 0);
+    waveCtx.win->window->getFrameWidth(&frame);
+    waveCtx.win->window->getCaptionHeight(&caption);
+    waveCtx.win->window->getMenuHeight(&menu);
+    EXPECT_GT(menu, 0) << "the viewer's window has its menu";
+    EXPECT_EQ(x, outer.left - frame);
+    EXPECT_EQ(y, outer.top + caption + menu + 38);
 }
 
 TEST_F(WaveWindowTest, StartChoosesTheInstrumentOrTheSavedInput) {
