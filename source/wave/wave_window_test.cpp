@@ -303,6 +303,16 @@ TEST_F(WaveWindowTest, ThePanelsControlsDriveTheCaptureAndTheTrace) {
     click(104, 68);  // CH2 off
     EXPECT_EQ(g->showLeft, 1);
     EXPECT_EQ(g->showRight, 0);
+    // The TIME/DIV knob turned by a drag round its centre (166, 54): up is the middle base.
+    send(kEvPointerX, 166);
+    send(kEvPointerY, 54 + 18);
+    send(kEvLeftButton, kArgPress);
+    send(kEvPointerX, 166 - 18);
+    send(kEvPointerY, 54);
+    send(kEvPointerX, 166);
+    send(kEvPointerY, 54 - 18);
+    send(kEvLeftButton, kArgRelease);
+    EXPECT_EQ(g->timeBase, 7) << "180 degrees of 300 over 14 steps";
     const int fast = g->timeBase;
     EXPECT_LT(fast, kWaveFirstSlowBase);
     click(216, 72);  // SLOW
