@@ -62,6 +62,8 @@ const float kSliderX = 268, kSliderY = 54;
 const float kTimeTextX = 194, kTimeTextY = 30;
 const float kLevelTextX = 286, kLevelTextY = 30;
 const float kNameTextX = 326, kNameTextY = 15;
+const float kStateTextX = 16, kStateTextY = 72;
+constexpr const char* kStateTexts[4] = {"STOP", "ROLL", "TRIG'D", "AUTO"};
 const float kLabelSize = 11.0f;
 const int kFirstTimeBase = 3;  // 1 ms a division
 const int kLastTimeBase = kWaveTimeBases - 1;
@@ -152,6 +154,7 @@ void CwemFrWave::release() {
     dropFont(timeLabel);
     dropFont(nameLabel);
     dropFont(levelLabel);
+    dropFont(stateLabel);
     memset(byNumber, 0, sizeof byNumber);
     CwemFrame::release();
 }
@@ -201,6 +204,14 @@ void CwemFrWave::refreshLabels() {
     }
 }
 
+void CwemFrWave::showState(int run, const CwemFrGraph* graph) {
+    const int state = !run ? 0 : !graph ? 3 : graph->rolling ? 1 : graph->triggered ? 2 : 3;
+    if (state == labelState && stateLabel) return;
+    makeFont(stateLabel, kStateTexts[state]);
+    labelState = state;
+    flags |= kFrameRedraw;
+}
+
 void CwemFrWave::update() {
     refreshWidgets();
     refreshLabels();
@@ -220,6 +231,13 @@ void CwemFrWave::drawChildren() {
     osGDIColor3f(kThemeR, kThemeG, kThemeB);
     if (timeLabel) timeLabel->drawText(kTimeTextX, kTimeTextY);
     if (levelLabel) levelLabel->drawText(kLevelTextX, kLevelTextY);
+    if (stateLabel) {
+        if (labelState == 2)
+            osGDIColor3f(0.45f, 0.90f, 0.54f);
+        else if (labelState == 0)
+            osGDIColor3f(1.0f, 0.29f, 0.23f);
+        stateLabel->drawText(kStateTextX, kStateTextY);
+    }
     osGDIColor3f(0.1f, 0.1f, 0.1f);
     if (nameLabel) nameLabel->drawText(kNameTextX, kNameTextY);
     osGDIColor4f(1, 1, 1, 1);

@@ -66,6 +66,8 @@ public:
     void applyTo(CwemFrGraph* graph);
     // The labels follow the values (the time base, the input's name).
     void refreshLabels();
+    // What the trace does now: stopped, rolling, triggered or running free.
+    void showState(int run, const CwemFrGraph* graph);
 
     int32_t cells[kWaveWidgetNumbers] = {};
     CwemUIObjBase* byNumber[kWaveWidgetNumbers] = {};
@@ -73,6 +75,8 @@ public:
     CosFontWin32* timeLabel = nullptr;
     CosFontWin32* nameLabel = nullptr;
     CosFontWin32* levelLabel = nullptr;
+    CosFontWin32* stateLabel = nullptr;
+    int labelState = -1;
     int labelBase = -1;
     int labelLevel = 1000;
     WCHAR labelName[kWaveLabelUnits] = {};

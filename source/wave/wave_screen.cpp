@@ -146,6 +146,7 @@ void CwemUIWave::draw() {
         setViewport();
         redrawAll = 0;
     }
+    if (panel) panel->showState(run, graph);
     if (graph) graph->draw();
     if (panel) panel->draw();
 }
