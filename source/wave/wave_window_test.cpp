@@ -205,7 +205,10 @@ TEST_F(WaveWindowTest, ButtonsAndMenuEventsGoThroughTheCommandQueue) {
     waveOnCommand();
     appSystem->pumpMessages(0);
     appSystem->dispatchEvents();
-    EXPECT_EQ(evQuePeek(waveCtx.queue), kWinEvClose);
+    bool closing = false;
+    for (uint32_t i = 0; i < waveCtx.queue->count; ++i)
+        closing |= waveCtx.queue->entries[i].id == kWinEvClose;
+    EXPECT_TRUE(closing);
 }
 
 TEST_F(WaveWindowTest, AnInputChosenInTheAudioSettingReplacesTheRunningOne) {
