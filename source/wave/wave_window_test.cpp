@@ -189,6 +189,8 @@ TEST_F(WaveWindowTest, ButtonsAndMenuEventsGoThroughTheCommandQueue) {
     EXPECT_EQ(waveCommandQueue->count, 0u);
     EXPECT_EQ(waveCtx.actionRequest, 1);
     // The window action prints the window's picture.
+    makeTempFolder("wave_print");
+    win32SimSetPrintFolder(host.c_str());
     win32SimClearPrintJobs();
     win32SimScriptPrintDialog(true);
     send(0);
@@ -199,6 +201,7 @@ TEST_F(WaveWindowTest, ButtonsAndMenuEventsGoThroughTheCommandQueue) {
     ASSERT_FALSE(jobs[0].pages[0].images.empty());
     const auto& image = jobs[0].pages[0].images[0];
     EXPECT_EQ(std::max(image.sourceWidth, image.sourceHeight), 544);
+    win32SimSetPrintFolder(nullptr);
 
     // The close button posts WM_CLOSE to the viewer, which comes back as its close event.
     waveQuePush(kWaveCmdClose);
@@ -283,6 +286,13 @@ TEST_F(WaveWindowTest, PlacementAndInputAreKeptInTheViewersPartOfTheSettings) {
     EXPECT_EQ(std::vector<int>(
                   {again.left, again.top, again.left + again.width(), again.top + again.height()}),
               rect);
+    // A resize reaches the screen and is kept too.
+    waveCtx.win->window->setClientSize(700, 500);
+    send(0);
+    EXPECT_EQ(screen()->width, 700);
+    EXPECT_EQ(screen()->height, 500);
+    waveCtx.win->window->getWindowRect(&again);
+    EXPECT_EQ(userSettings.waveRect[2] - userSettings.waveRect[0], again.width());
     unsetenv("XDG_DATA_HOME");
 }
 
