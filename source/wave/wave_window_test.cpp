@@ -57,6 +57,22 @@ TEST_F(WaveWindowTest, OpensCentredAt544By435WithItsTitleAndClass) {
     EXPECT_EQ(y, outer.top + caption + menu + 38);
 }
 
+TEST_F(WaveWindowTest, ADamagedSavedRectangleOpensCentred) {
+    // Saved by no window: inverted, empty, or larger than any screen.
+    const int rects[][4] = {{500, 400, 100, 100}, {10, 10, 10, 10}, {0, 0, 900000, 900000}};
+    for (const auto& r : rects) {
+        TearDown();
+        SetUp();
+        userSettings.waveDefaultPlacement = 0;
+        memcpy(userSettings.waveRect, r, sizeof r);
+        ASSERT_EQ(waveStartup(), 0);
+        RECT client;
+        GetClientRect(static_cast<CosWinWin32*>(waveCtx.win->window)->hwnd, &client);
+        EXPECT_EQ(client.right, 544) << r[0] << "," << r[1] << "," << r[2] << "," << r[3];
+        EXPECT_EQ(client.bottom, 435);
+    }
+}
+
 TEST_F(WaveWindowTest, StartChoosesTheInstrumentOrTheSavedInput) {
     struct Case {
         const char* saved;
