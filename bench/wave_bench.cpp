@@ -1,38 +1,72 @@
-// ASIO input on the driver's thread: what one buffer switch costs with every input channel
-// converted and queued, by sample type, and the consumer's pop of the blocks.
-#include "tav_system.h"
-#include "tav_wave.h"
-#include "tav_wave_asio.h"
+// The scope trace and its grid drawn over a whole 1011 x 837 window, frame after frame, as
+// the wave viewer's window draws them (through the window's drawing backend), with the
+// trace made anew from a full ring of two sines each frame.
+#include "wave_graph.h"
+#include "wave_screen.h"
+
+#include "mem.h"
+#include "os_system.h"
+#include "os_window.h"
+#include "wem_widget.h"
+
+#include <win32_sim.h>
 
 #include <benchmark/benchmark.h>
 
+#include <math.h>
+#include <string.h>
+
 #include <vector>
 
-static void BM_AsioSwitch(benchmark::State& state) {
-    const long inputs = state.range(0);
-    const long n = state.range(1);
-    const ASIOSampleType type = static_cast<ASIOSampleType>(state.range(2));
-    tavSystemCreate();
-    std::vector<std::vector<unsigned char>> halves(static_cast<size_t>(inputs),
-                                                   std::vector<unsigned char>(8 * n, 0x11));
-    asioHostStateClear();
-    AsioHostState& s = asioHostState;
-    s.preferredSize = n;
-    s.inputBuffers = inputs;
-    for (long i = 0; i < inputs; ++i) {
-        s.bufferInfos[i] = {ASIOTrue, i, {halves[i].data(), halves[i].data()}};
-        s.channelInfos[i].type = type;
+namespace {
+
+void traceAndGrid(benchmark::State& state) {
+    memLockCreate();
+    win32SimResetDesktop();
+    CosSystemWin32 system;
+    system.init();
+    appSystem = &system;
+    CosWinWin32* window =
+        system.createWindow(TEXT("bench"), 0, 0, kDesignWidth, kDesignHeight, 0, 0, kDesignWidth,
+                            kDesignHeight, 0, kContextDisplayList, 0, 0, 0, 0);
+    window->makeCurrent();
+
+    WaveRing ring = {};
+    ring.rate = 44100;
+    ring.size = ring.rate * kWaveRingBytesPerHz;
+    std::vector<uint8_t> buffer(ring.size);
+    ring.buffer = buffer.data();
+    for (int i = 0; i < ring.size / kWaveFrameBytes; ++i) {
+        const int16_t s[2] = {(int16_t)(20000 * sin(2 * M_PI * 440 * i / 44100.0)),
+                              (int16_t)(9000 * sin(2 * M_PI * 660 * i / 44100.0))};
+        memcpy(ring.buffer + i * kWaveFrameBytes, s, 4);
     }
+    ring.write = ring.buffer + ring.size / 2;
+    ring.left = ring.size / 2;
+
+    CwemFrGraph graph;
+    graph.ring = &ring;
+    graph.reset();
+    graph.setTiming(1);
+    graph.timeBase = (int)state.range(0);
+    graph.left = 0;
+    graph.top = 0;
+    graph.width = kDesignWidth;
+    graph.height = kDesignHeight;
     for (auto _ : state) {
-        asioOnBufferSwitchTimeInfo(nullptr, 0, ASIOFalse);
-        while (tavWaveQueuePop(tavSystem->waveMgr)) {}
+        wemSetViewport(kDesignHeight, 1, 0, 0, kDesignWidth, kDesignHeight);
+        graph.flags |= kFrameRedraw;
+        graph.update();
+        graph.drawChildren();
+        window->swapBuffers();
     }
-    state.SetItemsProcessed(state.iterations() * inputs * n);
-    asioHostStateClear();
-    delete tavSystem;
+    state.counters["fps"] =
+        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    system.destroyWindow(window);
+    system.term();
+    appSystem = nullptr;
 }
-BENCHMARK(BM_AsioSwitch)
-    ->Args({2, 512, ASIOSTInt32LSB})
-    ->Args({32, 512, ASIOSTInt32LSB})
-    ->Args({32, 512, ASIOSTInt24LSB})
-    ->Args({32, 512, ASIOSTFloat32LSB});
+// 1 ms a division (one point a frame), 10 ms and 100 ms (the lowest and highest a column).
+BENCHMARK(traceAndGrid)->Arg(3)->Arg(6)->Arg(9)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace

@@ -12,6 +12,7 @@ kernel_mode="hal.dll ks.sys ntoskrnl.exe portcls.sys usbd.sys"
 
 # file bitness
 deliverables="build-win32/bin/editor.exe 32
+build-win32/bin/ORVA WAVE VIEWER.exe 32
 build-win32/bin/Kxaw1127.dll 32
 build-win32/bin/Kxdp1127.exe 32
 build-win64/bin/Kxas1127.dll 64
@@ -19,7 +20,10 @@ build-win64/bin/Kxdp1103.exe 64
 build-win64/bin/Kxwm1103.sys 64"
 
 faults=0
-while read -r file bits; do
+# The bitness is the last word of a line: a file name may hold blanks.
+while read -r line; do
+  file=${line% *}
+  bits=${line##* }
   path=$top/$file
   if [ ! -f "$path" ]; then
     echo "MISSING $file"

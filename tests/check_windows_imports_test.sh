@@ -23,6 +23,7 @@ w32=i686-w64-mingw32-gcc w64=x86_64-w64-mingw32-gcc
 sys_flags=(-nostdlib -shared -Wl,--subsystem,native -Wl,--entry,DriverEntry)
 make_clean() {
   $w32 -o "$tree/build-win32/bin/editor.exe" exe.c &&
+  $w32 -o "$tree/build-win32/bin/ORVA WAVE VIEWER.exe" exe.c &&
   $w32 -shared -o "$tree/build-win32/bin/Kxaw1127.dll" dll.c &&
   $w32 -o "$tree/build-win32/bin/Kxdp1127.exe" exe.c &&
   $w64 -shared -o "$tree/build-win64/bin/Kxas1127.dll" dll.c &&

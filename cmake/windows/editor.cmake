@@ -1,5 +1,5 @@
-# The editor, "editor.exe" (32-bit), with its pack and string tables beside it.
-# The wave viewer ("ORVA WAVE VIEWER.exe") joins here when it is built.
+# The editor, "editor.exe" (32-bit), and the wave viewer, "ORVA WAVE VIEWER.exe", with
+# their pack and string tables beside them.
 if(NOT KZ_WIN_BITS EQUAL 32)
   return()
 endif()
@@ -14,7 +14,7 @@ add_custom_command(OUTPUT ${fixfont_data}
   COMMENT "Rendering the fixed fonts")
 
 set(editor_libs)
-foreach(folder common link gui wave editor)
+foreach(folder common link gui editor)
   kz_win_sources(srcs source/${folder} EXCLUDE main.cpp mem_new.cpp)
   add_library(win_${folder} STATIC ${srcs})
   target_include_directories(win_${folder} PUBLIC ${KZ_SRC}/source/${folder})
@@ -27,14 +27,25 @@ kz_win_sources(asio_host_srcs platform/asio)
 add_library(win_asio_host STATIC ${asio_host_srcs})
 target_include_directories(win_asio_host PUBLIC ${KZ_SRC}/platform/asio/include)
 target_link_libraries(win_link PUBLIC win_asio_host)
+# The wave viewer's window code and the editor call each other: one library.
+kz_win_sources(wave_srcs source/wave EXCLUDE main.cpp)
+target_sources(win_editor PRIVATE ${wave_srcs})
+target_include_directories(win_editor PUBLIC ${KZ_SRC}/source/wave)
 # The link and the editor call each other's parts; the linker sees them as one group.
-target_link_libraries(win_common PUBLIC win_link win_gui win_wave)
+target_link_libraries(win_common PUBLIC win_link win_gui win_editor)
 
 add_executable(editor WIN32 ${KZ_SRC}/source/editor/main.cpp ${KZ_SRC}/source/common/mem_new.cpp
                ${KZ_SRC}/source/editor/editor.rc)
 target_link_libraries(editor PRIVATE ${editor_libs} win_asio_host gdiplus msimg32 winmm comdlg32 comctl32
                       shell32 ole32 advapi32 gdi32 user32 ${KZ_WIN_STATIC})
 target_include_directories(editor PRIVATE ${KZ_SRC}/source/editor)
+
+add_executable(wave WIN32 ${KZ_SRC}/source/wave/main.cpp ${KZ_SRC}/source/common/mem_new.cpp
+               ${KZ_SRC}/source/editor/editor.rc)
+target_link_libraries(wave PRIVATE ${editor_libs} gdiplus msimg32 winmm comdlg32 comctl32
+                      shell32 ole32 advapi32 gdi32 user32 ${KZ_WIN_STATIC})
+target_include_directories(wave PRIVATE ${KZ_SRC}/source/editor)
+set_target_properties(wave PROPERTIES OUTPUT_NAME "ORVA WAVE VIEWER")
 
 # The pack and the string tables are data, the same for every build: the host tree's, laid
 # out beside the program where it looks for them.
@@ -48,3 +59,4 @@ foreach(file resource/pack.bin language/STRING_TABLE_en.zar language/STRING_TABL
 endforeach()
 add_custom_target(editor_data ALL DEPENDS ${data})
 add_dependencies(editor editor_data)
+add_dependencies(wave editor_data)

@@ -5,7 +5,6 @@
 #include "alist_recorder.h"
 #include "app_windows.h"
 #include "app_connect.h"
-#include "dispatch_pending.h"
 #include "link_glue.h"
 #include "alist_screen.h"
 #include "patch_file.h"

@@ -35,6 +35,8 @@ int pendingActionListFlag = 0;
 namespace {
 
 CosEventConsumerWin32* appEventConsumer = nullptr;
+// The settings saver of the program that runs (the editor's until one starts).
+void (*programSaveSettings)() = userSettingsSave;
 
 // GDI+ lives from before the entry until process exit.
 ULONG_PTR gdiplusToken = 0;
@@ -247,7 +249,7 @@ void runMainLoop() {
 }
 
 void shutdownEditor() {
-    userSettingsSave();
+    programSaveSettings();
     waveWindowDestroy();
     alistWindowClose();
     synthWindowClose();
@@ -272,15 +274,15 @@ void shutdownEditor() {
     exit(0);
 }
 
-int appMain(int argc, char** argv) {
+int appMainWith(const AppProgram& program, int argc, char** argv) {
     memLockCreate();
-    instanceMutex = CreateMutexW(nullptr, TRUE, TEXT("ORVA"));
+    instanceMutex = CreateMutexW(nullptr, TRUE, program.mutexName);
     if (!instanceMutex) {
         memLockDelete();
         return 0;
     }
     if (WaitForSingleObject(instanceMutex, 0) == WAIT_TIMEOUT) {
-        bringRunningEditorForward();
+        if (program.secondInstance) program.secondInstance();
         releaseInstanceMutex();
         memLockDelete();
         return 0;
@@ -293,7 +295,14 @@ int appMain(int argc, char** argv) {
             "reinstall the editor.\n");
     appInitSystem();
     userSettingsLoad();
-    titleWindowOpen();
-    appParseCommandLine(argc, argv);
+    if (program.saveSettings) programSaveSettings = program.saveSettings;
+    program.openFirstWindow();
+    if (program.takesFiles) appParseCommandLine(argc, argv);
     runMainLoop();
+}
+
+int appMain(int argc, char** argv) {
+    static const AppProgram kEditor = {TEXT("ORVA"), titleWindowOpen, bringRunningEditorForward, 1,
+                                       userSettingsSave};
+    return appMainWith(kEditor, argc, argv);
 }

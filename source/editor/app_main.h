@@ -12,7 +12,18 @@ extern int pendingPatchFlag;
 extern WCHAR pendingActionListPath[kPathUnits];
 extern int pendingActionListFlag;
 
-// Returns 0 at once when another editor runs; otherwise never returns.
+// What tells the programs built on this start-up apart: the editor and the wave viewer.
+struct AppProgram {
+    LPCWSTR mutexName;  // the single-instance mutex
+    void (*openFirstWindow)();
+    void (*secondInstance)();  // run when another instance holds the mutex; may be null
+    int takesFiles;            // the command line names patch and action-list files
+    void (*saveSettings)();    // its part of the user settings, at the end
+};
+
+// Returns 0 at once when another instance runs; otherwise never returns.
+int appMainWith(const AppProgram& program, int argc, char** argv);
+// The editor: mutex "ORVA", the title window first.
 int appMain(int argc, char** argv);
 
 void appSetBaseFolder();

@@ -3,7 +3,6 @@
 #include "app_dispatch.h"
 
 #include "app_windows.h"
-#include "dispatch_pending.h"
 #include "link_glue.h"
 #include "user_settings.h"
 
@@ -159,5 +158,6 @@ void appAudioSettingDone() {
     userSetAudioInName(name);
     waveSetAudioSelection(kindChanged ? kind : 2);
     sWin* w = appDispatch.audioOver;
-    if (w && appWindowSlotOf(w) && w->sink) w->sink(w, w->sinkData, kWinEvAudioDeviceChanged, 1, 0);
+    if (w && (appWindowSlotOf(w) || w == waveCtx.win) && w->sink)
+        w->sink(w, w->sinkData, kWinEvAudioDeviceChanged, 1, 0);
 }

@@ -226,6 +226,21 @@ void userSettingsSave() {
     memFree(body);
 }
 
+void userSettingsSaveWavePart() {
+    uint8_t* body = (uint8_t*)memCalloc(kUserBodyBytes, "user");
+    if (!body) return;
+    pack(body);
+    LPCWSTR path = userSettingsPath();
+    BaseFolderAside aside;
+    rukNode* node = path[0] ? rukNodeOpenFile(TEXT("r+"), path) : nullptr;
+    if (rukFile* f = rukNodeFile(node)) {
+        rukFileSeek(f, 8 + (long)kOffWaveStart);
+        fwrite(body + kOffWaveStart, 1, kOffWaveEnd - kOffWaveStart, f->stream);
+        rukNodeCloseFile(node);
+    }
+    memFree(body);
+}
+
 void userSetMidiInName(LPCWSTR name) {
     copyText(userSettings.midiInName, kUserNameUnits + 1, name);
 }

@@ -42,6 +42,9 @@ int userSettingsRead(const uint8_t* data, uint32_t size);
 // Writes the editor's part of the file back; the wave viewer's bytes 548 to 827
 // of the body stay as they are in the file.
 void userSettingsSave();
+// The wave viewer's save: only its bytes 548 to 827 of the body (its window placement and
+// audio input), the editor's part as it is in the file.
+void userSettingsSaveWavePart();
 
 void userSetMidiInName(LPCWSTR name);
 void userSetMidiOutName(LPCWSTR name);

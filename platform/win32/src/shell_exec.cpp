@@ -1,5 +1,7 @@
 // ShellExecuteW records each call for the test-control API. Outside a test program, "open"
 // of a document or folder hands it to the desktop's opener, xdg-open, when it is installed.
+// A program of the caller's own folder (an executable "*.exe" file there) is started as a
+// child process, as Wine starts it, in tests too: it is one of ours, not the desktop's.
 // GetLocalTime and GetModuleHandleW live here too, as small kernel32 companions.
 #include "win32_path.h"
 #include "win32_resources.h"
@@ -13,6 +15,8 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <limits.h>
 
 #include <algorithm>
 #include <mutex>
@@ -79,6 +83,45 @@ INT_PTR openOnDesktop(LPCWSTR file) {
     return 42;
 }
 
+std::string folderOf(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    return slash == std::string::npos ? std::string() : path.substr(0, slash);
+}
+
+// The program file when it is an executable file in the folder of the running program
+// (as the program's own GetModuleFileNameW names it).
+std::string ownFolderProgram(const std::string& host) {
+    if (!endsWithNoCase(host, ".exe")) return {};
+    WCHAR module[MAX_PATH];
+    const DWORD n = GetModuleFileNameW(nullptr, module, MAX_PATH);
+    if (n == 0 || n >= MAX_PATH) return {};
+    char self[PATH_MAX], target[PATH_MAX];
+    if (!realpath(win32PathToHost(module).c_str(), self) || !realpath(host.c_str(), target))
+        return {};
+    struct stat st;
+    if (stat(target, &st) != 0 || !S_ISREG(st.st_mode) || access(target, X_OK) != 0) return {};
+    if (folderOf(target) != folderOf(self)) return {};
+    return target;
+}
+
+// Started in a grandchild, so that nothing is left to reap; its folder is its own.
+INT_PTR startProgram(const std::string& program) {
+    const pid_t child = fork();
+    if (child < 0) return SE_ERR_OOM;
+    if (child == 0) {
+        if (fork() == 0) {
+            if (chdir(folderOf(program).c_str()) != 0) _exit(127);
+            char* argv[] = {const_cast<char*>(program.c_str()), nullptr};
+            execv(argv[0], argv);
+            _exit(127);
+        }
+        _exit(0);
+    }
+    int status = 0;
+    while (waitpid(child, &status, 0) < 0 && errno == EINTR) {}
+    return 42;
+}
+
 void fill(const tm& t, long ms, LPSYSTEMTIME out) {
     out->wYear = static_cast<WORD>(t.tm_year + 1900);
     out->wMonth = static_cast<WORD>(t.tm_mon + 1);
@@ -103,8 +146,12 @@ HINSTANCE WINAPI ShellExecuteW(HWND hwnd, LPCWSTR operation, LPCWSTR file, LPCWS
         c.calls.push_back(
             {hwnd, text(operation), text(file), text(parameters), text(directory), show});
     }
-    // Tests only record the call.
     const std::u16string verb = text(operation);
+    if (verb.empty() || verb == u"open") {
+        const std::string program = ownFolderProgram(win32PathToHost(file));
+        if (!program.empty()) return reinterpret_cast<HINSTANCE>(startProgram(program));
+    }
+    // Tests only record the call.
     if (!getenv("KZ_TEST_TMP") && (verb.empty() || verb == u"open"))
         return reinterpret_cast<HINSTANCE>(openOnDesktop(file));
     return reinterpret_cast<HINSTANCE>(static_cast<INT_PTR>(42));  // above 32: success

@@ -10,7 +10,6 @@
 #include "app_main.h"
 #include "app_windows.h"
 #include "app_connect.h"
-#include "dispatch_pending.h"
 #include "link_glue.h"
 #include "patch_file.h"
 #include "user_settings.h"
