@@ -36,7 +36,8 @@ TEST(BackendAgreement, TheTestScreenLooksTheSameThroughBoth) {
     ASSERT_EQ(gl.height, list.height);
 
     // Edges of pictures may fall a pixel apart (the display list places primitives on whole
-    // pixels); anything upside down or misplaced differs over whole areas.
+    // pixels): a few hundred pixels of the screen. A picture upside down or misplaced
+    // differs over whole areas (one upside-down texture row order: thousands).
     int lit = 0, apart = 0, rowsApart = 0;
     for (int y = 0; y < gl.height; ++y) {
         int rowApart = 0;
@@ -57,7 +58,7 @@ TEST(BackendAgreement, TheTestScreenLooksTheSameThroughBoth) {
         rowsApart += rowApart > gl.width / 20;
     }
     EXPECT_GT(lit, gl.width * gl.height / 10);  // the screen was drawn at all
-    EXPECT_LT(apart, gl.width * gl.height / 200) << "see " << tmp << "/agree_*.png";
+    EXPECT_LT(apart, gl.width * gl.height / 2000) << "see " << tmp << "/agree_*.png";
     EXPECT_EQ(rowsApart, 0);
 }
 
