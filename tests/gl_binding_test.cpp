@@ -210,6 +210,36 @@ TEST_F(GlWindows, TheExtraPixelFormatBitIsSetOnceForAllWindows) {
               (DWORD)(PFD_DRAW_TO_WINDOW | PFD_SUPPORT_OPENGL | PFD_DOUBLEBUFFER | PFD_STEREO));
 }
 
+TEST_F(GlWindows, ThePixelFormatIsTheClosestDoubleBufferedOne) {
+    CosWinWin32* w = open(16, 16);
+    ASSERT_NE(w, nullptr);
+    const struct {
+        DWORD flags;
+        BYTE colour, depth;
+    } cases[] = {
+        {PFD_DRAW_TO_WINDOW | PFD_SUPPORT_OPENGL | PFD_DOUBLEBUFFER, 32, 24},
+        {PFD_DRAW_TO_WINDOW | PFD_SUPPORT_OPENGL | PFD_DOUBLEBUFFER, 24, 24},
+        {PFD_DRAW_TO_WINDOW | PFD_SUPPORT_OPENGL | PFD_DOUBLEBUFFER, 32, 16},
+        {PFD_DRAW_TO_WINDOW | PFD_SUPPORT_OPENGL | PFD_DOUBLEBUFFER | PFD_STEREO, 32, 24},
+        {PFD_DRAW_TO_WINDOW | PFD_SUPPORT_OPENGL, 32, 24},  // double buffering all the same
+    };
+    for (const auto& c : cases) {
+        PIXELFORMATDESCRIPTOR r = {};
+        r.nSize = sizeof r;
+        r.dwFlags = c.flags;
+        r.cColorBits = c.colour;
+        r.cDepthBits = c.depth;
+        const int format = osChoosePixelFormat(w->dc, &r);
+        ASSERT_GT(format, 0);
+        PIXELFORMATDESCRIPTOR got;
+        DescribePixelFormat(w->dc, format, sizeof got, &got);
+        EXPECT_TRUE(got.dwFlags & PFD_DOUBLEBUFFER);
+        EXPECT_EQ(got.cColorBits, c.colour);
+        EXPECT_EQ(got.cDepthBits, c.depth);
+    }
+    EXPECT_EQ(osChoosePixelFormat(nullptr, &glBinding.request), 0);
+}
+
 TEST_F(GlWindows, TheHeadlessDesktopShowsWhatWasDrawn) {
     const std::string folder =
         std::string(getenv("KZ_TEST_TMP") ? getenv("KZ_TEST_TMP") : "/tmp") + "/gl_png";
