@@ -1,6 +1,6 @@
-// The display-list backend of the drawing calls (os_draw.h): the calls shaped like OpenGL 1.x are recorded as nodes of the
-// current drawing context and drawn by the GDI renderer at the end of the frame. Nodes,
-// contexts and texture records come from a separate 64 MiB node heap.
+// The display-list backend of the drawing calls (os_draw.h): each call is recorded as a
+// node of the current drawing context and drawn by the GDI renderer at the end of the
+// frame. Nodes, contexts and texture records come from a separate 64 MiB node heap.
 #pragma once
 
 #include "os_draw.h"
