@@ -85,6 +85,10 @@ TEST(GlTextureImage, RefusesOtherDepthsAndDamagedPictures) {
     std::vector<uint8_t> grey = tga(4, 4, 8);
     EXPECT_EQ(glTextureImage(grey.data(), &image), 0);
     EXPECT_EQ(image.pixels, nullptr);
+    // 32769 columns would pad to 65536, past what the record's sizes hold.
+    std::vector<uint8_t> wide = tga(32769, 1, 24);
+    EXPECT_EQ(glTextureImage(wide.data(), &image), 0);
+    EXPECT_EQ(image.pixels, nullptr);
     // A header naming more pixels than the entry holds is refused before any copy.
     std::vector<uint8_t> cut = tga(16, 16, 32);
     EXPECT_EQ(osGDITexPicture(nullptr, cut.data(), cut.size() - 1, &image), 0);
