@@ -44,7 +44,7 @@ void displayList(benchmark::State& state) {
         pixels.push_back(sprite(t));
         osGDIGenTexture(&textures[t]);
         osGDIBindTexture(textures[t]);
-        dlSetUploadFormat(kDlUploadRgba);
+        osGDISetUploadFormat(kDlUploadRgba);
         osGDITexImage(kSize, kSize, pixels.back().data());
     }
     osGDIEnd();

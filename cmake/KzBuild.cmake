@@ -42,11 +42,65 @@ endif()
 ")
 endfunction()
 
-# kz_add_test(<name> SOURCES <files...> LIBS <targets...>)
+# kz_uses_common(<out> <targets...>): whether any of the targets links kz_common, directly
+# or through the libraries it links (targets of later folders are not known yet and count
+# as not linking it).
+function(kz_uses_common out)
+  set(todo ${ARGN})
+  set(seen)
+  set(found OFF)
+  while(todo)
+    list(POP_FRONT todo t)
+    if(t STREQUAL "kz_common")
+      set(found ON)
+      break()
+    endif()
+    if(NOT TARGET ${t} OR t IN_LIST seen)
+      continue()
+    endif()
+    list(APPEND seen ${t})
+    get_target_property(type ${t} TYPE)
+    if(NOT type STREQUAL "INTERFACE_LIBRARY")
+      get_target_property(direct ${t} LINK_LIBRARIES)
+      if(direct)
+        list(APPEND todo ${direct})
+      endif()
+    endif()
+    get_target_property(iface ${t} INTERFACE_LINK_LIBRARIES)
+    if(iface)
+      list(APPEND todo ${iface})
+    endif()
+  endwhile()
+  set(${out} ${found} PARENT_SCOPE)
+endfunction()
+
+# kz_link_draw(<target> [<backend>]): the drawing backend of a program (kz_draw_dl unless
+# named; NONE for none). The backends are object libraries: their objects go into the
+# program itself, as the window's context operations they define are called from kz_common.
+function(kz_link_draw target)
+  set(backend kz_draw_dl)
+  if(ARGC GREATER 1)
+    set(backend ${ARGV1})
+  endif()
+  if(NOT backend STREQUAL "NONE")
+    target_link_libraries(${target} PRIVATE ${backend})
+  endif()
+endfunction()
+
+# kz_add_test(<name> SOURCES <files...> LIBS <targets...> [DRAW <backend>]): a test of
+# anything that draws gets the display-list backend unless DRAW names another (or NONE).
 function(kz_add_test name)
-  cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(T "" "DRAW" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main Threads::Threads)
+  if(T_DRAW)
+    kz_link_draw(${name} ${T_DRAW})
+  else()
+    kz_uses_common(draws ${T_LIBS})
+    if(draws)
+      kz_link_draw(${name})
+    endif()
+  endif()
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
                        PROPERTIES ENVIRONMENT "KZ_TEST_TMP=${CMAKE_CURRENT_BINARY_DIR}/tmp")
   # After the discovered tests are known (the include file above runs first).
@@ -86,15 +140,15 @@ function(kz_folder_sources out)
   set(${out} ${found} PARENT_SCOPE)
 endfunction()
 
-# kz_folder_tests(<prefix> LIBS <targets...> [EXTRA <sources...>]): one test program per
-# foo_test.cpp of the current folder (and src/), named <prefix>_foo_test.
+# kz_folder_tests(<prefix> LIBS <targets...> [EXTRA <sources...>] [DRAW <backend>]): one test
+# program per foo_test.cpp of the current folder (and src/), named <prefix>_foo_test.
 function(kz_folder_tests prefix)
-  cmake_parse_arguments(F "" "" "LIBS;EXTRA" ${ARGN})
+  cmake_parse_arguments(F "" "DRAW" "LIBS;EXTRA" ${ARGN})
   file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_test.cpp
                                     ${CMAKE_CURRENT_SOURCE_DIR}/src/*_test.cpp)
   foreach(t ${tests})
     get_filename_component(stem ${t} NAME_WE)
-    kz_add_test(${prefix}_${stem} SOURCES ${t} ${F_EXTRA} LIBS ${F_LIBS})
+    kz_add_test(${prefix}_${stem} SOURCES ${t} ${F_EXTRA} LIBS ${F_LIBS} DRAW ${F_DRAW})
   endforeach()
 endfunction()
 
@@ -121,6 +175,10 @@ function(kz_add_fuzz name)
   endif()
   add_executable(${name} ${F_SOURCES})
   target_link_libraries(${name} PRIVATE ${F_LIBS})
+  kz_uses_common(draws ${F_LIBS})
+  if(draws)
+    kz_link_draw(${name})
+  endif()
   target_link_options(${name} PRIVATE -fsanitize=fuzzer)
   set(corpus ${CMAKE_CURRENT_BINARY_DIR}/${name}.corpus)
   add_test(NAME ${name}.smoke
@@ -128,12 +186,21 @@ function(kz_add_fuzz name)
                    "-DSEEDS=${F_SEEDS}" -DRUNS=${F_RUNS} -P ${KZ_FUZZ_RUNNER})
 endfunction()
 
-# kz_add_bench(<name> SOURCES <files...> LIBS <targets...>): a Google Benchmark program,
-# built with everything else and run by hand.
+# kz_add_bench(<name> SOURCES <files...> LIBS <targets...> [DRAW <backend>]): a Google
+# Benchmark program, built with everything else and run by hand; one that draws gets the
+# display-list backend unless DRAW names another.
 function(kz_add_bench name)
-  cmake_parse_arguments(B "" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(B "" "DRAW" "SOURCES;LIBS" ${ARGN})
   find_package(benchmark REQUIRED)
   add_executable(${name} ${B_SOURCES})
   target_link_libraries(${name} PRIVATE ${B_LIBS} benchmark::benchmark benchmark::benchmark_main)
+  if(B_DRAW)
+    kz_link_draw(${name} ${B_DRAW})
+  else()
+    kz_uses_common(draws ${B_LIBS})
+    if(draws)
+      kz_link_draw(${name})
+    endif()
+  endif()
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
 endfunction()

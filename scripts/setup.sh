@@ -5,7 +5,8 @@ set -euo pipefail
 packages=(cmake ninja-build g++ clang libclang-rt-dev googletest libgtest-dev libgmock-dev
           libbenchmark-dev fonts-dejavu-core libcairo2-dev libfreetype-dev libpng-dev libx11-dev pkgconf
           xvfb xauth poppler-utils x11-utils imagemagick g++-mingw-w64-i686-win32
-          g++-mingw-w64-x86-64-win32 weasyprint fonts-vlgothic)
+          g++-mingw-w64-x86-64-win32 weasyprint fonts-vlgothic
+          libegl-dev libgl-dev libegl-mesa0 libgl1-mesa-dri)
 
 missing=()
 for p in "${packages[@]}"; do

@@ -16,6 +16,8 @@ add_custom_command(OUTPUT ${fixfont_data}
 set(editor_libs)
 foreach(folder common link gui editor)
   kz_win_sources(srcs source/${folder} EXCLUDE main.cpp mem_new.cpp)
+  # The drawing backends are chosen by the program (below), not built into the library.
+  list(FILTER srcs EXCLUDE REGEX "/source/common/(dl|gl)_[^/]*\\.cpp$")
   add_library(win_${folder} STATIC ${srcs})
   target_include_directories(win_${folder} PUBLIC ${KZ_SRC}/source/${folder})
   target_link_libraries(win_${folder} PUBLIC ${editor_libs})
@@ -34,16 +36,26 @@ target_include_directories(win_editor PUBLIC ${KZ_SRC}/source/wave)
 # The link and the editor call each other's parts; the linker sees them as one group.
 target_link_libraries(win_common PUBLIC win_link win_gui win_editor)
 
+# The display list drawn through GDI and GDI+ (the editor's), and OpenGL (the wave viewer's).
+file(GLOB draw_dl_srcs ${KZ_SRC}/source/common/dl_*.cpp)
+file(GLOB draw_gl_srcs ${KZ_SRC}/source/common/gl_*.cpp)
+list(FILTER draw_dl_srcs EXCLUDE REGEX "_test\\.cpp$")
+list(FILTER draw_gl_srcs EXCLUDE REGEX "_test\\.cpp$")
+add_library(win_draw_dl OBJECT ${draw_dl_srcs})
+target_link_libraries(win_draw_dl PUBLIC win_common)
+add_library(win_draw_gl OBJECT ${draw_gl_srcs})
+target_link_libraries(win_draw_gl PUBLIC win_common opengl32 gdi32)
+
 add_executable(editor WIN32 ${KZ_SRC}/source/editor/main.cpp ${KZ_SRC}/source/common/mem_new.cpp
-               ${KZ_SRC}/source/editor/editor.rc)
+               ${KZ_SRC}/source/editor/editor.rc $<TARGET_OBJECTS:win_draw_dl>)
 target_link_libraries(editor PRIVATE ${editor_libs} win_asio_host gdiplus msimg32 winmm comdlg32 comctl32
                       shell32 ole32 advapi32 gdi32 user32 ${KZ_WIN_STATIC})
 target_include_directories(editor PRIVATE ${KZ_SRC}/source/editor)
 
 add_executable(wave WIN32 ${KZ_SRC}/source/wave/main.cpp ${KZ_SRC}/source/common/mem_new.cpp
-               ${KZ_SRC}/source/editor/editor.rc)
-target_link_libraries(wave PRIVATE ${editor_libs} gdiplus msimg32 winmm comdlg32 comctl32
-                      shell32 ole32 advapi32 gdi32 user32 ${KZ_WIN_STATIC})
+               ${KZ_SRC}/source/editor/editor.rc $<TARGET_OBJECTS:win_draw_gl>)
+target_link_libraries(wave PRIVATE ${editor_libs} win_asio_host opengl32 gdiplus msimg32 winmm
+                      comdlg32 comctl32 shell32 ole32 advapi32 gdi32 user32 ${KZ_WIN_STATIC})
 target_include_directories(wave PRIVATE ${KZ_SRC}/source/editor)
 set_target_properties(wave PROPERTIES OUTPUT_NAME "ORVA WAVE VIEWER")
 

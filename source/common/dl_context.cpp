@@ -1,6 +1,7 @@
 #include "dl_context.h"
 
 #include "os_system.h"
+#include "tga_picture.h"
 
 #include <stdio.h>
 #include <stdlib.h>
@@ -191,7 +192,11 @@ void dlRecordFree(void* p) {
 
 void dlMakeCurrent(DlContext* context) { dlCurrentContext = context; }
 
-void dlSetUploadFormat(int format) {
+int osGDIHasContext() { return dlCurrentContext != nullptr; }
+DlTexture* osGDIBoundTexture() { return dlCurrentContext ? dlCurrentContext->bound : nullptr; }
+int osGDIUploadFormat() { return dlCurrentContext ? dlCurrentContext->uploadFormat : 0; }
+
+void osGDISetUploadFormat(int format) {
     if (dlCurrentContext) dlCurrentContext->uploadFormat = format;
 }
 
@@ -423,24 +428,16 @@ void osGDITexImage(int width, int height, const void* pixels) {
     GdipCreateBitmapFromGdiDib(&t->info, t->bits, &t->image);
 }
 
-// --- Matrices ----------------------------------------------------------------------------------
-
-void osMatrixIdentity(float* m) {
-    for (int i = 0; i < 16; ++i) m[i] = (i % 5 == 0) ? 1.0f : 0.0f;
+int osGDITexPicture(DlTexture* texture, const void* picture, size_t size, OsTexImage* image) {
+    if (!tgaDecodeReversed(picture, size, image)) return 0;
+    osGDIBindTexture(texture);
+    osGDISetUploadFormat(image->format == 6408 ? kDlUploadRgba : kDlUploadRgb);
+    if (osGDIBoundTexture()) osGDITexImage(image->texWidth, image->texHeight, image->pixels);
+    osGDIBindTexture(nullptr);
+    return 1;
 }
 
-void osMatrixMultiply(float* t, const float* m, const float* mv) {
-    float r[16];
-    for (int i = 0; i < 4; ++i)
-        for (int j = 0; j < 4; ++j) {
-            float s = 0;
-            for (int k = 0; k < 4; ++k) s += m[4 * i + k] * mv[4 * k + j];
-            r[4 * i + j] = s;
-        }
-    memcpy(t, r, sizeof r);
-}
-
-void osMatrixTransform(const float* t, float x, float y, float* outX, float* outY) {
-    if (outX) *outX = t[0] * x + t[1] * y + t[12];
-    if (outY) *outY = t[4] * x + t[5] * y + t[13];
+// The renderer's textures are the pictures' own size.
+void osGDIFontExtents(const int*, float extents[4]) {
+    for (int i = 0; i < 4; ++i) extents[i] = 1.0f;
 }

@@ -1,7 +1,9 @@
-// The display list: drawing calls shaped like OpenGL 1.x are recorded as nodes of the
-// current drawing context and drawn by the GDI renderer at the end of the frame. Nodes,
-// contexts and texture records come from a separate 64 MiB node heap.
+// The display-list backend of the drawing calls (os_draw.h): each call is recorded as a
+// node of the current drawing context and drawn by the GDI renderer at the end of the
+// frame. Nodes, contexts and texture records come from a separate 64 MiB node heap.
 #pragma once
+
+#include "os_draw.h"
 
 #include <windows.h>
 #include <gdiplus.h>
@@ -56,27 +58,6 @@ enum DlOpcode : uint32_t {
     eDL_VIEWSPACE,
 };
 
-// The values callers pass, numbered as OpenGL 1.x numbers them.
-enum DlPrimitive : int {
-    kDlPoints = 0,
-    kDlLineLoop = 2,
-    kDlLineStrip = 3,
-    kDlQuads = 7,
-    kDlPolygon = 9,  // drawn as quads, as every other value
-};
-enum DlMatrixMode : int { kDlModelView = 5888, kDlProjection = 5889 };
-// Only the 2D texture switch changes what is drawn; the others are recorded and ignored.
-enum DlCapability : int {
-    kDlLineSmooth = 2848,
-    kDlLighting = 2896,
-    kDlDepthTest = 2929,
-    kDlAlphaTest = 3008,
-    kDlBlend = 3042,
-    kDlTexture2D = 3553,
-};
-// The pixels osGDITexImage is given: 3-byte RGB or 4-byte RGBA.
-enum DlUploadFormat : int { kDlUploadRgb = 1, kDlUploadRgba = 4 };
-
 // One recorded call: list links as heap offsets, the opcode, then its operands (pointer
 // operands are copied in with memcpy, so no operand needs more than 4-byte alignment).
 struct DlNode {
@@ -130,49 +111,13 @@ struct DlTexture {
 
 extern DlContext* dlCurrentContext;
 void dlMakeCurrent(DlContext* context);
-void dlSetUploadFormat(int format);
+// The older name of osGDISetUploadFormat, for code written against the display list.
+inline void dlSetUploadFormat(int format) { osGDISetUploadFormat(format); }
 DlNode* dlNodeAt(uint32_t offset);
 
 DlContext* osGDICreateContext(HDC windowDc, CosWinWin32* window);
 void osGDIDestroyContext(DlContext* context);
-void osGDIGenTexture(DlTexture** texture);
-void osGDIDeleteTexture(DlTexture** texture);
-void osGDIBindTexture(DlTexture* texture);
-void osGDITexImage(int width, int height, const void* pixels);
-
-void osGDIViewport(int x, int y, int width, int height);
-void osGDIBegin(int mode);
-void osGDIVertex2f(float x, float y);
-void osGDIVertex2i(int x, int y);
-void osGDIClear();
-void osGDIClearColor(float r, float g, float b, float a);
-void osGDIColor4ub(uint8_t r, uint8_t g, uint8_t b, uint8_t a);
-void osGDIColor4f(float r, float g, float b, float a);
-void osGDIColor3f(float r, float g, float b);
-void osGDITranslatef(float x, float y, float z);
-void osGDIRotatef(float angle, float x, float y, float z);
-void osGDIScalef(float x, float y, float z);
-void osGDITexCoord2f(float u, float v);
-void osGDIRasterPos2f(float x, float y);
-void osGDIEndPrim();
-void osGDIMatrixMode(int mode);
-void osGDILoadIdentity();
-void osGDILoadMatrixf(const float* matrix);
-void osGDIOrtho(double left, double right, double bottom, double top, double zNear, double zFar);
-void osGDIPushMatrix();
-void osGDIPopMatrix();
-void osGDIEnable(int capability);
-void osGDIDisable(int capability);
-void osGDIBitmap(int width, int height, float xOrigin, float yOrigin, float xAdvance,
-                 float yAdvance, const uint8_t* rows);
-void osGDIViewSpace(int windowSpace);
-
 // Renders the current context's list into its back buffer, shows it and frees the nodes.
 void osGDIEnd();
 // Frees the renderer's vertex and texture-coordinate arrays; the next frame makes them again.
 void osGDIReleaseArrays();
-
-void osMatrixIdentity(float* m);
-// T[4i+j] = sum over k of M[4i+k] * MV[4k+j].
-void osMatrixMultiply(float* t, const float* m, const float* mv);
-void osMatrixTransform(const float* t, float x, float y, float* outX, float* outY);

@@ -63,7 +63,7 @@ protected:
         DlTexture* t = nullptr;
         osGDIGenTexture(&t);
         osGDIBindTexture(t);
-        dlSetUploadFormat(format);
+        osGDISetUploadFormat(format);
         osGDITexImage(w, h, pixels.data());
         keep.push_back(pixels);
         return t;

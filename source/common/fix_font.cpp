@@ -1,6 +1,6 @@
 #include "fix_font.h"
 
-#include "dl_context.h"
+#include "os_draw.h"
 
 namespace {
 
@@ -12,8 +12,8 @@ void drawText(const FixFont& font, const char* text, float x, float y) {
     if (!text) return;
     osGDIRasterPos2f(x, y);
     // Bitmaps are 1-bit rows; the format in force before comes back afterwards.
-    int previous = dlCurrentContext ? dlCurrentContext->uploadFormat : 0;
-    dlSetUploadFormat(1);
+    const int previous = osGDIUploadFormat();
+    osGDISetUploadFormat(1);
     for (const char* p = text; *p; ++p) {
         const FixGlyph& g = font.glyphs[(uint8_t)*p];
         if (g.bitmapOffset >= 0)
@@ -22,7 +22,7 @@ void drawText(const FixFont& font, const char* text, float x, float y) {
         else
             osGDIBitmap(1, 1, 0, 0, g.advance, 0, kBlank);
     }
-    if (dlCurrentContext) dlSetUploadFormat(previous);
+    if (osGDIHasContext()) osGDISetUploadFormat(previous);
 }
 
 }  // namespace

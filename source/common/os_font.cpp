@@ -1,6 +1,6 @@
 #include "os_font.h"
 
-#include "dl_context.h"
+#include "os_draw.h"
 #include "link_manager.h"
 #include "mem.h"
 
@@ -109,7 +109,7 @@ CosFontWin32::~CosFontWin32() {
 int CosFontWin32::drawText(float x, float y) {
     if (lineCount == 0) return 0;
     osGDIRasterPos2f(0, 0);
-    dlSetUploadFormat(kDlUploadRgb);
+    osGDISetUploadFormat(kDlUploadRgb);
     for (int i = 0; i < lineCount; ++i) {
         const Line& line = pictures[i];
         if (!line.bits || line.height == 0) continue;

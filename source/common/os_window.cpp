@@ -1,7 +1,7 @@
 #include "os_window.h"
 
 #include "app_state.h"
-#include "dl_context.h"
+#include "os_draw.h"
 #include "lang_strings.h"
 #include "os_event.h"
 
@@ -195,22 +195,6 @@ int CosWinWin32::resizeClientTo(int clientWidth, int clientHeight) {
                         SWP_NOMOVE | (insertAfter ? 0 : SWP_NOZORDER))
                ? 1
                : 0;
-}
-
-int CosWinWin32::swapBuffers() {
-    if (contextType == kContextDisplayList) {
-        osGDIEnd();
-        return 1;
-    }
-    return 1;
-}
-
-int CosWinWin32::makeCurrent() {
-    if (contextType == kContextDisplayList) {
-        dlMakeCurrent(context);
-        return 1;
-    }
-    return 1;
 }
 
 int CosWinWin32::setShowState(int state) {
@@ -413,30 +397,6 @@ int CosWinWin32::show(int flag) {
     if (!hwnd) return 0;
     ShowWindow(hwnd, flag ? SW_SHOW : SW_HIDE);
     return 1;
-}
-
-int CosWinWin32::createContext(int type) {
-    switch (type) {
-    case kContextNone: return 1;
-    case kContextDisplayList:
-        if (!context) context = osGDICreateContext(dc, this);
-        return context ? 1 : 0;
-    default:
-        // The OpenGL binding belongs to the wave viewer's build.
-        return 0;
-    }
-}
-
-int CosWinWin32::deleteContext() {
-    switch (contextType) {
-    case kContextNone: return 1;
-    case kContextDisplayList:
-        if (!context) return 0;
-        osGDIDestroyContext(context);
-        context = nullptr;
-        return 1;
-    default: return 0;
-    }
 }
 
 int CosWinWin32::applyCursor(int shape) {

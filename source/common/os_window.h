@@ -152,7 +152,8 @@ public:
     int cursorShape = 0;
     HCURSOR customCursor = nullptr;
     int classIndex;
-    DlContext* context = nullptr;
+    DlContext* context = nullptr;  // the display list's (context type 3)
+    HGLRC glContext = nullptr;     // the OpenGL rendering context's (context type 1)
     HWND insertAfter = nullptr;
     int fixedViewWidth = 0, fixedViewHeight = 0;
 
@@ -160,6 +161,10 @@ private:
     void buildMenu(int menuType);
     int resizeClientTo(int clientWidth, int clientHeight);
 };
+
+// The picture the drawing backend keeps of the window's last frame (for printing): 1 with
+// its bitmap header and top-row-last pixels, 0 when the backend keeps none.
+int osWindowPicture(CosWinWin32* window, const BITMAPINFO** info, const uint32_t** bits);
 
 // The system cursor for a shape number; null where the current cursor stays.
 LPCWSTR osCursorForShape(int shape);

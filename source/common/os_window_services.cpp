@@ -1,7 +1,7 @@
 // The window services that use the common dialogs, the dialog boxes, fonts and printers.
 #include "os_window.h"
 
-#include "dl_context.h"
+#include "os_draw.h"
 #include "os_dialog.h"
 #include "os_event.h"
 #include "os_font.h"
@@ -146,7 +146,9 @@ int CosWinWin32::deleteFont(CosFontWin32* font) {
 }
 
 int CosWinWin32::printWindow() {
-    if (!bitmapPrinter || !context) return 0;
+    const BITMAPINFO* info = nullptr;
+    const uint32_t* bits = nullptr;
+    if (!bitmapPrinter || !osWindowPicture(this, &info, &bits)) return 0;
     int w = fixedViewWidth, h = fixedViewHeight;
     if (classIndex == 1) {
         w = 1011;
@@ -157,7 +159,7 @@ int CosWinWin32::printWindow() {
         w = client.right;
         h = client.bottom;
     }
-    return printBackBuffer(hwnd, &context->backInfo, context->backBits, w, h) == 0 ? 1 : 0;
+    return printBackBuffer(hwnd, info, bits, w, h) == 0 ? 1 : 0;
 }
 
 int CosWinWin32::printText(const char* text) {

@@ -8,7 +8,7 @@
 
 #include "blk_draw.h"
 #include "blk_input.h"
-#include "dl_context.h"
+#include "os_draw.h"
 #include "fix_font.h"
 #include "os_font.h"
 #include "os_window.h"

@@ -9,7 +9,7 @@
 #include "blk_draw.h"
 #include "blk_input.h"
 #include "blk_registry.h"
-#include "dl_context.h"
+#include "os_draw.h"
 #include "link_manager.h"
 #include "mem.h"
 #include "os_window.h"

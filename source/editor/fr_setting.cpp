@@ -5,7 +5,7 @@
 #include "user_settings.h"
 
 #include "app_state.h"
-#include "dl_context.h"
+#include "os_draw.h"
 #include "os_font.h"
 #include "os_window.h"
 #include "ruk_file.h"

@@ -3,7 +3,7 @@
 #include "app_windows.h"
 #include "user_settings.h"
 
-#include "dl_context.h"
+#include "os_draw.h"
 #include "os_font.h"
 #include "os_window.h"
 #include "param_model.h"

@@ -5,7 +5,7 @@
 #include "synth_panels.h"
 #include "user_settings.h"
 
-#include "dl_context.h"
+#include "os_draw.h"
 #include "link_manager.h"
 #include "param_model.h"
 #include "queues.h"

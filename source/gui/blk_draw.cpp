@@ -2,7 +2,7 @@
 
 #include "blk_input.h"
 #include "blk_registry.h"
-#include "dl_context.h"
+#include "os_draw.h"
 #include "fix_font.h"
 #include "mem.h"
 #include "wem_tex.h"

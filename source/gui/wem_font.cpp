@@ -1,6 +1,6 @@
 #include "wem_font.h"
 
-#include "dl_context.h"
+#include "os_draw.h"
 
 #include <stdarg.h>
 #include <stdio.h>
@@ -163,10 +163,17 @@ int wemFontItems(const char* text, WemGlyphItem* items) {
     return n;
 }
 
-void CwemFont::setGlyphTextures(DlTexture* s, DlTexture* symbols, int, int, int, int) {
+void CwemFont::setGlyphTextures(DlTexture* s, DlTexture* symbols, int sheetW, int sheetH,
+                                int symbolW, int symbolH) {
     sheet = s;
     symbolSheet = symbols;
-    sheetU = symbolU = sheetV = symbolV = 1.0f;
+    const int sizes[4] = {sheetW, sheetH, symbolW, symbolH};
+    float extents[4];
+    osGDIFontExtents(sizes, extents);
+    sheetU = extents[0];
+    sheetV = extents[1];
+    symbolU = extents[2];
+    symbolV = extents[3];
 }
 
 void CwemFont::setColor(float r, float g, float b, float a) {
@@ -296,9 +303,13 @@ int wemGlyphCell(int set, char c) {
     return cell >= 0 && cell < g.columns * g.rows ? cell : -1;
 }
 
-void CwemFont2::init(int set, DlTexture* s, int, int) {
+void CwemFont2::init(int set, DlTexture* s, int pictureW, int pictureH) {
     sheet = s;
-    sheetU = sheetV = 1.0f;
+    const int sizes[4] = {pictureW, pictureH, pictureW, pictureH};
+    float extents[4];
+    osGDIFontExtents(sizes, extents);
+    sheetU = extents[0];
+    sheetV = extents[1];
     glyphSet = set;
     if (set >= 0 && set < kGlyphSetCount) {
         columns = wemGlyphSets[set].columns;

@@ -1,6 +1,6 @@
 #include "wem_frame.h"
 
-#include "dl_context.h"
+#include "os_draw.h"
 #include "mem.h"
 #include "wem_widget.h"
 

@@ -1,6 +1,6 @@
 #include "wem_label.h"
 
-#include "dl_context.h"
+#include "os_draw.h"
 #include "fix_font.h"
 #include "wem_frame.h"
 

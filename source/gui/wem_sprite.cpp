@@ -1,6 +1,6 @@
 #include "wem_sprite.h"
 
-#include "dl_context.h"
+#include "os_draw.h"
 #include "mem.h"
 
 #include <new>

@@ -1,7 +1,7 @@
 #include "wem_tex.h"
 
-#include "app_state.h"
-#include "dl_context.h"
+#include "os_draw.h"
+#include "tga_picture.h"
 #include "link_manager.h"
 #include "mem.h"
 
@@ -18,67 +18,12 @@ void releasePixels(CwemTexObj* tex) {
     tex->pixels = nullptr;
 }
 
-uint16_t field16(const uint8_t* header, int at) {
-    uint16_t v;
-    memcpy(&v, header + at, 2);
-    return v;
-}
-
-// Reads and checks the header: only the two depths the pictures are drawn in, and no more
-// pixels than the entry holds (a damaged header would have the copy read past it).
-int tgaCheck(const void* picture, size_t size, uint16_t* width, uint16_t* height, size_t* bpp);
-
 }  // namespace
 
-void wemTgaSwapHeader(uint8_t* header) {
-    if (!appHostBigEndian) return;
-    for (int at = 8; at <= 14; at += 2) {
-        const uint8_t t = header[at];
-        header[at] = header[at + 1];
-        header[at + 1] = t;
-    }
-}
-
-namespace {
-int tgaCheck(const void* picture, size_t size, uint16_t* width, uint16_t* height, size_t* bpp) {
-    if (!picture || size < kTgaHeaderSize) return 0;
-    uint8_t header[kTgaHeaderSize];
-    memcpy(header, picture, sizeof header);
-    wemTgaSwapHeader(header);
-    *width = field16(header, 12);
-    *height = field16(header, 14);
-    const uint8_t depth = header[16];
-    if (depth != 24 && depth != 32) return 0;
-    *bpp = depth == 24 ? 3 : 4;
-    const size_t bytes = (size_t)*width * *height * *bpp;
-    return bytes != 0 && bytes <= size - kTgaHeaderSize;
-}
-}  // namespace
+void wemTgaSwapHeader(uint8_t* header) { tgaSwapHeader(header); }
 
 int wemTexDecodeTga(const void* picture, size_t size, CwemTexObj* tex) {
-    uint16_t width, height;
-    size_t bpp;
-    if (!tex || !tgaCheck(picture, size, &width, &height, &bpp)) return 0;
-    const size_t row = (size_t)width * bpp, bytes = row * height;
-    uint8_t* pixels = static_cast<uint8_t*>(memCalloc(bytes, nullptr));
-    if (!pixels) return 0;
-
-    releasePixels(tex);
-    tex->picture = picture;
-    tex->imageWidth = width;
-    tex->imageHeight = height;
-    tex->format = tex->internalFormat = bpp == 3 ? kTexFormatRGB : kTexFormatRGBA;
-    const uint8_t* src = static_cast<const uint8_t*>(picture) + kTgaHeaderSize;
-    for (size_t i = 0; i < height; ++i) memcpy(pixels + (height - 1 - i) * row, src + i * row, row);
-    for (size_t p = 0; p < bytes; p += bpp) {
-        const uint8_t t = pixels[p];
-        pixels[p] = pixels[p + 2];
-        pixels[p + 2] = t;
-    }
-    tex->pixels = pixels;
-    tex->texWidth = width;
-    tex->texHeight = height;
-    return 1;
+    return tex ? tgaDecodeReversed(picture, size, tex) : 0;
 }
 
 CwemTexObj::~CwemTexObj() {
@@ -87,12 +32,8 @@ CwemTexObj::~CwemTexObj() {
 }
 
 int CwemTexObj::load(const void* pic, size_t size) {
-    if (!pic || !wemTexDecodeTga(pic, size, this)) return 0;
-    osGDIBindTexture(texture);
-    dlSetUploadFormat(format == kTexFormatRGBA ? 4 : 1);
-    if (dlCurrentContext && dlCurrentContext->bound) osGDITexImage(texWidth, texHeight, pixels);
-    osGDIBindTexture(nullptr);
-    return 1;
+    if (!pic) return 0;
+    return osGDITexPicture(texture, pic, size, this);
 }
 
 CwemTexMng::~CwemTexMng() {

@@ -1,11 +1,11 @@
-// Textures: TGA pictures of the resource pack decoded and uploaded to the display-list
-// renderer, kept in a fixed pool per screen.
+// Textures: TGA pictures of the resource pack decoded and uploaded to the drawing backend,
+// kept in a fixed pool per screen.
 #pragma once
+
+#include "os_draw.h"
 
 #include <stddef.h>
 #include <stdint.h>
-
-struct DlTexture;
 
 enum : int {
     kTexFormatRGB = 6407,   // three bytes a pixel
@@ -15,7 +15,7 @@ const size_t kTgaHeaderSize = 18;
 
 // One texture. A picture is refused (and the object left without pixels) when its header
 // names a depth other than 24 or 32 or more pixels than the picture holds.
-class CwemTexObj {
+class CwemTexObj : public OsTexImage {
 public:
     virtual ~CwemTexObj();
 
@@ -25,14 +25,6 @@ public:
 
     int inUse = 0;
     DlTexture* texture = nullptr;
-    uint8_t* pixels = nullptr;
-    const void* picture = nullptr;
-    uint16_t imageWidth = 0;
-    uint16_t imageHeight = 0;
-    uint16_t texWidth = 0;
-    uint16_t texHeight = 0;
-    int format = 0;
-    int internalFormat = 0;
 };
 
 class CwemTexMng {
@@ -55,7 +47,8 @@ int wemTexLoad(const void* picture, size_t size);
 // Loads pack entries 0 to last into the current pool in order, so that an entry's number
 // is its slot index. 0 when an entry is missing or refused (the screen cannot be built).
 int wemTexLoadPack(int last);
-// Decodes a picture into the object's fields and pixel buffer; 1 when taken.
+// Decodes a picture into the object's fields and pixel buffer in the display list's
+// layout; 1 when taken.
 int wemTexDecodeTga(const void* picture, size_t size, CwemTexObj* tex);
 // Brings the four 16-bit fields of an 18-byte header copy into host order.
 void wemTgaSwapHeader(uint8_t* header);

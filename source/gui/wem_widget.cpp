@@ -1,6 +1,6 @@
 #include "wem_widget.h"
 
-#include "dl_context.h"
+#include "os_draw.h"
 #include "param_model.h"
 #include "queues.h"
 #include "wem_frame.h"

@@ -417,7 +417,7 @@ protected:
         DlTexture* t = nullptr;
         osGDIGenTexture(&t);
         osGDIBindTexture(t);
-        dlSetUploadFormat(d.bpp == 4 ? 4 : 1);
+        osGDISetUploadFormat(d.bpp == 4 ? 4 : 1);
         osGDITexImage(d.w, d.h, keep.back().data());
         osGDIBindTexture(nullptr);
         osGDIViewport(0, 0, kW, kH);

@@ -162,6 +162,11 @@ HDC WINAPI GetDC(HWND hwnd) {
     return static_cast<HDC>(win32GdiInsert(dc));
 }
 
+HWND WINAPI WindowFromDC(HDC hdc) {
+    Win32Dc* dc = win32GdiDc(hdc);
+    return dc ? dc->window : nullptr;
+}
+
 int WINAPI ReleaseDC(HWND, HDC hdc) {
     Win32Dc* dc = win32GdiDc(hdc);
     if (!dc || !dc->window) return 0;
