@@ -1,6 +1,7 @@
 // The window's context operations of the OpenGL build: a window of context type 1 draws
 // through its own rendering context, shared with the first one made.
 #include "gl_binding.h"
+#include "mem.h"
 #include "os_window.h"
 
 #include <GL/gl.h>
@@ -40,8 +41,35 @@ void initRequest(PIXELFORMATDESCRIPTOR* r) {
 }
 }  // namespace
 
+namespace {
+// What the back buffer holds once swapped is not defined: a window that can print its
+// picture reads the frame before it goes.
+void keepFrame(CosWinWin32* w) {
+    RECT client = {0, 0, 0, 0};
+    GetClientRect(w->hwnd, &client);
+    const int width = client.right, height = client.bottom;
+    if (width <= 0 || height <= 0) return;
+    BITMAPINFOHEADER& h = w->glFrameInfo.bmiHeader;
+    if (!w->glFrame || h.biWidth != width || h.biHeight != height) {
+        memFree(w->glFrame);
+        w->glFrame = static_cast<uint32_t*>(memAlloc((size_t)width * height * 4, "glFrame"));
+        if (!w->glFrame) return;
+        h = {};
+        h.biSize = sizeof h;
+        h.biWidth = width;
+        h.biHeight = height;  // bottom-up, as OpenGL reads its rows
+        h.biPlanes = 1;
+        h.biBitCount = 32;
+        h.biCompression = BI_RGB;
+    }
+    glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    glReadPixels(0, 0, width, height, GL_BGRA_EXT, GL_UNSIGNED_BYTE, w->glFrame);
+}
+}  // namespace
+
 int CosWinWin32::swapBuffers() {
     if (contextType != kContextOpenGL) return 1;
+    if (bitmapPrinter && glContext) keepFrame(this);
     return SwapBuffers(dc) ? 1 : 0;
 }
 
@@ -82,8 +110,14 @@ int CosWinWin32::deleteContext() {
     wglDeleteContext(glContext);
     if (glContext == glBinding.first) glBinding.first = nullptr;
     glContext = nullptr;
+    memFree(glFrame);
+    glFrame = nullptr;
     return 1;
 }
 
-// OpenGL keeps the frame in the window itself.
-int osWindowPicture(CosWinWin32*, const BITMAPINFO**, const uint32_t**) { return 0; }
+int osWindowPicture(CosWinWin32* window, const BITMAPINFO** info, const uint32_t** bits) {
+    if (!window || !window->glFrame) return 0;
+    *info = &window->glFrameInfo;
+    *bits = window->glFrame;
+    return 1;
+}

@@ -154,6 +154,9 @@ public:
     int classIndex;
     DlContext* context = nullptr;  // the display list's (context type 3)
     HGLRC glContext = nullptr;     // the OpenGL rendering context's (context type 1)
+    // The last frame an OpenGL window presented, kept only for a window that prints.
+    BITMAPINFO glFrameInfo = {};
+    uint32_t* glFrame = nullptr;
     HWND insertAfter = nullptr;
     int fixedViewWidth = 0, fixedViewHeight = 0;
 

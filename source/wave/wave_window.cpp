@@ -94,15 +94,10 @@ void openWindow() {
         win->window->setClientSize(w - (outer.width() - w), h - (outer.height() - h));
         win->window->moveTo(x, y);
     }
-    // The window draws through OpenGL; a program without that binding draws it through
-    // the display list (an OpenGL type that failed is let go of first).
+    // The window draws through OpenGL; its window action prints what it shows.
     CosWinWin32* os = static_cast<CosWinWin32*>(win->window);
-    if (os->setContextType(kContextOpenGL) != 1) {
-        os->setContextType(kContextNone);
-        os->setContextType(kContextDisplayList);
-        // The window action prints the window, which a display-list window can.
-        if (!os->bitmapPrinter) os->bitmapPrinter = new CosPrinterWin32(os->hwnd);
-    }
+    os->setContextType(kContextOpenGL);
+    if (!os->bitmapPrinter) os->bitmapPrinter = new CosPrinterWin32(os->hwnd);
     win->sink = toOwnQueue;
     waveCtx.win = win;
     appSystem->setCurrentWindow(win->window);
