@@ -6,7 +6,7 @@ set -uo pipefail
 top=${1:-$(cd "$(dirname "$0")/.." && pwd)}
 
 user_mode="advapi32.dll comctl32.dll comdlg32.dll gdi32.dll gdiplus.dll kernel32.dll msimg32.dll
-           msvcrt.dll ole32.dll oleaut32.dll setupapi.dll shell32.dll shlwapi.dll user32.dll
+           msvcrt.dll ole32.dll oleaut32.dll opengl32.dll setupapi.dll shell32.dll shlwapi.dll user32.dll
            version.dll winmm.dll"
 kernel_mode="hal.dll ks.sys ntoskrnl.exe portcls.sys usbd.sys"
 

@@ -172,7 +172,7 @@ register() {
 
 # The editor and the 32-bit panel are 32-bit programs, the model-1103 panel a 64-bit one.
 # The editor's first window is its title; its session follows below. The wave viewer
-# ("ORVA WAVE VIEWER.exe") joins here when it is built.
+# draws its window through Wine's OpenGL (Mesa's, on the virtual display).
 # The model-1103 panel runs only as the ASIO driver starts it, with "DrvConfig" and a unit.
 paint_wait=3 show editor "$top/build-win32/bin" wine window editor.exe
 # What it did before its windows: its pack found beside it, its settings file written.
@@ -184,6 +184,7 @@ else
   cat "$work/editor.log"
 fi
 editor_session
+paint_wait=2 show wave "$top/build-win32/bin" wine window "ORVA WAVE VIEWER.exe"
 show Kxdp1127 "$top/build-win32/bin" wine window Kxdp1127.exe
 show Kxdp1103 "$top/build-win64/bin" "$wine64" window Kxdp1103.exe DrvConfig 0
 register wine syswow64 "$top/build-win32/bin/Kxaw1127.dll" 32
