@@ -1,8 +1,11 @@
 #include "tav_wave.h"
 
 #include "mem.h"
+#include "tav_wave_mme.h"
 
 #include <string.h>
+
+#include <new>
 
 CtavWDeviceMgr::CtavWDeviceMgr() { InitializeCriticalSection(&waveLock); }
 
@@ -89,8 +92,17 @@ void tavWaveQueueClear(CtavWDeviceMgr* mgr) {
     LeaveCriticalSection(&mgr->waveLock);
 }
 
-// No audio input is listed until the capture classes exist.
-int tavWaveEnumerate(CtavWDeviceMgr*) { return 1; }
+// A device object that cannot be made is skipped: later list indexes then no longer equal
+// device numbers (each object keeps its own).
+int tavWaveEnumerate(CtavWDeviceMgr* mgr) {
+    if (!mgr) return 1;
+    const UINT count = waveInGetNumDevs();
+    for (UINT i = 0; i < count; ++i) {
+        CtavWDeviceMME* device = new (std::nothrow) CtavWDeviceMME(i);
+        if (device) mgr->devices[kWaveKindMME].push_back(device);
+    }
+    return 1;
+}
 
 // The lists own their devices: nothing else frees them, and the glue forgets its current
 // input before the device system goes.
