@@ -89,12 +89,10 @@ TEST_F(WaveInStandIn, CapabilitiesAndOpenErrors) {
     EXPECT_EQ(waveInOpen(&h, number + 1, &f, 0, 0, CALLBACK_NULL), MMSYSERR_BADDEVICEID);
     EXPECT_EQ(waveInOpen(&h, number, nullptr, 0, 0, CALLBACK_NULL), MMSYSERR_INVALPARAM);
     EXPECT_EQ(waveInOpen(&h, number, &f, 0, 0, CALLBACK_FUNCTION), MMSYSERR_INVALPARAM);
-    struct Bad {
-        WAVEFORMATEX f;
-    } bad[] = {{pcm(3, 44100, 16)}, {pcm(2, 44100, 24)}, {pcm(2, 0, 16)}, {pcm(2, 44100, 16)}};
-    bad[3].f.nBlockAlign = 2;  // inconsistent with channels and bits
-    for (const Bad& b : bad)
-        EXPECT_EQ(waveInOpen(&h, number, &b.f, 0, 0, CALLBACK_NULL), WAVERR_BADFORMAT);
+    WAVEFORMATEX bad[] = {pcm(3, 44100, 16), pcm(2, 44100, 24), pcm(2, 0, 16), pcm(2, 44100, 16)};
+    bad[3].nBlockAlign = 2;  // inconsistent with channels and bits
+    for (const WAVEFORMATEX& b : bad)
+        EXPECT_EQ(waveInOpen(&h, number, &b, 0, 0, CALLBACK_NULL), WAVERR_BADFORMAT);
     EXPECT_EQ(waveInOpen(nullptr, number, &f, 0, 0, WAVE_FORMAT_QUERY), MMSYSERR_NOERROR);
     EXPECT_EQ(win32SimWaveOpenCount(device), 0);
 
