@@ -3,6 +3,9 @@
 
 #include "testing/dispatch_testing.h"
 
+#include <win32_wave_sim.h>
+#include <win32_wave_source.h>
+
 namespace {
 
 using namespace dispatch_testing;
@@ -173,6 +176,37 @@ TEST_F(SettingDialog, AudioSettingOpensAChangedDeviceOnly) {
     EXPECT_EQ(mme->opened, 0);
     EXPECT_EQ(userSettings.audioDriverKind, 1);
     EXPECT_EQ(told(), 0);
+}
+
+// The real list: the simulated unit's capture device is listed, and choosing it opens it
+// for capture; shutting the link down with capture running leaves nothing open.
+TEST_F(SettingDialog, AudioSettingListsAndOpensTheUnitsInput) {
+    connect();
+    userSettings.audioDriverKind = 0;
+    userSetAudioInName(TEXT(""));
+    const int kz = win32SimWaveKzSource();
+    win32SimScriptDialog(103, {{Step::Select, 1002, 0, u""}, {Step::Click, IDOK, 0, u""}});
+    appAudioSettingDialog(appWindows.synth.win);
+    sys->pumpMessages(0);
+    sys->dispatchEvents();
+    const std::vector<std::u16string> names = listed(1002);
+    ASSERT_FALSE(names.empty());
+    EXPECT_EQ(names[0], u"KZ-03 Audio In");
+    ASSERT_NE(currentAudioIn, nullptr);
+    EXPECT_EQ(currentAudioKind, 0);
+    EXPECT_EQ(std::u16string(currentAudioInName), u"KZ-03 Audio In");
+    EXPECT_EQ(std::u16string(userSettings.audioInName), u"KZ-03 Audio In");
+    EXPECT_EQ(win32SimWaveOpenCount(kz), 1);
+    EXPECT_EQ(currentAudioIn->getSampleRate(), 44100);
+
+    ASSERT_EQ(currentAudioIn->start(), 1);  // on the fixture's virtual clock
+    captureRunning = 1;
+    win32SimAdvanceMs(100);
+    win32SimWaveRunDue();
+    EXPECT_NE(tavWaveQueuePeek(tavSystem->waveMgr), nullptr);
+    releaseDevices();
+    EXPECT_EQ(win32SimWaveOpenCount(kz), 0);
+    captureRunning = 0;
 }
 
 }  // namespace

@@ -7,9 +7,11 @@
 
 #include <windows.h>
 
+#include <atomic>
 #include <vector>
 
 class CtavWDeviceMgr;
+class CtavWDeviceMME;
 
 class CtavDeviceMgr {
 public:
@@ -43,6 +45,9 @@ public:
     CtavDeviceI* currentInput = nullptr;
     CtavWDeviceMgr* waveMgr = nullptr;
     int32_t spare = 0;
+    // The wave input whose stopping flag the capture callback consults; none at first.
+    // Written on the main thread, read on the callback thread.
+    std::atomic<CtavWDeviceMME*> currentAudioInput{nullptr};
 };
 
 class CtavSystemWin32 : public CtavSystemI {

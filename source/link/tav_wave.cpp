@@ -2,8 +2,11 @@
 
 #include "mem.h"
 #include "tav_wave_asio.h"
+#include "tav_wave_mme.h"
 
 #include <string.h>
+
+#include <new>
 
 CtavWDeviceMgr::CtavWDeviceMgr() { InitializeCriticalSection(&waveLock); }
 
@@ -90,7 +93,15 @@ void tavWaveQueueClear(CtavWDeviceMgr* mgr) {
     LeaveCriticalSection(&mgr->waveLock);
 }
 
+// A device object that cannot be made is skipped: later list indexes then no longer equal
+// device numbers (each object keeps its own).
 int tavWaveEnumerate(CtavWDeviceMgr* mgr) {
+    if (!mgr) return 1;
+    const UINT count = waveInGetNumDevs();
+    for (UINT i = 0; i < count; ++i) {
+        CtavWDeviceMME* device = new (std::nothrow) CtavWDeviceMME(i);
+        if (device) mgr->devices[kWaveKindMME].push_back(device);
+    }
     // The registered ASIO drivers; without a driver list nothing more is listed.
     if (!asioWaveDriversCreate()) return 1;
     asioWaveEnumerate(mgr);
