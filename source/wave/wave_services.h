@@ -9,6 +9,10 @@
 
 #include "queues.h"
 
+// The viewer's program: the editor's start-up with mutex "WAVE" and the wave window first.
+// Returns 0 at once when another viewer runs; otherwise never returns.
+int waveMain(int argc, char** argv);
+
 class CwemUIWave;
 struct sWin;
 

@@ -370,3 +370,9 @@ int waveDeviceName(int list, int index, WCHAR* name) {
 }
 
 void waveSetAudioSelection(int value) { waveCtx.audioSelection = value; }
+
+int waveMain(int argc, char** argv) {
+    static const AppProgram kViewer = {TEXT("WAVE"), [] { waveStartup(); }, nullptr, 0,
+                                       userSettingsSaveWavePart};
+    return appMainWith(kViewer, argc, argv);
+}

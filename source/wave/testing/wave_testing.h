@@ -50,6 +50,11 @@ protected:
         userSettings.waveDefaultPlacement = 1;
         userSettings.audioDriverKind = -1;
         ASSERT_EQ(tavSystemCreate(), 1);
+        // Each test lists its own inputs: the capture devices of the desktop go.
+        for (auto& list : tavSystem->waveMgr->devices) {
+            for (CtavWDeviceI* d : list) delete d;
+            list.clear();
+        }
     }
     void TearDown() override {
         waveWindowDestroy();
