@@ -1,5 +1,5 @@
 // The scope trace and its grid drawn over a whole 1011 x 837 window, frame after frame, as
-// the wave viewer's window draws them (through the window's drawing backend), with the
+// the wave viewer's window draws them (through OpenGL, on Mesa's renderer here), with the
 // trace made anew from a full ring of two sines each frame.
 #include "wave_graph.h"
 #include "wave_screen.h"
@@ -28,7 +28,7 @@ void traceAndGrid(benchmark::State& state) {
     appSystem = &system;
     CosWinWin32* window =
         system.createWindow(TEXT("bench"), 0, 0, kDesignWidth, kDesignHeight, 0, 0, kDesignWidth,
-                            kDesignHeight, 0, kContextDisplayList, 0, 0, 0, 0);
+                            kDesignHeight, 0, kContextOpenGL, 0, 0, 0, 0);
     window->makeCurrent();
 
     WaveRing ring = {};

@@ -145,9 +145,12 @@ void CwemFrGraph::makeTrace() {
                     if (v < lo) lo = v;
                     if (v > hi) hi = v;
                 }
+                // Every other column runs upwards, so that the strip joins neighbours at
+                // their near ends instead of crossing the whole swing again.
                 const float x = left + (float)c;
-                out[n++] = {x, mid - hi * scale};
-                out[n++] = {x, mid - lo * scale};
+                const int a = (c & 1) ? lo : hi, b = (c & 1) ? hi : lo;
+                out[n++] = {x, mid - a * scale};
+                out[n++] = {x, mid - b * scale};
             }
         }
         pointCount = n;
