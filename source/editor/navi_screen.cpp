@@ -328,12 +328,7 @@ void CwemUINavigator::close() {
             p = nullptr;
         }
     }
-    delete objMng;
-    delete spriteMng;
-    delete texMng;
-    objMng = nullptr;
-    spriteMng = nullptr;
-    texMng = nullptr;
+    wemPoolsRelease({texMng, spriteMng, objMng});
     built = 0;
 }
 

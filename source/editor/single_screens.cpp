@@ -35,20 +35,9 @@ void askSynth(int action) {
 // --- The shared machine ------------------------------------------------------------------
 
 int CwemUISingle::openPools() {
-    if (!texMng) {
-        texMng = new CwemTexMng();
-        texMng->create(kTexturePool);
-    }
-    if (!spriteMng) {
-        spriteMng = new CwemSpriteMng();
-        spriteMng->create(kSpritePool);
-    }
-    if (!objMng) {
-        objMng = new CwemObjectMng();
-        objMng->screen = this;
-    }
+    const int pools = wemPoolsOpen({texMng, spriteMng, objMng}, this, kTexturePool, kSpritePool);
     WemCurrentScope scope(texMng, spriteMng, objMng);
-    if (!texMng->created || !spriteMng->created || !wemTexLoadPack(lastPicture())) return 0;
+    if (!pools || !wemTexLoadPack(lastPicture())) return 0;
     input.image = &paramImageCurrent;
     input.width = width;
     input.height = height;
@@ -86,12 +75,7 @@ void CwemUISingle::close() {
         delete frame;
     }
     frame = nullptr;
-    delete objMng;
-    delete spriteMng;
-    delete texMng;
-    objMng = nullptr;
-    spriteMng = nullptr;
-    texMng = nullptr;
+    wemPoolsRelease({texMng, spriteMng, objMng});
     built = 0;
 }
 

@@ -76,18 +76,7 @@ CwemUISynth::~CwemUISynth() {
 }
 
 int CwemUISynth::open() {
-    if (!texMng) {
-        texMng = new CwemTexMng();
-        texMng->create(kTextures);
-    }
-    if (!spriteMng) {
-        spriteMng = new CwemSpriteMng();
-        spriteMng->create(kSprites);
-    }
-    if (!objMng) {
-        objMng = new CwemObjectMng();
-        objMng->screen = this;
-    }
+    wemPoolsOpen({texMng, spriteMng, objMng}, this, kTextures, kSprites);
     WemCurrentScope scope(texMng, spriteMng, objMng);
     if (!wemTexLoadPack(kLastPicture)) return 0;
     for (int picture : kEarlyBinds) {
@@ -148,12 +137,7 @@ void CwemUISynth::close() {
             f = nullptr;
         }
     }
-    delete objMng;
-    objMng = nullptr;
-    delete spriteMng;
-    spriteMng = nullptr;
-    delete texMng;
-    texMng = nullptr;
+    wemPoolsRelease({texMng, spriteMng, objMng});
     built = 0;
 }
 

@@ -84,3 +84,28 @@ void wemObjClear() {
     }
     m->count = 0;
 }
+
+int wemPoolsOpen(WemScreenPools pools, CwemUI* screen, unsigned textures, unsigned spriteCount) {
+    if (!pools.tex) {
+        pools.tex = new CwemTexMng();
+        pools.tex->create(textures);
+    }
+    if (!pools.sprites) {
+        pools.sprites = new CwemSpriteMng();
+        pools.sprites->create(spriteCount);
+    }
+    if (!pools.objects) {
+        pools.objects = new CwemObjectMng();
+        pools.objects->screen = screen;
+    }
+    return pools.tex->created && pools.sprites->created ? 1 : 0;
+}
+
+void wemPoolsRelease(WemScreenPools pools) {
+    delete pools.objects;
+    delete pools.sprites;
+    delete pools.tex;
+    pools.objects = nullptr;
+    pools.sprites = nullptr;
+    pools.tex = nullptr;
+}

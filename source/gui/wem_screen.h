@@ -52,6 +52,16 @@ public:
 extern CwemObjectMng* wemCurObjMng;
 
 int wemObjCapture(CwemUIObjBase* widget);
+
+// A screen's texture, sprite and object pools: made where missing (with the given counts)
+// and released together. Open returns 0 when a pool could not be made.
+struct WemScreenPools {
+    CwemTexMng*& tex;
+    CwemSpriteMng*& sprites;
+    CwemObjectMng*& objects;
+};
+int wemPoolsOpen(WemScreenPools pools, CwemUI* screen, unsigned textures, unsigned spriteCount);
+void wemPoolsRelease(WemScreenPools pools);
 int wemObjDispatch(InputState in);
 void wemObjClear();
 

@@ -9,20 +9,9 @@ CwemUIWave::~CwemUIWave() { CwemUIWave::close(); }
 
 int CwemUIWave::open() {
     if (built) return 1;
-    if (!texMng) {
-        texMng = new CwemTexMng();
-        texMng->create(kWavePoolSize);
-    }
-    if (!spriteMng) {
-        spriteMng = new CwemSpriteMng();
-        spriteMng->create(kWavePoolSize);
-    }
-    if (!objMng) {
-        objMng = new CwemObjectMng();
-        objMng->screen = this;
-    }
+    const int pools = wemPoolsOpen({texMng, spriteMng, objMng}, this, kWavePoolSize, kWavePoolSize);
     WemCurrentScope scope(texMng, spriteMng, objMng);
-    if (!texMng->created || !spriteMng->created || !wemTexLoadPack(kPicWaveLast)) return 0;
+    if (!pools || !wemTexLoadPack(kPicWaveLast)) return 0;
     input.image = &paramImageCurrent;
     input.width = width;
     input.height = height;
@@ -55,12 +44,7 @@ void CwemUIWave::close() {
     }
     panel = nullptr;
     graph = nullptr;
-    delete objMng;
-    delete spriteMng;
-    delete texMng;
-    objMng = nullptr;
-    spriteMng = nullptr;
-    texMng = nullptr;
+    wemPoolsRelease({texMng, spriteMng, objMng});
     built = 0;
 }
 

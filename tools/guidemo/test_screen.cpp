@@ -255,14 +255,9 @@ void CwemFrGuiTest::drawChildren() {
 
 int CwemUIGuiTest::open() {
     if (built) return 1;
-    texMng = new CwemTexMng();
-    spriteMng = new CwemSpriteMng();
-    objMng = new CwemObjectMng();
-    objMng->screen = this;
-    texMng->create(512);
-    spriteMng->create(1024);
+    const int pools = wemPoolsOpen({texMng, spriteMng, objMng}, this, 512, 1024);
     WemCurrentScope scope(texMng, spriteMng, objMng);
-    if (!texMng->created || !spriteMng->created || !wemTexLoadPack(kPackLastPicture)) {
+    if (!pools || !wemTexLoadPack(kPackLastPicture)) {
         close();
         return 0;
     }
@@ -284,12 +279,7 @@ void CwemUIGuiTest::close() {
     wemObjClear();
     delete frame;
     frame = nullptr;
-    delete objMng;
-    delete spriteMng;
-    delete texMng;
-    objMng = nullptr;
-    spriteMng = nullptr;
-    texMng = nullptr;
+    wemPoolsRelease({texMng, spriteMng, objMng});
     built = 0;
 }
 

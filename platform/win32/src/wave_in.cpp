@@ -347,40 +347,28 @@ MMRESULT WINAPI waveInStart(HWAVEIN hwi) {
     return MMSYSERR_NOERROR;
 }
 
-MMRESULT WINAPI waveInStop(HWAVEIN hwi) {
-    {
-        WaveIn& w = waveIn();
-        std::lock_guard<std::mutex> g(w.lock);
-        if (!findIn(w, hwi)) return MMSYSERR_INVALHANDLE;
-    }
-    // What was captured until now goes into the buffers; a partly filled one comes back
-    // with what it holds, the empty ones stay queued.
-    runOnDriver([hwi] {
-        WaveIn& w = waveIn();
-        std::unique_lock<std::mutex> g(w.lock);
-        captureDue(w, g, hwi);
-        Input* in = findIn(w, hwi);
-        if (!in) return;
-        in->started = false;
-        if (in->frontFilled > 0) returnFront(w, g, hwi);
-    });
-    return MMSYSERR_NOERROR;
-}
+namespace {
 
-MMRESULT WINAPI waveInReset(HWAVEIN hwi) {
+// Stop and reset both halt the input on the driver thread once what was captured until now
+// is in the buffers. Stop hands back a partly filled buffer with what it holds and keeps the
+// empty ones queued; reset hands back every queued buffer and starts the position from 0.
+MMRESULT haltInput(HWAVEIN hwi, bool reset) {
     {
         WaveIn& w = waveIn();
         std::lock_guard<std::mutex> g(w.lock);
         if (!findIn(w, hwi)) return MMSYSERR_INVALHANDLE;
     }
-    // Every queued buffer comes back, and the position starts again from 0.
-    runOnDriver([hwi] {
+    runOnDriver([hwi, reset] {
         WaveIn& w = waveIn();
         std::unique_lock<std::mutex> g(w.lock);
         captureDue(w, g, hwi);
         Input* in = findIn(w, hwi);
         if (!in) return;
         in->started = false;
+        if (!reset) {
+            if (in->frontFilled > 0) returnFront(w, g, hwi);
+            return;
+        }
         // Buffers a callback queues again meanwhile stay queued.
         for (size_t n = in->buffers.size(); n > 0; --n) {
             returnFront(w, g, hwi);
@@ -391,6 +379,12 @@ MMRESULT WINAPI waveInReset(HWAVEIN hwi) {
     });
     return MMSYSERR_NOERROR;
 }
+
+}  // namespace
+
+MMRESULT WINAPI waveInStop(HWAVEIN hwi) { return haltInput(hwi, false); }
+
+MMRESULT WINAPI waveInReset(HWAVEIN hwi) { return haltInput(hwi, true); }
 
 MMRESULT WINAPI waveInClose(HWAVEIN hwi) {
     WaveIn& w = waveIn();
