@@ -205,8 +205,11 @@ int userSettingsLoad() {
     return 0;
 }
 
-void userSettingsSave() {
-    for (int i = 0; i < 4; ++i) userSettings.viewOption[i] = (appFlags >> i) & 1;
+namespace {
+
+// Both programs keep one settings file and each writes only its own part of it: the editor
+// the header and everything but the wave viewer's bytes, the viewer those bytes alone.
+void savePart(bool editor) {
     uint8_t* body = (uint8_t*)memCalloc(kUserBodyBytes, "user");
     if (!body) return;
     pack(body);
@@ -214,32 +217,31 @@ void userSettingsSave() {
     BaseFolderAside aside;
     rukNode* node = path[0] ? rukNodeOpenFile(TEXT("r+"), path) : nullptr;
     if (rukFile* f = rukNodeFile(node)) {
-        uint8_t h[8];
-        header(h);
-        rukFileSeek(f, 0);
-        fwrite(h, 1, 8, f->stream);
-        fwrite(body, 1, kOffWaveStart, f->stream);
-        rukFileSeek(f, 8 + (long)kOffWaveEnd);
-        fwrite(body + kOffWaveEnd, 1, kUserBodyBytes - kOffWaveEnd, f->stream);
+        if (editor) {
+            uint8_t h[8];
+            header(h);
+            rukFileSeek(f, 0);
+            fwrite(h, 1, 8, f->stream);
+            fwrite(body, 1, kOffWaveStart, f->stream);
+            rukFileSeek(f, 8 + (long)kOffWaveEnd);
+            fwrite(body + kOffWaveEnd, 1, kUserBodyBytes - kOffWaveEnd, f->stream);
+        } else {
+            rukFileSeek(f, 8 + (long)kOffWaveStart);
+            fwrite(body + kOffWaveStart, 1, kOffWaveEnd - kOffWaveStart, f->stream);
+        }
         rukNodeCloseFile(node);
     }
     memFree(body);
 }
 
-void userSettingsSaveWavePart() {
-    uint8_t* body = (uint8_t*)memCalloc(kUserBodyBytes, "user");
-    if (!body) return;
-    pack(body);
-    LPCWSTR path = userSettingsPath();
-    BaseFolderAside aside;
-    rukNode* node = path[0] ? rukNodeOpenFile(TEXT("r+"), path) : nullptr;
-    if (rukFile* f = rukNodeFile(node)) {
-        rukFileSeek(f, 8 + (long)kOffWaveStart);
-        fwrite(body + kOffWaveStart, 1, kOffWaveEnd - kOffWaveStart, f->stream);
-        rukNodeCloseFile(node);
-    }
-    memFree(body);
+}  // namespace
+
+void userSettingsSave() {
+    for (int i = 0; i < 4; ++i) userSettings.viewOption[i] = (appFlags >> i) & 1;
+    savePart(true);
 }
+
+void userSettingsSaveWavePart() { savePart(false); }
 
 void userSetMidiInName(LPCWSTR name) {
     copyText(userSettings.midiInName, kUserNameUnits + 1, name);
