@@ -111,8 +111,6 @@ struct DlTexture {
 
 extern DlContext* dlCurrentContext;
 void dlMakeCurrent(DlContext* context);
-// The older name of osGDISetUploadFormat, for code written against the display list.
-inline void dlSetUploadFormat(int format) { osGDISetUploadFormat(format); }
 DlNode* dlNodeAt(uint32_t offset);
 
 DlContext* osGDICreateContext(HDC windowDc, CosWinWin32* window);

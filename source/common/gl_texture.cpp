@@ -8,6 +8,14 @@
 
 namespace {
 const int kLargestPadded = 32768;  // what the record's 16-bit sizes hold
+
+// Pictures are drawn pixel for pixel and never repeat.
+void nearestClamped() {
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP);
+}
 }  // namespace
 
 int glPaddedSize(int size) {
@@ -18,15 +26,9 @@ int glPaddedSize(int size) {
 
 int glTextureImage(const void* picture, OsTexImage* image) {
     if (!picture || !image) return 0;
-    uint8_t header[kTgaPictureHeader];
-    memcpy(header, picture, sizeof header);
-    tgaSwapHeader(header);
     uint16_t width, height;
-    memcpy(&width, header + 12, 2);
-    memcpy(&height, header + 14, 2);
-    const int depth = header[16];
-    if (depth != 24 && depth != 32) return 0;
-    const size_t bpp = depth == 24 ? 3 : 4;
+    size_t bpp;
+    if (!tgaHeader(picture, &width, &height, &bpp)) return 0;
     const int paddedW = glPaddedSize(width), paddedH = glPaddedSize(height);
     if (paddedW > kLargestPadded || paddedH > kLargestPadded) return 0;
     const size_t row = width * bpp, stride = paddedW * bpp, bytes = stride * paddedH;
@@ -34,11 +36,7 @@ int glTextureImage(const void* picture, OsTexImage* image) {
     if (!pixels) return 0;
     const uint8_t* src = static_cast<const uint8_t*>(picture) + kTgaPictureHeader;
     for (size_t r = 0; r < height; ++r) memcpy(pixels + r * stride, src + r * row, row);
-    for (size_t p = 0; p < bytes; p += bpp) {
-        const uint8_t t = pixels[p];
-        pixels[p] = pixels[p + 2];
-        pixels[p + 2] = t;
-    }
+    tgaSwapRedBlue(pixels, bytes, bpp);
     if (image->pixels) memFree(image->pixels);
     image->pixels = pixels;
     image->picture = picture;
@@ -56,10 +54,7 @@ int glTextureUpload(DlTexture* texture, OsTexImage* image, const void* picture) 
     glPixelStorei(GL_UNPACK_ALIGNMENT, image->format == GL_RGBA ? 4 : 1);
     glTexImage2D(GL_TEXTURE_2D, 0, image->internalFormat, image->texWidth, image->texHeight, 0,
                  image->format, GL_UNSIGNED_BYTE, image->pixels);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP);
+    nearestClamped();
     glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
     glBindTexture(GL_TEXTURE_2D, 0);
     glBinding.bound = nullptr;
@@ -117,8 +112,5 @@ void osGDITexImage(int width, int height, const void* pixels) {
     const GLenum format = glBinding.uploadFormat == kDlUploadRgb ? GL_RGB : GL_RGBA;
     glPixelStorei(GL_UNPACK_ALIGNMENT, format == GL_RGBA ? 4 : 1);
     glTexImage2D(GL_TEXTURE_2D, 0, format, width, height, 0, format, GL_UNSIGNED_BYTE, pixels);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP);
+    nearestClamped();
 }

@@ -22,8 +22,7 @@ void tgaSwapHeader(uint8_t* header) {
     }
 }
 
-int tgaCheck(const void* picture, size_t size, uint16_t* width, uint16_t* height, size_t* bpp) {
-    if (!picture || size < kTgaPictureHeader) return 0;
+int tgaHeader(const void* picture, uint16_t* width, uint16_t* height, size_t* bpp) {
     uint8_t header[kTgaPictureHeader];
     memcpy(header, picture, sizeof header);
     tgaSwapHeader(header);
@@ -32,6 +31,20 @@ int tgaCheck(const void* picture, size_t size, uint16_t* width, uint16_t* height
     const uint8_t depth = header[16];
     if (depth != 24 && depth != 32) return 0;
     *bpp = depth == 24 ? 3 : 4;
+    return 1;
+}
+
+void tgaSwapRedBlue(uint8_t* pixels, size_t bytes, size_t bpp) {
+    for (size_t p = 0; p + 2 < bytes; p += bpp) {
+        const uint8_t t = pixels[p];
+        pixels[p] = pixels[p + 2];
+        pixels[p + 2] = t;
+    }
+}
+
+int tgaCheck(const void* picture, size_t size, uint16_t* width, uint16_t* height, size_t* bpp) {
+    if (!picture || size < kTgaPictureHeader) return 0;
+    if (!tgaHeader(picture, width, height, bpp)) return 0;
     const size_t bytes = (size_t)*width * *height * *bpp;
     return bytes != 0 && bytes <= size - kTgaPictureHeader;
 }
@@ -50,11 +63,7 @@ int tgaDecodeReversed(const void* picture, size_t size, OsTexImage* image) {
     image->format = image->internalFormat = bpp == 3 ? 6407 : 6408;
     const uint8_t* src = static_cast<const uint8_t*>(picture) + kTgaPictureHeader;
     for (size_t i = 0; i < height; ++i) memcpy(pixels + (height - 1 - i) * row, src + i * row, row);
-    for (size_t p = 0; p < bytes; p += bpp) {
-        const uint8_t t = pixels[p];
-        pixels[p] = pixels[p + 2];
-        pixels[p + 2] = t;
-    }
+    tgaSwapRedBlue(pixels, bytes, bpp);
     image->pixels = pixels;
     image->texWidth = width;
     image->texHeight = height;

@@ -11,6 +11,11 @@ const size_t kTgaPictureHeader = 18;
 
 // Brings the four 16-bit fields of an 18-byte header copy into host order.
 void tgaSwapHeader(uint8_t* header);
+// Reads the header of a picture whose size is known to hold one: 0 for a depth other than
+// the two the pictures are drawn in (24 and 32 bits).
+int tgaHeader(const void* picture, uint16_t* width, uint16_t* height, size_t* bpp);
+// Turns blue-green-red pixels into red-green-blue in place.
+void tgaSwapRedBlue(uint8_t* pixels, size_t bytes, size_t bpp);
 // Reads and checks the header: only the two depths the pictures are drawn in (24 and 32
 // bits), and no more pixels than the entry holds. 1 when the picture can be taken.
 int tgaCheck(const void* picture, size_t size, uint16_t* width, uint16_t* height, size_t* bpp);

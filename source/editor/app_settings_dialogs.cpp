@@ -39,18 +39,11 @@ int openableEntry(int count, int selection, const int* unconnected) {
     return unconnected[selection] ? -1 : selection;
 }
 
-CtavWDeviceI* audioDevice(int kind, int n) {
-    if (!tavSystem || !tavSystem->waveMgr || kind < 0 || kind > 1) return nullptr;
-    std::vector<CtavWDeviceI*>& list = tavSystem->waveMgr->devices[kind];
-    return n >= 0 && n < (int)list.size() ? list[n] : nullptr;
-}
-
 int audioUsable(int) { return 1; }
 
 template <int Kind>
 int audioName(int n, WCHAR* buffer) {
-    CtavWDeviceI* d = audioDevice(Kind, n);
-    return d && d->copyName(buffer) ? 0 : -1;
+    return waveDeviceName(Kind, n, buffer);
 }
 
 }  // namespace

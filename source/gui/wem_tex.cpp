@@ -20,8 +20,6 @@ void releasePixels(CwemTexObj* tex) {
 
 }  // namespace
 
-void wemTgaSwapHeader(uint8_t* header) { tgaSwapHeader(header); }
-
 int wemTexDecodeTga(const void* picture, size_t size, CwemTexObj* tex) {
     return tex ? tgaDecodeReversed(picture, size, tex) : 0;
 }

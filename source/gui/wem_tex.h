@@ -50,5 +50,3 @@ int wemTexLoadPack(int last);
 // Decodes a picture into the object's fields and pixel buffer in the display list's
 // layout; 1 when taken.
 int wemTexDecodeTga(const void* picture, size_t size, CwemTexObj* tex);
-// Brings the four 16-bit fields of an 18-byte header copy into host order.
-void wemTgaSwapHeader(uint8_t* header);

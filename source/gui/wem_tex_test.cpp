@@ -2,6 +2,7 @@
 
 #include "app_state.h"
 #include "gui_test_support.h"
+#include "tga_picture.h"
 #include "wem_widget.h"
 
 using namespace guitest;
@@ -100,10 +101,10 @@ TEST_F(Textures, HeaderSwapOnlyOnABigEndianHost) {
     h[12] = 0x02;
     h[13] = 0x01;
     h[8] = 0xAA;
-    wemTgaSwapHeader(h);
+    tgaSwapHeader(h);
     EXPECT_EQ(h[12], 0x02);  // little-endian host: unchanged
     appHostBigEndian = 1;
-    wemTgaSwapHeader(h);
+    tgaSwapHeader(h);
     appHostBigEndian = 0;
     EXPECT_EQ(h[12], 0x01);  // read as 0x0102 = 258 by a big-endian host
     EXPECT_EQ(h[13], 0x02);

@@ -84,7 +84,7 @@ void openWindow() {
     int x, y, w, h;
     placement(screenW, screenH, &x, &y, &w, &h);
     sWin* win = appCreateWindow(kWaveTitle, h, x, y, w, kWaveWidth, kWaveHeight, kWaveMaxClient,
-                                kWaveMaxClient, kContextNone, kWaveMenu, kOsWaveWindowClass, 0);
+                                kWaveMaxClient, kContextOpenGL, kWaveMenu, kOsWaveWindowClass, 0);
     if (!win) return;
     if (!userSettings.waveDefaultPlacement && w == userSettings.waveRect[2] - x) {
         // The saved rectangle is the outer one, the window is made by its client size:
@@ -94,9 +94,8 @@ void openWindow() {
         win->window->setClientSize(w - (outer.width() - w), h - (outer.height() - h));
         win->window->moveTo(x, y);
     }
-    // The window draws through OpenGL; its window action prints what it shows.
+    // The window's action prints what it shows.
     CosWinWin32* os = static_cast<CosWinWin32*>(win->window);
-    os->setContextType(kContextOpenGL);
     if (!os->bitmapPrinter) os->bitmapPrinter = new CosPrinterWin32(os->hwnd);
     win->sink = toOwnQueue;
     waveCtx.win = win;
@@ -189,15 +188,8 @@ void ownEvent(uint16_t id) {
         break;
     case kWinEvMove: storeRect(); break;
     case kWaveEvSetInput:
-        waveRingFree(s);
-        emptyInputQueue();
-        startInput();
-        waveRingAlloc();
+        captureOn();
         waveSetRun(s, 1);
-        if (s) {
-            s->capture = 1;
-            if (s->graph) s->graph->reset();
-        }
         break;
     case kWaveEvHelpDoc: fputs("wave: help document\n", stderr); break;
     case kWaveEvAbout1: aboutBox(kStringAbout1); break;
@@ -287,7 +279,7 @@ void waveOnCommand() {
 }
 
 void waveWindowDestroy() {
-    if (tavSystem && tavSystem->waveMgr && currentAudioIn) tavWaveQueueClear(tavSystem->waveMgr);
+    clearWaveQueue();
     stopAudioCapture();
     closeAudioDevice();
     WaveContext& c = waveCtx;

@@ -7,6 +7,7 @@
 
 #include "testing/dispatch_testing.h"
 
+#include "gui_test_support.h"
 #include "wem_frame.h"
 #include "wem_screen.h"
 #include "wem_sprite.h"
@@ -28,24 +29,6 @@ struct ScreenStandIn : CwemUI {
     std::function<void(CwemUIObjBase*)> released;
     int routePending = 0;
 };
-
-// An uncompressed 32-bit TGA of one colour.
-inline std::vector<uint8_t> plainTga(int w, int h, uint32_t rgba) {
-    std::vector<uint8_t> t(18, 0);
-    t[2] = 2;
-    t[12] = (uint8_t)w;
-    t[13] = (uint8_t)(w >> 8);
-    t[14] = (uint8_t)h;
-    t[15] = (uint8_t)(h >> 8);
-    t[16] = 32;
-    for (int i = 0; i < w * h; ++i) {
-        t.push_back((uint8_t)(rgba >> 8));
-        t.push_back((uint8_t)(rgba >> 16));
-        t.push_back((uint8_t)(rgba >> 24));
-        t.push_back((uint8_t)rgba);
-    }
-    return t;
-}
 
 // Sizes of the pictures the panels use; every other picture is 8 x 8.
 struct PictureSize {
@@ -79,7 +62,7 @@ protected:
             int w = 8, h = 8;
             for (const PictureSize& p : kPictureSizes)
                 if (p.picture == n) w = p.width, h = p.height;
-            pictures.push_back(plainTga(w, h, 0x808080FFu));
+            pictures.push_back(guitest::tga(w, h, 32, [](int, int) { return 0x808080FFu; }));
             ASSERT_EQ(wemTexLoad(pictures.back().data(), pictures.back().size()), n);
         }
         memset(&image, 0, sizeof image);

@@ -8,6 +8,7 @@
 
 #include "param_model.h"
 #include "queues.h"
+#include "gui_test_support.h"
 #include "wem_frame.h"
 #include "wem_screen.h"
 #include "wem_sprite.h"
@@ -43,24 +44,6 @@ inline void pictureSize(int n, int* w, int* h) {
         if (n >= s.first && n <= s.last) *w = s.width, *h = s.height;
 }
 
-// An uncompressed 32-bit TGA of one colour.
-inline Bytes tga(int w, int h, uint32_t rgba) {
-    Bytes t(18, 0);
-    t[2] = 2;
-    t[12] = (uint8_t)w;
-    t[13] = (uint8_t)(w >> 8);
-    t[14] = (uint8_t)h;
-    t[15] = (uint8_t)(h >> 8);
-    t[16] = 32;
-    for (int i = 0; i < w * h; ++i) {
-        t.push_back((uint8_t)(rgba >> 8));
-        t.push_back((uint8_t)(rgba >> 16));
-        t.push_back((uint8_t)(rgba >> 24));
-        t.push_back((uint8_t)rgba);
-    }
-    return t;
-}
-
 // Stands for the synthesizer screen: keeps the widgets whose releases it was told.
 struct ScreenStandIn : CwemUI {
     void onWidgetReleased(CwemUIObjBase* w) override { released.push_back(w); }
@@ -83,7 +66,7 @@ protected:
         for (int n = 0; n < kPictures; ++n) {
             int w, h;
             pictureSize(n, &w, &h);
-            pictures[n] = tga(w, h, pictureColour(n));
+            pictures[n] = guitest::tga(w, h, 32, [c = pictureColour(n)](int, int) { return c; });
             ASSERT_EQ(wemTexLoad(pictures[n].data(), pictures[n].size()), n);
         }
         screen.input.image = &paramImageCurrent;
